@@ -1,0 +1,2 @@
+CREATE TABLE DBVersion (dbversion INTEGER);
+INSERT INTO DBVersion VALUES (301);

@@ -1,0 +1,46 @@
+#pragma once
+// Helpers shared by the test programs: where the built resources are, and the
+// private MariaDB server that the test command starts.
+#include <QString>
+#include <QSqlDatabase>
+
+namespace testsupport {
+
+// Resources/ of the build tree (template database, creation scripts).
+QString resourcesDir();
+// The source tree's root.
+QString sourceDir();
+
+// The private MariaDB server, described by the environment that the test
+// command sets: QUORVANTA_TEST_MYSQL_HOST, _PORT, _USER, _PASSWORD (an account
+// that may create and drop databases).
+struct MariaDb {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+};
+bool mariaDbAvailable();
+MariaDb mariaDb();
+
+// Skips the current test when no server is configured, unless
+// QUORVANTA_REQUIRE_MYSQL is set, in which case the test fails.
+#define QV_REQUIRE_MARIADB()                                                     \
+    do {                                                                         \
+        if (!testsupport::mariaDbAvailable()) {                                  \
+            if (qEnvironmentVariableIsSet("QUORVANTA_REQUIRE_MYSQL"))            \
+                QFAIL("the private MariaDB server is not configured");           \
+            QSKIP("no MariaDB server configured (QUORVANTA_TEST_MYSQL_HOST)");   \
+        }                                                                        \
+    } while (0)
+
+// A fresh, empty database on the server with a unique name starting with
+// prefix; dropped again by dropMariaDbDatabase.
+QString createMariaDbDatabase(const QString &prefix);
+void dropMariaDbDatabase(const QString &name);
+
+// A QtSql connection (QMYSQL) to database name on the server, opened, under
+// the unique connection name connName.
+QSqlDatabase openMariaDb(const QString &connName, const QString &name);
+
+} // namespace testsupport
