@@ -1,0 +1,215 @@
+#include "data/connection.h"
+
+#include "data/dberror.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    const QString d = e.driverText().trimmed();
+    if (t.isEmpty())
+        return d;
+    return t;
+}
+} // namespace
+
+Connection::Connection(QString connectionName) : m_name(std::move(connectionName)) {}
+
+Connection::~Connection()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::setParams(const ConnectionParams &p)
+{
+    close();
+    m_params = p;
+}
+
+QSqlDatabase Connection::db() const { return QSqlDatabase::database(m_name, false); }
+
+bool Connection::isOpen() const { return QSqlDatabase::contains(m_name) && db().isOpen(); }
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase d = db();
+        if (d.isOpen())
+            d.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_inTransaction = false;
+}
+
+void Connection::open()
+{
+    close();
+    QString driver;
+    switch (m_params.provider) {
+    case Provider::SQLite: driver = QStringLiteral("QSQLITE"); break;
+    case Provider::MySQL: driver = QStringLiteral("QMYSQL"); break;
+    case Provider::SQLServer: driver = QStringLiteral("QODBC"); break;
+    case Provider::None: throw DbError(QStringLiteral("Keine Datenbankart eingestellt."));
+    }
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        throw DbError(QStringLiteral("Der Datenbanktreiber %1 ist nicht installiert.").arg(driver));
+
+    if (m_params.provider == Provider::SQLite) {
+        const QFileInfo fi(m_params.database);
+        if (!fi.isFile())
+            throw DbError(QStringLiteral("Die Datenbankdatei \"%1\" wurde nicht gefunden.").arg(m_params.database));
+    }
+
+    QString failure;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(driver, m_name);
+        switch (m_params.provider) {
+        case Provider::SQLite:
+            d.setDatabaseName(m_params.database);
+            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            break;
+        case Provider::MySQL:
+            d.setHostName(m_params.server);
+            if (m_params.port > 0)
+                d.setPort(m_params.port);
+            d.setUserName(m_params.user);
+            d.setPassword(m_params.password);
+            d.setDatabaseName(m_params.database);
+            d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_RECONNECT=0"));
+            break;
+        case Provider::SQLServer:
+            d.setDatabaseName(odbcConnectionString(m_params));
+            break;
+        case Provider::None: break;
+        }
+        if (!d.open()) {
+            failure = errorText(d.lastError());
+        } else {
+            QSqlQuery probe(d);
+            bool ok = true;
+            if (m_params.provider == Provider::SQLite)
+                ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            else if (m_params.provider == Provider::MySQL)
+                ok = probe.exec(QStringLiteral("SET NAMES utf8mb4"));
+            if (!ok)
+                failure = errorText(probe.lastError());
+        }
+    }
+    if (!failure.isNull() || !db().isOpen()) {
+        close();
+        if (failure.isEmpty())
+            failure = QStringLiteral("Die Datenbank konnte nicht geöffnet werden.");
+        throw DbError(failure);
+    }
+}
+
+void Connection::beginTransaction()
+{
+    QSqlDatabase d = db();
+    if (!d.isOpen())
+        throw DbError(QStringLiteral("Keine Datenbankverbindung."));
+    if (!d.transaction())
+        throw DbError(errorText(d.lastError()));
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    QSqlDatabase d = db();
+    if (!d.commit()) {
+        const QString t = errorText(d.lastError());
+        rollback();
+        throw DbError(t);
+    }
+    m_inTransaction = false;
+}
+
+void Connection::rollback() noexcept
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    QSqlDatabase d = db();
+    if (d.isOpen())
+        d.rollback();
+}
+
+QString Connection::quoteIdentifier(Provider p, const QString &name)
+{
+    if (p == Provider::MySQL) {
+        QString n = name;
+        n.replace(QLatin1Char('`'), QLatin1String("``"));
+        return QLatin1Char('`') + n + QLatin1Char('`');
+    }
+    QString n = name;
+    n.replace(QLatin1Char(']'), QLatin1String("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+QString Connection::quoteIdentifier(const QString &name) const { return quoteIdentifier(m_params.provider, name); }
+
+QString Connection::caseInsensitiveCollation() const
+{
+    switch (m_params.provider) {
+    case Provider::SQLite: return QStringLiteral(" COLLATE NOCASE");
+    case Provider::MySQL: return QStringLiteral(" COLLATE utf8mb4_unicode_ci");
+    case Provider::SQLServer: return QStringLiteral(" COLLATE Latin1_General_CI_AS");
+    case Provider::None: break;
+    }
+    return QString();
+}
+
+QVariant Connection::toDb(Provider p, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const QString fmt = p == Provider::SQLServer ? QStringLiteral("yyyy-MM-ddTHH:mm:ss")
+                                                 : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QVariant(dt.toString(fmt)) : QVariant();
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0)).toString(fmt)) : QVariant();
+    }
+    case QMetaType::Bool: return QVariant(v.toBool() ? 1 : 0);
+    default: return v;
+    }
+}
+
+QVariant Connection::toDb(const QVariant &v) const { return toDb(m_params.provider, v); }
+
+QString Connection::odbcQuote(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+QString Connection::odbcConnectionString(const ConnectionParams &p)
+{
+    QStringList parts;
+    parts << QStringLiteral("DRIVER={FreeTDS}");
+    parts << QStringLiteral("SERVER=") + odbcQuote(p.server);
+    // With a named instance the port is found by the server's browser service.
+    if (p.port > 0 && !p.server.contains(QLatin1Char('\\')))
+        parts << QStringLiteral("PORT=%1").arg(p.port);
+    parts << QStringLiteral("DATABASE=") + odbcQuote(p.database);
+    parts << QStringLiteral("UID=") + odbcQuote(p.user);
+    parts << QStringLiteral("PWD=") + odbcQuote(p.password);
+    parts << QStringLiteral("TDS_Version=7.4");
+    parts << QStringLiteral("ClientCharset=UTF-8");
+    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The program's database connection over QtSql: SQLite (a file that must
+// exist), MySQL/MariaDB, or SQL Server through ODBC (FreeTDS).
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+enum class Provider { None, SQLite, MySQL, SQLServer };
+
+struct ConnectionParams {
+    Provider provider = Provider::None;
+    QString server;      // host (SQL Server: host or host\instance)
+    int port = 0;
+    QString user;
+    QString password;    // held in memory only, never logged
+    QString database;    // SQLite: the file's full path
+};
+
+class Connection {
+public:
+    explicit Connection(QString connectionName);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void setParams(const ConnectionParams &p);
+    const ConnectionParams &params() const { return m_params; }
+    Provider provider() const { return m_params.provider; }
+
+    // Opens the connection; throws DbError with the reason. A missing SQLite
+    // file is an error (never a new empty file); a file that is no SQLite
+    // database is detected here rather than at the first query.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    QSqlDatabase db() const;
+    QString connectionName() const { return m_name; }
+
+    // Transactions; each throws DbError on failure.
+    void beginTransaction();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return m_inTransaction; }
+
+    // An identifier quoted as the back end requires: [name] on SQLite and
+    // SQL Server, `name` on MySQL.
+    QString quoteIdentifier(const QString &name) const;
+    static QString quoteIdentifier(Provider p, const QString &name);
+    // The case-insensitive collation clause for ORDER BY on text columns.
+    QString caseInsensitiveCollation() const;
+
+    // Values as they are bound: date-times in the one canonical text form
+    // (SQLite and MySQL "yyyy-MM-dd HH:mm:ss", SQL Server the unambiguous
+    // "yyyy-MM-ddTHH:mm:ss"), dates at midnight, Booleans as 0/1.
+    QVariant toDb(const QVariant &v) const;
+    static QVariant toDb(Provider p, const QVariant &v);
+
+    // ODBC connection string for SQL Server with every value quoted, so a
+    // ';' or '}' in a value cannot add attributes.
+    static QString odbcConnectionString(const ConnectionParams &p);
+    static QString odbcQuote(const QString &value);
+
+private:
+    QString m_name;
+    ConnectionParams m_params;
+    bool m_inTransaction = false;
+};
+
+// Begins a transaction and rolls it back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection &c) : m_c(c) { m_c.beginTransaction(); }
+    ~Transaction() { if (!m_done) m_c.rollback(); }
+    void commit() { m_c.commit(); m_done = true; }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &m_c;
+    bool m_done = false;
+};

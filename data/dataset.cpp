@@ -1,0 +1,1186 @@
+#include "data/dataset.h"
+
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/rowstore.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+
+QString sqlErrorText(const QSqlError &e)
+{
+    const QString t = e.databaseText().trimmed();
+    return t.isEmpty() ? e.driverText().trimmed() : t;
+}
+
+FieldType typeFromDeclared(const QByteArray &declared)
+{
+    const QByteArray d = declared.toUpper();
+    if (d.isEmpty())
+        return FieldType::Unknown;
+    if (d.startsWith("DATETIME") || d.startsWith("DATE") || d.startsWith("TIMESTAMP"))
+        return FieldType::DateTime;
+    if (d.startsWith("BOOL") || d == "BIT")
+        return FieldType::Boolean;
+    if (d.contains("INT"))
+        return FieldType::Integer;
+    if (d.startsWith("DOUBLE") || d.startsWith("REAL") || d.startsWith("FLOAT") || d.startsWith("NUMERIC")
+        || d.startsWith("DECIMAL") || d.startsWith("MONEY"))
+        return FieldType::Float;
+    if (d.contains("BLOB"))
+        return FieldType::Bytes;
+    return FieldType::Text;
+}
+
+FieldType typeFromField(const QSqlField &f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Bool: return FieldType::Boolean;
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        // MySQL's TINYINT(1) is the Boolean type there.
+        return f.length() == 1 ? FieldType::Boolean : FieldType::Integer;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float: return FieldType::Float;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: return FieldType::DateTime;
+    case QMetaType::QByteArray: return FieldType::Bytes;
+    case QMetaType::QString: return FieldType::Text;
+    default: return FieldType::Unknown;
+    }
+}
+
+QDateTime parseDateTime(const QString &s)
+{
+    static const QString formats[] = {
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"),
+        QStringLiteral("yyyy-MM-dd HH:mm"),    QStringLiteral("yyyy-MM-dd"),
+    };
+    for (const QString &f : formats) {
+        const QDateTime dt = QDateTime::fromString(s, f);
+        if (dt.isValid())
+            return dt;
+    }
+    return QDateTime();
+}
+
+// The value as it is kept for a field of the given type.
+QVariant normalise(const QVariant &v, FieldType t)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (t) {
+    case FieldType::DateTime:
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.isEmpty())
+                return QVariant();
+            const QDateTime dt = parseDateTime(s);
+            return dt.isValid() ? QVariant(dt) : v;
+        }
+        if (v.typeId() == QMetaType::QDate)
+            return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
+        return v;
+    case FieldType::Boolean:
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return QVariant(true);
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return QVariant(false);
+            return QVariant(s.toLongLong() != 0);
+        }
+        return QVariant(v.toLongLong() != 0 || v.toBool());
+    case FieldType::Integer:
+        switch (v.typeId()) {
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool: return QVariant(v.toInt());
+        default: return v;
+        }
+    default: return v;
+    }
+}
+
+bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+QString keyText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok && v.typeId() != QMetaType::QString) {
+        const qint64 n = qint64(d);
+        if (double(n) == d)
+            return QString::number(n);
+    }
+    if (v.typeId() == QMetaType::QString) {
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return QString::number(n);
+    }
+    return v.toString();
+}
+
+int compareForSort(const QVariant &a, const QVariant &b)
+{
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == QMetaType::QString || tb == QMetaType::QString)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+} // namespace
+
+Dataset::Dataset(const QString &name, Kind kind, Connection *connection, QObject *parent)
+    : QObject(parent), m_kind(kind), m_conn(connection)
+{
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+// --- SQL text and parameters ---------------------------------------------------------
+
+void Dataset::setTableName(const QString &table)
+{
+    close();
+    m_table = table;
+}
+
+void Dataset::setSql(const QStringList &lines)
+{
+    close();
+    m_sql = lines;
+}
+
+void Dataset::setSql(const QString &text) { setSql(text.split(QLatin1Char('\n'))); }
+
+void Dataset::clearSql() { setSql(QStringList()); }
+
+void Dataset::addSql(const QString &line)
+{
+    close();
+    m_sql << line;
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    m_params.insert(n.toLower(), value);
+}
+
+QVariant Dataset::param(const QString &name) const
+{
+    QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    return m_params.value(n.toLower());
+}
+
+QStringList Dataset::paramNames() const
+{
+    QStringList out;
+    for (const QString &n : toPositional(sqlText()).names)
+        if (!out.contains(n, Qt::CaseInsensitive))
+            out << n;
+    return out;
+}
+
+void Dataset::setUpdateTable(const QString &table, const QString &keyField)
+{
+    m_updateTable = table;
+    m_updateKey = keyField;
+}
+
+Dataset::Positional Dataset::toPositional(const QString &sql)
+{
+    Positional out;
+    out.sql.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto copyUntil = [&](QChar close) {
+        out.sql += sql.at(i++);
+        while (i < n) {
+            const QChar c = sql.at(i);
+            out.sql += c;
+            ++i;
+            if (c == close) {
+                // a doubled quote stays inside the literal
+                if (i < n && sql.at(i) == close && close != QLatin1Char(']')) {
+                    out.sql += sql.at(i++);
+                    continue;
+                }
+                return;
+            }
+        }
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            copyUntil(c);
+        } else if (c == QLatin1Char('[')) {
+            copyUntil(QLatin1Char(']'));
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                out.sql += sql.at(i++);
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out.sql += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char(':') && i + 1 < n && identChar(sql.at(i + 1))
+                   && (i == 0 || (sql.at(i - 1) != QLatin1Char(':') && !identChar(sql.at(i - 1))))) {
+            qsizetype j = i + 1;
+            while (j < n && identChar(sql.at(j)))
+                ++j;
+            out.names << sql.mid(i + 1, j - i - 1);
+            out.sql += QLatin1Char('?');
+            i = j;
+        } else {
+            out.sql += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString Dataset::singleTableOf(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*select\\b.*?\\bfrom\\s+[\\[`\"]?([A-Za-z_][A-Za-z0-9_]*)[\\]`\"]?(\\s|$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    static const QRegularExpression join(QStringLiteral("\\bjoin\\b|,\\s*[A-Za-z_]+\\s+(where|$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString rest = sql.mid(m.capturedEnd(1));
+    if (join.match(rest).hasMatch())
+        return QString();
+    return m.captured(1);
+}
+
+QString Dataset::effectiveSelect() const
+{
+    if (m_kind == Kind::Table) {
+        if (m_table.isEmpty())
+            throw DbError(QStringLiteral("Datenmenge %1: keine Tabelle angegeben").arg(name()));
+        return QStringLiteral("SELECT * FROM ") + m_conn->quoteIdentifier(m_table);
+    }
+    const QString text = sqlText().trimmed();
+    if (text.isEmpty())
+        throw DbError(QStringLiteral("Datenmenge %1: keine SQL-Anweisung").arg(name()));
+    return text;
+}
+
+// --- open and close -------------------------------------------------------------------
+
+namespace {
+void prepareAndBind(QSqlQuery &q, const Connection &conn, const QString &sql,
+                    const QHash<QString, QVariant> &params, const QString &dsName)
+{
+    const Dataset::Positional pos = Dataset::toPositional(sql);
+    if (pos.names.isEmpty()) {
+        if (!q.prepare(sql))
+            throw DbError(sqlErrorText(q.lastError()));
+        return;
+    }
+    if (!q.prepare(pos.sql))
+        throw DbError(sqlErrorText(q.lastError()));
+    for (const QString &n : pos.names) {
+        const auto it = params.constFind(n.toLower());
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("Datenmenge %1: Parameter \"%2\" hat keinen Wert").arg(dsName, n));
+        q.addBindValue(conn.toDb(it.value()));
+    }
+}
+} // namespace
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    if (!m_conn || !m_conn->isOpen())
+        throw DbError(QStringLiteral("Keine Datenbankverbindung."));
+    const QString sql = effectiveSelect();
+
+    std::vector<FieldDef> fields;
+    std::vector<QByteArray> rows;
+    {
+        QSqlQuery q(m_conn->db());
+        q.setForwardOnly(true);
+        prepareAndBind(q, *m_conn, sql, m_params, name());
+        if (!q.exec())
+            throw DbError(sqlErrorText(q.lastError()));
+        if (!q.isSelect())
+            throw DbError(QStringLiteral("Datenmenge %1: die Anweisung liefert keine Zeilen").arg(name()));
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        fields.reserve(size_t(n));
+        sqlite3_stmt *stmt = nullptr;
+        if (m_conn->provider() == Provider::SQLite) {
+            const QVariant h = q.result()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+                stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+        }
+        for (int i = 0; i < n; ++i) {
+            FieldDef f;
+            f.name = rec.fieldName(i);
+            f.kind = FieldKind::Data;
+            f.type = typeFromField(rec.field(i));
+            if (stmt) {
+                const char *decl = sqlite3_column_decltype(stmt, i);
+                if (decl)
+                    f.type = typeFromDeclared(QByteArray(decl));
+            }
+            f.size = rec.field(i).length();
+            fields.push_back(f);
+        }
+        QByteArray row;
+        while (q.next()) {
+            row.clear();
+            for (int i = 0; i < n; ++i)
+                rowstore::appendCell(row, normalise(q.value(i), fields[size_t(i)].type));
+            rows.push_back(row);
+            rows.back().squeeze();
+        }
+        if (q.lastError().isValid())
+            throw DbError(sqlErrorText(q.lastError()));
+        q.finish();
+    }
+
+    for (const QString &req : m_required) {
+        const bool found = std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) {
+            return f.name.compare(req, Qt::CaseInsensitive) == 0;
+        });
+        if (!found)
+            throw DbError(QStringLiteral("Datenmenge %1: Feld \"%2\" nicht gefunden").arg(name(), req));
+    }
+
+    m_fields = std::move(fields);
+    m_dataFieldCount = int(m_fields.size());
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
+    for (FieldDef f : m_extraFields) {
+        if (f.kind == FieldKind::Lookup) {
+            const auto it = m_fieldIndex.constFind(f.keyField.toLower());
+            f.keyCol = it == m_fieldIndex.constEnd() ? -1 : it.value();
+            if (f.keyCol < 0)
+                throw DbError(QStringLiteral("Datenmenge %1: Schlüsselfeld \"%2\" nicht gefunden").arg(name(), f.keyField));
+        }
+        m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
+        m_fields.push_back(f);
+    }
+    m_rows = std::move(rows);
+    m_deleted.assign(m_rows.size(), 0);
+    m_state = State::Browse;
+    invalidate();
+    m_calcValues.assign(m_fields.size(), QVariant());
+
+    // Filter and sort refer to fields by name: resolve them now.
+    try {
+        setFilter(m_filterText);
+        setSortOrder(m_sortText);
+    } catch (...) {
+        close();
+        throw;
+    }
+    rebuildView(-1);
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    emit rowsReset();
+    emit afterOpen(this);
+    emit afterScroll(this);
+}
+
+void Dataset::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    m_state = State::Inactive;
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_deleted.clear();
+    m_view.clear();
+    m_view.shrink_to_fit();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_dataFieldCount = 0;
+    m_filter = LocalFilter();
+    m_sort.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_editValues.clear();
+    m_changed.clear();
+    m_lookupIndex.clear();
+    invalidate();
+    emit rowsReset();
+    emit afterClose(this);
+}
+
+void Dataset::reopen(bool keepPosition)
+{
+    const int rec = recNo();
+    close();
+    open();
+    if (keepPosition && rec > 1 && !m_view.empty())
+        setRecNo(std::min(rec, recordCount()));
+}
+
+int Dataset::execSql()
+{
+    if (!m_conn || !m_conn->isOpen())
+        throw DbError(QStringLiteral("Keine Datenbankverbindung."));
+    QSqlQuery q(m_conn->db());
+    prepareAndBind(q, *m_conn, sqlText(), m_params, name());
+    if (!q.exec())
+        throw DbError(sqlErrorText(q.lastError()));
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+// --- moving -----------------------------------------------------------------------------
+
+void Dataset::scrolled()
+{
+    emit afterScroll(this);
+}
+
+void Dataset::checkBrowse(const char *what) const
+{
+    if (m_state == State::Inactive)
+        throw DbError(QStringLiteral("Datenmenge %1 ist nicht geöffnet (%2)").arg(name(), QLatin1String(what)));
+    if (m_state == State::Edit || m_state == State::Insert)
+        throw DbError(QStringLiteral("Datenmenge %1 wird gerade bearbeitet (%2)").arg(name(), QLatin1String(what)));
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    checkBrowse("Positionieren");
+    if (m_view.empty())
+        return;
+    const int target = std::clamp(recNo, 1, recordCount()) - 1;
+    m_bof = target == 0 && recNo <= 1;
+    m_eof = false;
+    if (target != m_cur) {
+        m_cur = target;
+        scrolled();
+    }
+}
+
+void Dataset::first()
+{
+    checkBrowse("first");
+    m_bof = true;
+    m_eof = m_view.empty();
+    if (!m_view.empty() && m_cur != 0) {
+        m_cur = 0;
+        scrolled();
+    }
+}
+
+void Dataset::last()
+{
+    checkBrowse("last");
+    m_eof = true;
+    m_bof = m_view.empty();
+    if (!m_view.empty() && m_cur != recordCount() - 1) {
+        m_cur = recordCount() - 1;
+        scrolled();
+    }
+}
+
+void Dataset::next()
+{
+    checkBrowse("next");
+    m_bof = false;
+    if (m_cur + 1 >= recordCount()) {
+        m_eof = true;
+        return;
+    }
+    ++m_cur;
+    m_eof = false;
+    scrolled();
+}
+
+void Dataset::prior()
+{
+    checkBrowse("prior");
+    m_eof = false;
+    if (m_cur <= 0) {
+        m_bof = true;
+        return;
+    }
+    --m_cur;
+    m_bof = false;
+    scrolled();
+}
+
+// --- fields ------------------------------------------------------------------------------
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList out;
+    for (const FieldDef &f : m_fields)
+        out << f.name;
+    return out;
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.toLower(), -1);
+}
+
+int Dataset::requireField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        if (m_state == State::Inactive)
+            throw DbError(QStringLiteral("Datenmenge %1 ist nicht geöffnet").arg(objectName()));
+        throw DbError(QStringLiteral("Datenmenge %1: Feld \"%2\" nicht gefunden").arg(objectName(), name));
+    }
+    return i;
+}
+
+int Dataset::currentRowIndex() const
+{
+    if (m_state == State::Insert)
+        return kInsertRow;
+    if (m_cur < 0 || m_cur >= recordCount())
+        return kNoRow;
+    return m_view[size_t(m_cur)];
+}
+
+QVariant Dataset::cellValue(int rowIdx, int col) const
+{
+    const FieldDef &f = m_fields[size_t(col)];
+    switch (f.kind) {
+    case FieldKind::Data: return dataValue(rowIdx, col);
+    case FieldKind::Lookup: {
+        const QVariant key = dataValue(rowIdx, f.keyCol);
+        if (!f.lookupDataset || key.isNull())
+            return QVariant();
+        QVariant v = f.lookupDataset->lookup(f.lookupKey, key, f.lookupResult);
+        if (f.size > 0 && v.typeId() == QMetaType::QString && v.toString().size() > f.size)
+            v = v.toString().left(f.size);
+        return v;
+    }
+    case FieldKind::Calculated: return calcValue(rowIdx, col);
+    }
+    return QVariant();
+}
+
+QVariant Dataset::dataValue(int rowIdx, int col) const
+{
+    if (rowIdx == kNoRow)
+        return QVariant();
+    const bool editing = (m_state == State::Edit || m_state == State::Insert) && rowIdx == currentRowIndex();
+    if (editing && m_changed[size_t(col)])
+        return m_editValues[size_t(col)];
+    if (rowIdx == kInsertRow)
+        return QVariant();
+    return rowstore::cell(m_rows[size_t(rowIdx)], col);
+}
+
+QVariant Dataset::calcValue(int rowIdx, int col) const
+{
+    if (!m_onCalc || rowIdx == kNoRow)
+        return QVariant();
+    if (m_inCalc) // the handler reads a calculated field: what it has set so far
+        return m_calcValues[size_t(col)];
+    const bool editing = m_state == State::Edit || m_state == State::Insert;
+    if (editing || m_calcCacheRow != rowIdx || m_calcCacheGen != m_generation) {
+        std::fill(m_calcValues.begin(), m_calcValues.end(), QVariant());
+        const int savedCtx = m_calcCtx;
+        m_calcCtx = rowIdx;
+        m_inCalc = true;
+        try {
+            m_onCalc(const_cast<Dataset &>(*this));
+        } catch (...) {
+            m_inCalc = false;
+            m_calcCtx = savedCtx;
+            throw;
+        }
+        m_inCalc = false;
+        m_calcCtx = savedCtx;
+        m_calcCacheRow = editing ? kNoRow : rowIdx;
+        m_calcCacheGen = m_generation;
+    }
+    return m_calcValues[size_t(col)];
+}
+
+QVariant Dataset::value(const QString &field) const
+{
+    const int col = requireField(field);
+    const int row = m_calcCtx != kNoRow ? m_calcCtx : currentRowIndex();
+    return cellValue(row, col);
+}
+
+bool Dataset::isNull(const QString &field) const
+{
+    const QVariant v = value(field);
+    return !v.isValid() || v.isNull();
+}
+
+QString Dataset::asString(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return v.toString();
+}
+
+int Dataset::asInteger(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull() || !v.isValid())
+        return 0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        if (!ok)
+            throw DbError(QStringLiteral("\"%1\" ist keine gültige ganze Zahl (Feld %2)").arg(v.toString(), field));
+        return n;
+    }
+    return v.toInt();
+}
+
+double Dataset::asFloat(const QString &field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QDateTime Dataset::asDateTime(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull() || !v.isValid())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QString)
+        return parseDateTime(v.toString());
+    return v.toDateTime();
+}
+
+bool Dataset::asBoolean(const QString &field) const
+{
+    const QVariant v = value(field);
+    if (v.isNull() || !v.isValid())
+        return false;
+    return normalise(v, FieldType::Boolean).toBool();
+}
+
+void Dataset::setValue(const QString &field, const QVariant &value)
+{
+    const int col = requireField(field);
+    FieldDef &f = m_fields[size_t(col)];
+    if (m_inCalc) {
+        if (f.kind != FieldKind::Calculated)
+            throw DbError(QStringLiteral("Feld \"%1\" ist kein berechnetes Feld").arg(field));
+        m_calcValues[size_t(col)] = value;
+        return;
+    }
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(QStringLiteral("Datenmenge %1 ist nicht im Bearbeitungsmodus").arg(name()));
+    if (f.kind != FieldKind::Data)
+        throw DbError(QStringLiteral("Feld \"%1\" kann nicht geändert werden").arg(field));
+    m_editValues[size_t(col)] = normalise(value, f.type);
+    m_changed[size_t(col)] = 1;
+    emit fieldChanged(this, f.name);
+}
+
+QVariant Dataset::valueAt(int recIndex, int col) const
+{
+    if (recIndex < 0 || recIndex >= recordCount() || col < 0 || col >= fieldCount())
+        return QVariant();
+    return cellValue(m_view[size_t(recIndex)], col);
+}
+
+// --- lookup and calculated fields -------------------------------------------------------
+
+void Dataset::addLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset,
+                             const QString &lookupKey, const QString &lookupResult, int size)
+{
+    close();
+    FieldDef f;
+    f.name = name;
+    f.kind = FieldKind::Lookup;
+    f.type = FieldType::Text;
+    f.size = size;
+    f.keyField = keyField;
+    f.lookupDataset = lookupDataset;
+    f.lookupKey = lookupKey;
+    f.lookupResult = lookupResult;
+    m_extraFields.push_back(f);
+}
+
+void Dataset::addCalculatedField(const QString &name, FieldType type, int size)
+{
+    close();
+    FieldDef f;
+    f.name = name;
+    f.kind = FieldKind::Calculated;
+    f.type = type;
+    f.size = size;
+    m_extraFields.push_back(f);
+}
+
+QVariant Dataset::lookupIn(int keyCol, const QVariant &key, int resultCol) const
+{
+    if (m_lookupIndexGen != m_generation) {
+        m_lookupIndex.clear();
+        m_lookupIndexGen = m_generation;
+    }
+    auto it = m_lookupIndex.find(keyCol);
+    if (it == m_lookupIndex.end()) {
+        QHash<QString, int> idx;
+        idx.reserve(qsizetype(m_rows.size()));
+        for (int r = int(m_rows.size()) - 1; r >= 0; --r) // first row wins
+            if (!m_deleted[size_t(r)])
+                idx.insert(keyText(rowstore::cell(m_rows[size_t(r)], keyCol)), r);
+        it = m_lookupIndex.insert(keyCol, idx);
+    }
+    const auto hit = it->constFind(keyText(key));
+    if (hit == it->constEnd())
+        return QVariant();
+    return cellValue(hit.value(), resultCol);
+}
+
+QVariant Dataset::lookup(const QString &keyField, const QVariant &key, const QString &resultField) const
+{
+    if (!isActive() || key.isNull() || !key.isValid())
+        return QVariant();
+    const int kc = fieldIndex(keyField), rc = fieldIndex(resultField);
+    if (kc < 0 || rc < 0 || kc >= m_dataFieldCount)
+        return QVariant();
+    return lookupIn(kc, key, rc);
+}
+
+// --- filter, sort, locate ----------------------------------------------------------------
+
+void Dataset::setFilter(const QString &expression)
+{
+    if (isActive()) {
+        LocalFilter f = LocalFilter::parse(expression, [this](const QString &n) { return fieldIndex(n); });
+        m_filter = std::move(f);
+    }
+    const bool changed = m_filterText != expression;
+    m_filterText = expression;
+    if (isActive() && m_filtered && changed && m_state == State::Browse) {
+        rebuildView(currentRowIndex());
+        m_cur = m_view.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_view.empty();
+        emit rowsReset();
+        scrolled();
+    }
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (isActive() && m_state == State::Browse) {
+        rebuildView(currentRowIndex());
+        m_cur = m_view.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_view.empty();
+        emit rowsReset();
+        scrolled();
+    }
+}
+
+void Dataset::setSortOrder(const QString &fields)
+{
+    std::vector<SortKey> keys;
+    if (isActive()) {
+        for (QString part : fields.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
+            part = part.trimmed();
+            bool desc = false;
+            const QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() == 2 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+                desc = true;
+            else if (words.size() == 2 && words[1].compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)
+                desc = false;
+            else if (words.size() != 1)
+                throw DbError(QStringLiteral("Ungültige Sortierung: %1").arg(fields));
+            const int col = fieldIndex(words[0]);
+            if (col < 0)
+                throw DbError(QStringLiteral("Datenmenge %1: Feld \"%2\" nicht gefunden").arg(name(), words[0]));
+            keys.push_back({col, desc});
+        }
+    }
+    const bool changed = m_sortText != fields;
+    m_sortText = fields;
+    if (isActive()) {
+        m_sort = std::move(keys);
+        if (changed && m_state == State::Browse) {
+            const int keep = currentRowIndex();
+            rebuildView(keep);
+            emit rowsReset();
+            scrolled();
+        }
+    }
+}
+
+void Dataset::rebuildView(int keepRowIdx)
+{
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    const bool useFilter = m_filtered && !m_filter.isEmpty();
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        if (m_deleted[size_t(r)])
+            continue;
+        if (useFilter && !m_filter.accepts([&](int col) { return cellValue(r, col); }))
+            continue;
+        m_view.push_back(r);
+    }
+    if (!m_sort.empty() && m_view.size() > 1) {
+        // Decorate with the first key's values, so each row is decoded once.
+        const SortKey first = m_sort.front();
+        std::vector<std::pair<QVariant, int>> dec;
+        dec.reserve(m_view.size());
+        for (int r : m_view)
+            dec.emplace_back(cellValue(r, first.col), r);
+        std::stable_sort(dec.begin(), dec.end(), [&](const auto &a, const auto &b) {
+            int c = compareForSort(a.first, b.first);
+            if (first.desc)
+                c = -c;
+            for (size_t k = 1; c == 0 && k < m_sort.size(); ++k) {
+                c = compareForSort(cellValue(a.second, m_sort[k].col), cellValue(b.second, m_sort[k].col));
+                if (m_sort[k].desc)
+                    c = -c;
+            }
+            return c < 0;
+        });
+        for (size_t i = 0; i < dec.size(); ++i)
+            m_view[i] = dec[i].second;
+    }
+    m_cur = -1;
+    if (keepRowIdx >= 0) {
+        const auto it = std::find(m_view.begin(), m_view.end(), keepRowIdx);
+        if (it != m_view.end())
+            m_cur = int(it - m_view.begin());
+    }
+    if (m_cur < 0 && !m_view.empty())
+        m_cur = 0;
+}
+
+bool Dataset::locate(const QString &fields, const QVariantList &values, int options)
+{
+    checkBrowse("locate");
+    const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw DbError(QStringLiteral("Suche: %1 Felder, aber %2 Werte").arg(names.size()).arg(values.size()));
+    std::vector<int> cols;
+    for (const QString &n : names)
+        cols.push_back(requireField(n.trimmed()));
+    const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < recordCount(); ++i) {
+        bool all = true;
+        for (size_t k = 0; all && k < cols.size(); ++k) {
+            const QVariant v = valueAt(i, cols[k]);
+            const QVariant &want = values[int(k)];
+            if (want.isNull() || !want.isValid()) {
+                all = v.isNull() || !v.isValid();
+            } else if (want.typeId() == QMetaType::QString || v.typeId() == QMetaType::QString) {
+                const QString s = v.isNull() ? QString() : v.toString();
+                all = (options & PartialKey) ? s.startsWith(want.toString(), cs)
+                                             : s.compare(want.toString(), cs) == 0;
+            } else {
+                all = !v.isNull() && keyText(v) == keyText(want);
+            }
+        }
+        if (all) {
+            m_eof = m_bof = false;
+            if (m_cur != i) {
+                m_cur = i;
+                scrolled();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- editing --------------------------------------------------------------------------------
+
+QString Dataset::insertSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField)
+{
+    QStringList cols, marks;
+    for (const QString &c : columns) {
+        cols << Connection::quoteIdentifier(p, c);
+        marks << QStringLiteral("?");
+    }
+    const QString t = Connection::quoteIdentifier(p, table);
+    QString sql;
+    if (cols.isEmpty()) {
+        sql = p == Provider::MySQL ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(t)
+                                   : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t);
+    } else {
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    if (p == Provider::SQLServer && !keyField.isEmpty())
+        sql = QStringLiteral("SET NOCOUNT ON; ") + sql + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID");
+    return sql;
+}
+
+QString Dataset::updateSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField)
+{
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << Connection::quoteIdentifier(p, c) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+        .arg(Connection::quoteIdentifier(p, table), sets.join(QStringLiteral(", ")), Connection::quoteIdentifier(p, keyField));
+}
+
+QString Dataset::deleteSql(Provider p, const QString &table, const QString &keyField)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+        .arg(Connection::quoteIdentifier(p, table), Connection::quoteIdentifier(p, keyField));
+}
+
+void Dataset::resolveUpdateTarget(QString &table, QString &key) const
+{
+    table = m_kind == Kind::Table ? m_table : m_updateTable;
+    if (table.isEmpty())
+        table = singleTableOf(sqlText());
+    if (table.isEmpty())
+        throw DbError(QStringLiteral("Datenmenge %1 kann nicht geändert werden (keine Tabelle)").arg(name()));
+    key = m_kind == Kind::Table ? QString() : m_updateKey;
+    if (key.isEmpty()) {
+        const QSqlIndex pk = m_conn->db().primaryIndex(table);
+        if (pk.count() == 1)
+            key = pk.fieldName(0);
+    }
+    if (key.isEmpty() || fieldIndex(key) < 0)
+        throw DbError(QStringLiteral("Datenmenge %1 kann nicht geändert werden (kein Schlüssel)").arg(name()));
+    key = m_fields[size_t(fieldIndex(key))].name;
+}
+
+void Dataset::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    checkBrowse("edit");
+    if (m_view.empty() || m_cur < 0)
+        throw DbError(QStringLiteral("Datenmenge %1: kein Datensatz zum Bearbeiten").arg(name()));
+    m_editValues.assign(size_t(m_fields.size()), QVariant());
+    m_changed.assign(size_t(m_fields.size()), 0);
+    m_state = State::Edit;
+}
+
+void Dataset::append()
+{
+    checkBrowse("append");
+    m_editValues.assign(size_t(m_fields.size()), QVariant());
+    m_changed.assign(size_t(m_fields.size()), 0);
+    m_state = State::Insert;
+    m_eof = m_bof = false;
+}
+
+void Dataset::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const bool wasInsert = m_state == State::Insert;
+    m_state = State::Browse;
+    m_editValues.clear();
+    m_changed.clear();
+    invalidate();
+    if (wasInsert) {
+        m_eof = m_view.empty();
+        scrolled();
+    }
+}
+
+QVariant Dataset::readBack(const QString &table, const QString &key, const QVariant &keyValue, int rowIdx)
+{
+    // Reads the written row again, so that values the database set itself
+    // (defaults, triggers, conversions) show as stored.
+    QSqlQuery q(m_conn->db());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_conn->quoteIdentifier(table), m_conn->quoteIdentifier(key))))
+        return QVariant();
+    q.addBindValue(keyValue);
+    if (!q.exec() || !q.next())
+        return QVariant();
+    const QSqlRecord rec = q.record();
+    QByteArray row = m_rows[size_t(rowIdx)];
+    for (int i = 0; i < rec.count(); ++i) {
+        const int col = fieldIndex(rec.fieldName(i));
+        if (col >= 0 && col < m_dataFieldCount)
+            row = rowstore::replaced(row, col, normalise(q.value(i), m_fields[size_t(col)].type));
+    }
+    m_rows[size_t(rowIdx)] = row;
+    return keyValue;
+}
+
+void Dataset::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    QString table, key;
+    resolveUpdateTarget(table, key);
+    const int keyCol = fieldIndex(key);
+    const Provider p = m_conn->provider();
+
+    QStringList cols;
+    QVariantList vals;
+    for (int c = 0; c < m_dataFieldCount; ++c) {
+        if (!m_changed[size_t(c)] || c == keyCol)
+            continue;
+        if (m_state == State::Edit) {
+            const QVariant old = rowstore::cell(m_rows[size_t(currentRowIndex())], c);
+            const QVariant &now = m_editValues[size_t(c)];
+            if (old.isNull() == now.isNull() && (old.isNull() || old == now))
+                continue;
+        }
+        cols << m_fields[size_t(c)].name;
+        vals << m_conn->toDb(m_editValues[size_t(c)]);
+    }
+
+    if (m_state == State::Edit) {
+        const int rowIdx = currentRowIndex();
+        const QVariant keyValue = rowstore::cell(m_rows[size_t(rowIdx)], keyCol);
+        if (!cols.isEmpty()) {
+            QSqlQuery q(m_conn->db());
+            if (!q.prepare(updateSql(p, table, cols, key)))
+                throw DbError(sqlErrorText(q.lastError()));
+            for (const QVariant &v : vals)
+                q.addBindValue(v);
+            q.addBindValue(keyValue);
+            if (!q.exec())
+                throw DbError(sqlErrorText(q.lastError()));
+            q.finish();
+            QByteArray row = m_rows[size_t(rowIdx)];
+            for (int c = 0; c < m_dataFieldCount; ++c)
+                if (m_changed[size_t(c)] && c != keyCol)
+                    row = rowstore::replaced(row, c, m_editValues[size_t(c)]);
+            m_rows[size_t(rowIdx)] = row;
+            readBack(table, key, keyValue, rowIdx);
+        }
+        m_state = State::Browse;
+        m_editValues.clear();
+        m_changed.clear();
+        invalidate();
+        emit rowChanged(m_cur);
+        emit afterPost(this);
+        return;
+    }
+
+    // Insert
+    QSqlQuery q(m_conn->db());
+    if (!q.prepare(insertSql(p, table, cols, key)))
+        throw DbError(sqlErrorText(q.lastError()));
+    for (const QVariant &v : vals)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(sqlErrorText(q.lastError()));
+    QVariant newId;
+    if (p == Provider::SQLServer) {
+        do {
+            if (q.isSelect() && q.next()) {
+                newId = q.value(0);
+                break;
+            }
+        } while (q.nextResult());
+    } else {
+        newId = q.lastInsertId();
+    }
+    q.finish();
+    if (!newId.isValid() || newId.isNull())
+        throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
+    newId = QVariant(newId.toLongLong());
+    m_lastInsertId = newId;
+
+    QVariantList values;
+    for (int c = 0; c < m_dataFieldCount; ++c)
+        values << (c == keyCol ? newId : (m_changed[size_t(c)] ? m_editValues[size_t(c)] : QVariant()));
+    m_rows.push_back(rowstore::encode(values));
+    m_deleted.push_back(0);
+    const int rowIdx = int(m_rows.size()) - 1;
+    readBack(table, key, newId, rowIdx);
+
+    m_state = State::Browse;
+    m_editValues.clear();
+    m_changed.clear();
+    invalidate();
+    const bool visible = !(m_filtered && !m_filter.isEmpty())
+        || m_filter.accepts([&](int col) { return cellValue(rowIdx, col); });
+    if (visible) {
+        m_view.push_back(rowIdx);
+        m_cur = int(m_view.size()) - 1;
+    }
+    m_eof = m_bof = false;
+    emit rowsReset();
+    emit afterPost(this);
+    scrolled();
+}
+
+void Dataset::deleteRecord()
+{
+    checkBrowse("delete");
+    if (m_view.empty() || m_cur < 0)
+        throw DbError(QStringLiteral("Datenmenge %1: kein Datensatz zum Löschen").arg(name()));
+    QString table, key;
+    resolveUpdateTarget(table, key);
+    const int keyCol = fieldIndex(key);
+    const int rowIdx = currentRowIndex();
+    QSqlQuery q(m_conn->db());
+    if (!q.prepare(deleteSql(m_conn->provider(), table, key)))
+        throw DbError(sqlErrorText(q.lastError()));
+    q.addBindValue(rowstore::cell(m_rows[size_t(rowIdx)], keyCol));
+    if (!q.exec())
+        throw DbError(sqlErrorText(q.lastError()));
+    q.finish();
+    m_deleted[size_t(rowIdx)] = 1;
+    m_rows[size_t(rowIdx)] = QByteArray();
+    m_view.erase(m_view.begin() + m_cur);
+    if (m_cur >= recordCount())
+        m_cur = recordCount() - 1;
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    invalidate();
+    emit rowsReset();
+    emit afterDelete(this);
+    scrolled();
+}
