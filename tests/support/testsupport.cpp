@@ -1,5 +1,9 @@
 #include "tests/support/testsupport.h"
 
+#include "data/sqlscript.h"
+
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -74,6 +78,47 @@ QSqlDatabase openMariaDb(const QString &connName, const QString &name)
     if (!db.open())
         throw std::runtime_error(("MariaDB: " + db.lastError().text()).toStdString());
     return db;
+}
+
+QString createMariaDbFromScript(const QString &prefix)
+{
+    QFile f(resourcesDir() + QStringLiteral("/CreateMySQL.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + f.fileName()).toStdString());
+    const QString script = QString::fromUtf8(f.readAll());
+
+    const QString name = prefix + QStringLiteral("_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    withAdmin([&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET latin1").arg(name)))
+            throw std::runtime_error(q.lastError().text().toStdString());
+    });
+    try {
+        withAdmin([&](QSqlDatabase &db) {
+            QString s = script;
+            s.replace(QStringLiteral("%DBNAME%"), name);
+            if (const auto fail = sqlscript::tryExecute(db, sqlscript::splitStatements(s, sqlscript::Dialect::MySQL)))
+                throw std::runtime_error(QStringLiteral("CreateMySQL.sql, statement %1: %2\n%3")
+                                             .arg(fail->index + 1)
+                                             .arg(fail->error, fail->statement.left(300))
+                                             .toStdString());
+        });
+    } catch (...) {
+        dropMariaDbDatabase(name);
+        throw;
+    }
+    return name;
+}
+
+QString copyTemplateDatabase(const QString &dir)
+{
+    const QString target = QDir(dir).filePath(QStringLiteral("Quorvanta.sqlite"));
+    QFile::remove(target);
+    if (!QFile::copy(resourcesDir() + QStringLiteral("/Quorvanta.sqlite"), target))
+        throw std::runtime_error(("cannot copy the template database to " + target).toStdString());
+    // QFile::copy keeps the source's permission bits; the tests write to the copy.
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    return target;
 }
 
 } // namespace testsupport

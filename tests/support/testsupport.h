@@ -43,4 +43,17 @@ void dropMariaDbDatabase(const QString &name);
 // the unique connection name connName.
 QSqlDatabase openMariaDb(const QString &connName, const QString &name);
 
+// A new database on the server, made the way the database dialog makes one:
+// created with the default character set latin1, then filled by
+// Resources/CreateMySQL.sql with "%DBNAME%" replaced by its name, run
+// statement by statement on a connection without a current database.
+// Throws std::runtime_error naming the failing statement. Drop it with
+// dropMariaDbDatabase.
+QString createMariaDbFromScript(const QString &prefix);
+
+// Copies the template database Resources/Quorvanta.sqlite into dir (as
+// "Quorvanta.sqlite") and returns the copy's path; throws std::runtime_error
+// when that fails.
+QString copyTemplateDatabase(const QString &dir);
+
 } // namespace testsupport
