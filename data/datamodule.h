@@ -1,0 +1,71 @@
+#pragma once
+// The data module: the program's one connection and every dataset over its
+// tables and the contract view, with the handlers that narrow detail tables,
+// reload a contract's descriptions and compute the list's display fields.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "data/connection.h"
+#include "data/dataset.h"
+
+class QPlainTextEdit;
+class QWidget;
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    Connection *ADOConnection1;
+
+    Dataset *Vertraege, *VTabelle, *qry_report;
+    Dataset *Unternehmen, *Abteilungen, *Bearbeiter, *Vertragspartner, *Ansprechpartner;
+    Dataset *VertragsArt, *VStatus, *KFrist, *KMoeglich, *Lager, *Anreden, *Zahlungsweise;
+    Dataset *Kategorien, *CurrTable, *KatZuOrd, *Memos, *MemoTitel, *qry_Files;
+    Dataset *Optionen, *Columns, *qry_users, *tbl_rights, *tbl_groups, *qry_open, *qry_templates;
+    Dataset *SuchQuery, *Config, *PREX;
+
+    // Every dataset of the module.
+    QList<Dataset *> datasets() const { return m_datasets; }
+    Dataset *dataset(const QString &name) const;
+
+    // The windows whose visibility stops the narrowing handlers, and the
+    // hidden memo that collects update errors; set when they are created.
+    QPointer<QWidget> editorForm;  // the contract editor
+    QPointer<QWidget> partnerForm; // the partner dialog
+    QPointer<QPlainTextEdit> updateErrorMemo;
+
+    // The contract's attached files and the detail tabs, refreshed whenever
+    // the contract list moves; provided by the main window.
+    std::function<void()> updateFilesHandler;
+    std::function<void()> detailTabsHandler;
+    // The description view switch when another description is selected.
+    std::function<void()> memoSelectedHandler;
+
+    void UpdateFiles();
+    void OfficePageraktualisieren();
+
+public slots:
+    void UnternehmenAfterScroll(Dataset *ds);
+    void AbteilungenAfterScroll(Dataset *ds);
+    void VertragspartnerAfterScroll(Dataset *ds);
+    void VTabelleAfterScroll(Dataset *ds);
+    void MemosAfterScroll(Dataset *ds);
+    void DBSc_UpdateError(const QString &message);
+
+public:
+    static void VTabelleCalcFields(Dataset &ds);
+    // The amount as the list shows it: two decimals in the user's locale
+    // without thousands separators, one blank, the currency name.
+    static QString formatAmount(double amount, const QString &currency);
+
+private:
+    Dataset *add(const QString &name, Dataset::Kind kind, const QString &tableOrSql);
+    void narrow(Dataset *master, const char *keyField, Dataset *detail);
+
+    QList<Dataset *> m_datasets;
+};
+
+extern TDM *DM;
