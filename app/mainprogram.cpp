@@ -1,0 +1,32 @@
+#include "app/mainprogram.h"
+
+#include "app/application.h"
+#include "app/tform1.h"
+#include "data/datamodule.h"
+#include "settings/tfrm_db.h"
+
+void createWindows()
+{
+    Form1 = new TForm1;
+    DM = new TDM;
+    frm_DB = new Tfrm_DB(Form1);
+    Form1->frm_DB = frm_DB;
+}
+
+void destroyWindows()
+{
+    delete frm_DB; // owned by the main window, but deleted first on purpose
+    delete Form1;
+    delete DM;
+}
+
+int runProgram(int &argc, char **argv)
+{
+    QuorvantaApplication app(argc, argv);
+    setUpApplication(app);
+    createWindows();
+    Form1->show();
+    const int rc = app.exec();
+    destroyWindows();
+    return rc;
+}

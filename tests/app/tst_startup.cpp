@@ -1,0 +1,391 @@
+// The program's start: first start and later starts with HOME and the
+// all-users folder in temporary folders, the connection to SQLite and to the
+// private MariaDB server, the options row and the dispatch by login mode, a
+// failed connection, and the window geometry.
+#include "app/globals.h"
+#include "app/mainprogram.h"
+#include "app/tform1.h"
+#include "data/datamodule.h"
+#include "data/dialogs.h"
+#include "data/keychain.h"
+#include "data/paths.h"
+#include "settings/tfrm_db.h"
+#include "tests/support/testsupport.h"
+#include "ui_TForm1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QByteArray Bom("\xEF\xBB\xBF");
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void sqliteExec(const QString &file, const QStringList &statements)
+{
+    const QString conn = QStringLiteral("tst_startup_fixture");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        for (const QString &s : statements) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(s), qPrintable(s));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+}
+} // namespace
+
+class TstStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStartCreatesFilesAndOpensTheList();
+    void secondStartReadsWithoutWriting();
+    void allUsersFileWinsForTheDatabaseOnly();
+    void otherDatabaseFolderAndErrorDefault();
+    void serverKindCopiesNoTemplate();
+    void mariaDbWithNonDefaultPort();
+    void keychainItemBeforePasswordKey();
+    void optionsAndLoginDispatch_data();
+    void optionsAndLoginDispatch();
+    void failedConnection_data();
+    void failedConnection();
+    void databaseWithoutVersionTable();
+    void geometryAndFullScreen();
+    void folderThatCannotBeCreated();
+    void databaseDialogDisablesListAndToolbar();
+
+private:
+    void start();
+    QString cfg() const { return paths::userConfigFile(); }
+    QString dbFile() const { return paths::defaultDatabaseFile(); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<keychain::MemoryPasswordStore> m_store;
+    keychain::PasswordStore *m_previousStore = nullptr;
+    std::unique_ptr<dialogs::ScriptedDialogs> m_dialogs;
+    bool m_started = false;
+};
+
+void TstStartup::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("HOME", m_home->path().toUtf8());
+    qputenv(paths::kAllUsersConfigDirEnv, (m_home->path() + QStringLiteral("/shared")).toUtf8());
+    m_store = std::make_unique<keychain::MemoryPasswordStore>();
+    m_previousStore = keychain::setStore(m_store.get());
+    m_dialogs = std::make_unique<dialogs::ScriptedDialogs>();
+    resetProgramState();
+    TForm1::StartupPauseMs = 0;
+    m_started = false;
+}
+
+void TstStartup::cleanup()
+{
+    if (m_started)
+        destroyWindows();
+    m_dialogs.reset();
+    keychain::setStore(m_previousStore);
+    m_store.reset();
+    m_home.reset();
+}
+
+void TstStartup::start()
+{
+    createWindows();
+    m_started = true;
+    Form1->show();
+}
+
+void TstStartup::firstStartCreatesFilesAndOpensTheList()
+{
+    QVERIFY(!QFile::exists(cfg()));
+    start();
+    const QByteArray expected = Bom + "[Database]\nDBSource=4\nDatabasePath=" + paths::defaultDatabaseDir().toUtf8() + "\n";
+    QCOMPARE(readFile(cfg()), expected);
+    QVERIFY(QFile::exists(dbFile()));
+    QCOMPARE(readFile(dbFile()), readFile(paths::templateDatabaseFile()));
+    QVERIFY(!QFile::exists(dbFile() + QStringLiteral(".part")));
+    QCOMPARE(DBSource, 4);
+    QCOMPARE(DM->ADOConnection1->params().database, dbFile());
+    QVERIFY(DM->ADOConnection1->isOpen());
+    QVERIFY(!StartupPending);
+    QVERIFY(Form1->ui->pnl_MainGrid->isVisible());
+    QVERIFY(Form1->ui->pnl_Details->isVisible());
+    QVERIFY(!Form1->ui->pnl_StartingStatus->isVisible());
+    QVERIFY(!Form1->ui->pnl_startback->isVisible());
+    QVERIFY(!Form1->ui->lyt_User->isVisible());
+    QVERIFY(!Form1->ui->mm_Benutzer->menuAction()->isVisible());
+    QVERIFY(MayEditContracts);
+    QCOMPARE(Form1->ui->mm_Properties->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QCOMPARE(Form1->ui->mm_QuorvantaHelp->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    QCOMPARE(Form1->ui->mm_edit->text(), QStringLiteral("Vertrag ändern"));
+    QCOMPARE(m_dialogs->messages().size(), 0);
+    QVERIFY(Form1->width() >= 850 && Form1->height() >= 640);
+}
+
+void TstStartup::secondStartReadsWithoutWriting()
+{
+    const QByteArray content = Bom + "; kept\r\n[database]\r\ndbsource=4\r\nDatabasePath=error\r\n[Other]\r\nx=1\r\n";
+    writeFile(cfg(), content);
+    start();
+    QCOMPARE(readFile(cfg()), content); // read only: not one byte changes
+    QCOMPARE(DatabasePath, paths::defaultDatabaseDir());
+    QVERIFY(QFile::exists(dbFile()));
+    QVERIFY(!StartupPending);
+    // closing stores the geometry and keeps the rest of the file
+    Form1->close();
+    const QByteArray after = readFile(cfg());
+    QVERIFY(after.startsWith(Bom + "; kept"));
+    QVERIFY(after.contains("[Other]"));
+    QVERIFY(after.contains("Max=0"));
+    QVERIFY(after.contains("Width="));
+}
+
+void TstStartup::allUsersFileWinsForTheDatabaseOnly()
+{
+    QTemporaryDir other;
+    const QString otherFolder = other.path() + QStringLiteral("/");
+    testsupport::copyTemplateDatabase(other.path());
+    writeFile(paths::allUsersConfigFile(), Bom + "[Database]\nDBSource=4\nDatabasePath=" + otherFolder.toUtf8() + "\n");
+    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=/nowhere/\n[WPosition]\nLeft=40\nTop=50\nWidth=900\nHeight=700\n");
+    start();
+    QCOMPARE(DatabasePath, otherFolder);
+    QCOMPARE(DM->ADOConnection1->params().database, otherFolder + QStringLiteral("Quorvanta.sqlite"));
+    QVERIFY(!StartupPending);
+    QCOMPARE(Form1->size(), QSize(900, 700)); // the geometry from the per-user file
+    // without a per-user file the window keeps its designed geometry
+}
+
+void TstStartup::otherDatabaseFolderAndErrorDefault()
+{
+    QTemporaryDir other;
+    testsupport::copyTemplateDatabase(other.path());
+    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=" + other.path().toUtf8() + "\n");
+    start();
+    // the folder is taken as it stands, with the delimiter added for the file
+    QCOMPARE(DatabasePath, other.path());
+    QCOMPARE(DM->ADOConnection1->params().database, other.path() + QStringLiteral("/Quorvanta.sqlite"));
+    // the template step still concerns the default file
+    QVERIFY(QFile::exists(dbFile()));
+    QVERIFY(!StartupPending);
+}
+
+void TstStartup::serverKindCopiesNoTemplate()
+{
+    writeFile(cfg(), Bom + "[Database]\nDBSource=2\nDatabasePath=/x/\n[MySQL]\nServer=127.0.0.1\nPort=1\nUser=u\nDBName=d\n");
+    start();
+    QVERIFY(!QFile::exists(dbFile()));
+    QCOMPARE(DatabasePath, QString()); // not read for a server
+    QCOMPARE(MySQLPort, 1);
+    QCOMPARE(MSSQLPort, 1433); // defaults of the other section
+    QCOMPARE(m_dialogs->messageTexts(), QStringList{"Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."});
+}
+
+void TstStartup::mariaDbWithNonDefaultPort()
+{
+    QV_REQUIRE_MARIADB();
+    const testsupport::MariaDb m = testsupport::mariaDb();
+    QVERIFY(m.port != 3306);
+    const QString name = testsupport::createMariaDbFromScript(QStringLiteral("qv_startup"));
+    m_store->writePassword(QStringLiteral("MySQL"), m.password);
+    writeFile(cfg(), Bom + QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
+                               .arg(m.host).arg(m.port).arg(m.user, name).toUtf8());
+    start();
+    const bool ok = DM->ADOConnection1->isOpen() && !StartupPending;
+    const QStringList texts = m_dialogs->messageTexts();
+    destroyWindows();
+    m_started = false;
+    testsupport::dropMariaDbDatabase(name);
+    QVERIFY2(ok, qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(!QFile::exists(dbFile()));
+}
+
+void TstStartup::keychainItemBeforePasswordKey()
+{
+    writeFile(cfg(), Bom + "[Database]\nDBSource=1\n[MSSQL]\nServer=s\nPassword=fromfile\n[MySQL]\nPassword=old\n");
+    m_store->writePassword(QStringLiteral("MySQL"), QStringLiteral("fromkeychain"));
+    start();
+    QCOMPARE(MSSQLPassword, QStringLiteral("fromfile")); // no item: the file's key
+    QCOMPARE(MySQLPassword, QStringLiteral("fromkeychain"));
+    // the connection failed; its message names no password
+    for (const QString &t : m_dialogs->messageTexts()) {
+        QVERIFY(!t.contains(QStringLiteral("fromfile")));
+        QVERIFY(!t.contains(QStringLiteral("fromkeychain")));
+    }
+}
+
+void TstStartup::optionsAndLoginDispatch_data()
+{
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("panel"); // what is shown at the end
+    QTest::addColumn<int>("timer");     // interval, 0 = off
+    QTest::addColumn<int>("unlock");
+    QTest::addColumn<bool>("mandanten");
+    QTest::newRow("all NULL") << "UPDATE optionen SET Login=NULL, RefreshTime=NULL, unlockcontract=NULL, Mandanten=NULL, "
+                                 "StdUnternehmen=NULL, complexpassword=NULL, minpasswordlength=NULL, maxpasswordage=NULL, maxlogon=NULL"
+                              << 99 << "list" << 0 << 15 << true;
+    QTest::newRow("no login, refresh") << "UPDATE optionen SET Login=0, RefreshTime=60, unlockcontract=30, Mandanten=0"
+                                       << 0 << "list" << 60000 << 30 << false;
+    QTest::newRow("program password") << "UPDATE optionen SET Login=1" << 1 << "simple" << 0 << 15 << true;
+    QTest::newRow("user login") << "UPDATE optionen SET Login=2, unlockcontract=5" << 2 << "user" << 0 << 5 << true;
+    QTest::newRow("unknown mode is user login") << "UPDATE optionen SET Login=7" << 7 << "user" << 0 << 15 << true;
+    QTest::newRow("empty options row") << "DELETE FROM optionen" << 99 << "list" << 0 << 15 << true;
+}
+
+void TstStartup::optionsAndLoginDispatch()
+{
+    QFETCH(QString, update);
+    QFETCH(int, mode);
+    QFETCH(QString, panel);
+    QFETCH(int, timer);
+    QFETCH(int, unlock);
+    QFETCH(bool, mandanten);
+    QDir().mkpath(paths::defaultDatabaseDir());
+    testsupport::copyTemplateDatabase(paths::defaultDatabaseDir());
+    sqliteExec(dbFile(), {QStringLiteral("UPDATE optionen SET unlockcontract=15, Mandanten=1, RefreshTime=0"), update});
+    start();
+    QCOMPARE(int(LoginMode), mode);
+    QCOMPARE(Form1->ui->pnl_MainGrid->isVisible(), panel == QLatin1String("list"));
+    QCOMPARE(Form1->ui->pnl_SimpleLogin->isVisible(), panel == QLatin1String("simple"));
+    QCOMPARE(Form1->ui->SMPN_Anmeldung->isVisible(), panel == QLatin1String("user"));
+    QCOMPARE(StartupPending, panel != QLatin1String("list"));
+    QVERIFY(!Form1->ui->pnl_StartingStatus->isVisible());
+    QCOMPARE(Form1->tmr_refresh->isActive(), timer != 0);
+    if (timer)
+        QCOMPARE(Form1->tmr_refresh->interval(), timer);
+    QCOMPARE(UnlockContractMinutes, unlock);
+    QCOMPARE(Mandanten, mandanten);
+    QCOMPARE(StdUnternehmen, 0);
+    QVERIFY(FilesEnabled);
+    QCOMPARE(MayEditContracts, panel != QLatin1String("user"));
+    if (panel == QLatin1String("simple")) {
+        const QWidget *p = Form1->ui->pnl_SimpleLogin, *back = Form1->ui->pnl_Back;
+        QCOMPARE(p->x(), int((back->width() - p->width()) * 0.5));
+        QCOMPARE(p->y(), int((back->height() - p->height()) * 0.5));
+        QVERIFY(!Form1->ui->mm_New->isEnabled()); // contract commands wait for the login
+    }
+    QCOMPARE(m_dialogs->messages().size(), 0);
+    QVERIFY(!DM->Optionen->isActive()); // read and closed again
+}
+
+void TstStartup::failedConnection_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::newRow("missing SQLite file") << QByteArray("[Database]\nDBSource=4\nDatabasePath=/nonexistent/folder/\n");
+    QTest::newRow("unknown kind") << QByteArray("[Database]\nDBSource=7\n");
+    QTest::newRow("refused server") << QByteArray("[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n");
+}
+
+void TstStartup::failedConnection()
+{
+    QFETCH(QByteArray, config);
+    writeFile(cfg(), Bom + config);
+    start();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].kind, dialogs::MsgKind::Plain);
+    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
+    QVERIFY(frm_DB->isVisible());
+    QVERIFY(frm_DB->isModal() == false);
+    QVERIFY(StartupPending);
+    QVERIFY(DBConnectFailed);
+    QVERIFY(Form1->ui->pnl_StartingStatus->isVisible());
+    QCOMPARE(Form1->ui->lbl_Status->text(), QStringLiteral("Verbinde mit Datenbank..."));
+    QVERIFY(!Form1->ui->pnl_MainGrid->isVisible());
+    QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/folder/Quorvanta.sqlite")));
+    // showing the window again does not run the sequence twice per show
+    Form1->hide();
+    Form1->show();
+    QCOMPARE(m_dialogs->messages().size(), 2);
+}
+
+void TstStartup::databaseWithoutVersionTable()
+{
+    QDir().mkpath(paths::defaultDatabaseDir());
+    testsupport::copyTemplateDatabase(paths::defaultDatabaseDir());
+    sqliteExec(dbFile(), {QStringLiteral("DROP TABLE DBVersion")});
+    start();
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    QCOMPARE(m_dialogs->messages()[0].kind, dialogs::MsgKind::Error);
+    QVERIFY2(m_dialogs->messages()[0].text.contains(QStringLiteral("DBVersion")), qPrintable(m_dialogs->messages()[0].text));
+    QVERIFY(Form1->ui->pnl_StartingStatus->isVisible());
+    QCOMPARE(Form1->ui->lbl_Status->text(), QStringLiteral("Überprüfe Datenbank..."));
+    QVERIFY(StartupPending);
+    QVERIFY(!frm_DB->isVisible());
+}
+
+void TstStartup::geometryAndFullScreen()
+{
+    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=10\nTop=10\nWidth=500\nHeight=630\nMax=2\n");
+    start();
+    QCOMPARE(Form1->size(), QSize(850, 640)); // raised to the minimum
+    QVERIFY(!Form1->isFullScreen());          // only 1 means full screen
+    Form1->close();
+    QVERIFY(readFile(cfg()).contains("Max=0"));
+    destroyWindows();
+    m_started = false;
+
+    resetProgramState();
+    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=1000\nHeight=700\nMax=1\n");
+    start();
+    QVERIFY(Form1->windowState() & Qt::WindowFullScreen);
+    Form1->close();
+    const QByteArray after = readFile(cfg());
+    QVERIFY(after.contains("Max=1"));
+    // the last normal position and size stay for leaving full screen
+    QVERIFY(after.contains("Width=1000"));
+    QVERIFY(after.contains("Height=700"));
+    QVERIFY(after.contains("Left=30"));
+}
+
+void TstStartup::folderThatCannotBeCreated()
+{
+    writeFile(m_home->path() + QStringLiteral("/Documents"), "a file where the folder should be");
+    start();
+    QVERIFY(m_dialogs->messages().size() >= 1);
+    QCOMPARE(m_dialogs->messages()[0].kind, dialogs::MsgKind::Error);
+    QVERIFY2(m_dialogs->messages()[0].text.contains(QStringLiteral("konnte nicht angelegt werden")),
+             qPrintable(m_dialogs->messages()[0].text));
+    // and then the connection fails as for any missing database
+    QCOMPARE(m_dialogs->messages().last().text, QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
+}
+
+void TstStartup::databaseDialogDisablesListAndToolbar()
+{
+    start();
+    QVERIFY(Form1->ui->mm_DB->isEnabled());
+    Form1->ui->mm_DB->trigger();
+    QVERIFY(frm_DB->isVisible());
+    QVERIFY(!Form1->ui->pnl_Back->isEnabled());
+    QVERIFY(!Form1->ui->pnl_topbar->isEnabled());
+    QVERIFY(Form1->ui->MainMenu1->isEnabled());
+    frm_DB->close();
+    QVERIFY(Form1->ui->pnl_Back->isEnabled());
+    QVERIFY(Form1->ui->pnl_topbar->isEnabled());
+}
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"
