@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
+#include "contractlist/tform19.h"
 #include "data/datamodule.h"
 #include "settings/tfrm_db.h"
 
@@ -9,6 +10,7 @@ void createWindows()
 {
     Form1 = new TForm1;
     DM = new TDM;
+    Form19 = new TForm19(Form1);
     frm_DB = new Tfrm_DB(Form1);
     Form1->frm_DB = frm_DB;
 }
@@ -16,6 +18,7 @@ void createWindows()
 void destroyWindows()
 {
     delete frm_DB; // owned by the main window, but deleted first on purpose
+    delete Form19;
     delete Form1;
     delete DM;
 }

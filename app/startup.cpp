@@ -190,6 +190,10 @@ void TForm1::runStartup()
     pause();
     setStatus(QStringLiteral("Lese Konfiguration..."));
     ReadConfig();
+    if (!contractModel())
+        setUpContractGrid();
+    ReadColumns();
+    BenDefFelderaktualisieren();
 
     const int mode = LoginMode;
     if (mode == 0 || mode == 99) {

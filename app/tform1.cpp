@@ -37,7 +37,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     abelleanpassen1 = PopupMenu1->addAction(QStringLiteral("Tabelle anpassen"));
     abelleanpassen1->setObjectName(QStringLiteral("abelleanpassen1"));
-    abelleanpassen1->setEnabled(false);
 
     pm_print = new QMenu(this);
     pm_print->setObjectName(QStringLiteral("pm_print"));
@@ -61,6 +60,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
     ui->btn_password->setDefaultAction(ui->mm_ChangePW);
 
     registerCommand(ui->mm_DB, [this] { mm_DBClick(); });
+    registerCommand(ui->mm_delete, [this] { Label2Click(); });
+    registerCommand(ui->mm_refresh, [this] { btn_refreshClick(); });
+    registerCommand(abelleanpassen1, [this] { abelleanpassen1Click(); });
+    connect(tmr_refresh, &QTimer::timeout, this, &TForm1::tmr_refreshTimer);
     registerCommand(ui->men_close, [this] { men_closeClick(); });
     registerCommand(ui->mm_QuorvantaHelp, [this] { mm_QuorvantaHelpClick(); });
 
@@ -173,6 +176,13 @@ void TForm1::FormCloseQuery(bool &canClose)
     }
     try {
         writeWindowGeometry(ConfigPaths::current(), g);
+    } catch (...) {
+        reportCurrentException();
+    }
+    // The column layout goes to the database; without a connection it is
+    // lost, and the window closes all the same.
+    try {
+        saveColumnLayout();
     } catch (...) {
         reportCurrentException();
     }

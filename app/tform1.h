@@ -6,6 +6,7 @@
 #include <QSet>
 #include <functional>
 
+class ContractListModel;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -49,6 +50,54 @@ public:
     // The window shown for the database settings (non-modal).
     QWidget *frm_DB = nullptr;
 
+    // --- contract list -------------------------------------------------------
+    // One column of the contract grid: the field it shows, its caption, its
+    // width when shown. The grid shows them in this order, then the hidden
+    // follow-up column.
+    struct LinkColumn {
+        QString fieldName;
+        QString header;
+        int width = 0;
+        bool visible = false;
+    };
+    const QList<LinkColumn> &linkColumns() const { return m_link; }
+    void hideLinkColumn(int index);
+    void showLinkColumn(int index, int width);
+    void moveLinkColumn(int from, int to);
+    ContractListModel *contractModel() const { return m_contractModel; }
+    bool sortDescending() const { return m_sortDescending; }
+
+    void ReadColumns();
+    void BenDefFelderaktualisieren();
+    // Told the number (1..10) and title of each user-defined field whenever
+    // the titles are read, for the labels of other windows.
+    QList<std::function<void(int, const QString &)>> benDefTitleListeners;
+    // A click on the header of grid column `column` (0 = the first shown
+    // field): orders the list by that field, flipping the one direction.
+    void DBAdvGrid1CanSortColumn(int column);
+    void DBAdvGrid1ColumnSized(int column, double newWidth);
+    void saveColumnLayout();
+    // The one ORDER BY line of the list's SQL text for a field, as the
+    // connected back end needs it; empty when the dataset has no such field.
+    QString sortLine(const QString &fieldName, bool descending) const;
+    static QStringList withSortLine(const QStringList &sql, const QString &line);
+
+    // --- commands of the main window -------------------------------------------
+    void Label2Click();
+    void abelleanpassen1Click();
+
+    // --- auto-refresh -------------------------------------------------------------
+    void tmr_refreshTimer();
+    void btn_refreshClick();
+    void refreshTimerOff();
+    void refreshTimerOnByRule();
+    // The editor's lookup lists refilled after every reload, on the
+    // user-interface thread; each filler is added by the part that owns it.
+    QList<std::function<void()>> editorLookupFillers;
+    void refillEditorLookups();
+    // Windows during which the list is not reloaded (the contract editor).
+    QList<QWidget *> refreshBlockers;
+
 public slots:
     void mm_DBClick();
     void men_closeClick();
@@ -70,7 +119,17 @@ private:
     void runStartup();
     void provideTemplateDatabase();
 
+    void setUpContractGrid();
+    void applyLinkColumns();
+    void selectCurrentContract();
+
     QSet<const QObject *> m_builtCommands;
+    QList<LinkColumn> m_link;
+    ContractListModel *m_contractModel = nullptr;
+    bool m_sortDescending = false;
+    int m_sortColumn = -1;
+    bool m_syncingSelection = false;
+    bool m_applyingColumns = false;
 };
 
 extern TForm1 *Form1;

@@ -1,6 +1,7 @@
 #include "data/datamodule.h"
 
 #include "app/globals.h"
+#include "app/tform1.h"
 #include "data/clock.h"
 #include "data/schema.h"
 
@@ -103,6 +104,7 @@ TDM::TDM(QObject *parent) : QObject(parent), ADOConnection1(new Connection(QStri
     connect(Vertragspartner, &Dataset::afterScroll, this, &TDM::VertragspartnerAfterScroll);
     connect(VTabelle, &Dataset::afterScroll, this, &TDM::VTabelleAfterScroll);
     connect(Memos, &Dataset::afterScroll, this, &TDM::MemosAfterScroll);
+    connect(Config, &Dataset::afterPost, this, &TDM::ConfigAfterPost);
 }
 
 TDM::~TDM()
@@ -159,15 +161,21 @@ void TDM::VertragspartnerAfterScroll(Dataset *)
 
 void TDM::VTabelleAfterScroll(Dataset *)
 {
-    if (VTabelle->isActive() && !VTabelle->isEmpty() && !VTabelle->isNull(QStringLiteral("VertragsID")) && !RefreshRunning) {
-        Memos->close();
-        // the key comes from the database, never from typed text
-        Memos->setSql(QStringLiteral("Select * From Memos where VertragsID=%1 order by ID")
-                          .arg(VTabelle->value(QStringLiteral("VertragsID")).toLongLong()));
-        Memos->open();
-    }
+    if (!RefreshRunning)
+        reloadDescriptions();
     UpdateFiles();
     OfficePageraktualisieren();
+}
+
+void TDM::reloadDescriptions()
+{
+    if (!VTabelle->isActive() || VTabelle->isEmpty() || VTabelle->isNull(QStringLiteral("VertragsID")))
+        return;
+    Memos->close();
+    // the key comes from the database, never from typed text
+    Memos->setSql(QStringLiteral("Select * From Memos where VertragsID=%1 order by ID")
+                      .arg(VTabelle->value(QStringLiteral("VertragsID")).toLongLong()));
+    Memos->open();
 }
 
 void TDM::UpdateFiles()
@@ -186,6 +194,12 @@ void TDM::MemosAfterScroll(Dataset *)
 {
     if (memoSelectedHandler)
         memoSelectedHandler();
+}
+
+void TDM::ConfigAfterPost(Dataset *)
+{
+    if (Form1)
+        Form1->btn_refreshClick();
 }
 
 void TDM::DBSc_UpdateError(const QString &message)

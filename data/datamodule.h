@@ -46,6 +46,8 @@ public:
 
     void UpdateFiles();
     void OfficePageraktualisieren();
+    // Loads the descriptions of the list's current contract.
+    void reloadDescriptions();
 
 public slots:
     void UnternehmenAfterScroll(Dataset *ds);
@@ -54,6 +56,9 @@ public slots:
     void VTabelleAfterScroll(Dataset *ds);
     void MemosAfterScroll(Dataset *ds);
     void DBSc_UpdateError(const QString &message);
+    // After every post of the master-table editor's query: the list shows a
+    // changed name at once.
+    void ConfigAfterPost(Dataset *ds);
 
 public:
     static void VTabelleCalcFields(Dataset &ds);

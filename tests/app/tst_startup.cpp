@@ -10,6 +10,7 @@
 #include "data/keychain.h"
 #include "data/paths.h"
 #include "settings/tfrm_db.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 #include "ui_TForm1.h"
 
@@ -21,38 +22,11 @@
 #include <QtTest>
 #include <memory>
 
+using fixtures::readFile;
+using fixtures::writeFile;
+
 namespace {
 const QByteArray Bom("\xEF\xBB\xBF");
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void sqliteExec(const QString &file, const QStringList &statements)
-{
-    const QString conn = QStringLiteral("tst_startup_fixture");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        for (const QString &s : statements) {
-            QSqlQuery q(db);
-            QVERIFY2(q.exec(s), qPrintable(s));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(conn);
-}
 } // namespace
 
 class TstStartup : public QObject {
@@ -78,45 +52,25 @@ private slots:
     void databaseDialogDisablesListAndToolbar();
 
 private:
-    void start();
+    void start() { m_run->start(); }
     QString cfg() const { return paths::userConfigFile(); }
     QString dbFile() const { return paths::defaultDatabaseFile(); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<keychain::MemoryPasswordStore> m_store;
-    keychain::PasswordStore *m_previousStore = nullptr;
-    std::unique_ptr<dialogs::ScriptedDialogs> m_dialogs;
-    bool m_started = false;
+    std::unique_ptr<fixtures::ProgramRun> m_run;
+    dialogs::ScriptedDialogs *m_dialogs = nullptr;
+    keychain::MemoryPasswordStore *m_store = nullptr;
 };
 
 void TstStartup::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("HOME", m_home->path().toUtf8());
-    qputenv(paths::kAllUsersConfigDirEnv, (m_home->path() + QStringLiteral("/shared")).toUtf8());
-    m_store = std::make_unique<keychain::MemoryPasswordStore>();
-    m_previousStore = keychain::setStore(m_store.get());
-    m_dialogs = std::make_unique<dialogs::ScriptedDialogs>();
-    resetProgramState();
-    TForm1::StartupPauseMs = 0;
-    m_started = false;
+    m_run = std::make_unique<fixtures::ProgramRun>();
+    m_dialogs = &m_run->dialogs();
+    m_store = &m_run->passwords();
 }
 
 void TstStartup::cleanup()
 {
-    if (m_started)
-        destroyWindows();
-    m_dialogs.reset();
-    keychain::setStore(m_previousStore);
-    m_store.reset();
-    m_home.reset();
-}
-
-void TstStartup::start()
-{
-    createWindows();
-    m_started = true;
-    Form1->show();
+    m_run.reset();
 }
 
 void TstStartup::firstStartCreatesFilesAndOpensTheList()
@@ -216,8 +170,7 @@ void TstStartup::mariaDbWithNonDefaultPort()
     start();
     const bool ok = DM->ADOConnection1->isOpen() && !StartupPending;
     const QStringList texts = m_dialogs->messageTexts();
-    destroyWindows();
-    m_started = false;
+    m_run->stop();
     testsupport::dropMariaDbDatabase(name);
     QVERIFY2(ok, qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(!QFile::exists(dbFile()));
@@ -264,9 +217,7 @@ void TstStartup::optionsAndLoginDispatch()
     QFETCH(int, timer);
     QFETCH(int, unlock);
     QFETCH(bool, mandanten);
-    QDir().mkpath(paths::defaultDatabaseDir());
-    testsupport::copyTemplateDatabase(paths::defaultDatabaseDir());
-    sqliteExec(dbFile(), {QStringLiteral("UPDATE optionen SET unlockcontract=15, Mandanten=1, RefreshTime=0"), update});
+    m_run->prepareDatabase({QStringLiteral("UPDATE optionen SET unlockcontract=15, Mandanten=1, RefreshTime=0"), update});
     start();
     QCOMPARE(int(LoginMode), mode);
     QCOMPARE(Form1->ui->pnl_MainGrid->isVisible(), panel == QLatin1String("list"));
@@ -324,9 +275,7 @@ void TstStartup::failedConnection()
 
 void TstStartup::databaseWithoutVersionTable()
 {
-    QDir().mkpath(paths::defaultDatabaseDir());
-    testsupport::copyTemplateDatabase(paths::defaultDatabaseDir());
-    sqliteExec(dbFile(), {QStringLiteral("DROP TABLE DBVersion")});
+    m_run->prepareDatabase({QStringLiteral("DROP TABLE DBVersion")});
     start();
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages()[0].kind, dialogs::MsgKind::Error);
@@ -345,8 +294,7 @@ void TstStartup::geometryAndFullScreen()
     QVERIFY(!Form1->isFullScreen());          // only 1 means full screen
     Form1->close();
     QVERIFY(readFile(cfg()).contains("Max=0"));
-    destroyWindows();
-    m_started = false;
+    m_run->stop();
 
     resetProgramState();
     writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=1000\nHeight=700\nMax=1\n");
@@ -363,7 +311,7 @@ void TstStartup::geometryAndFullScreen()
 
 void TstStartup::folderThatCannotBeCreated()
 {
-    writeFile(m_home->path() + QStringLiteral("/Documents"), "a file where the folder should be");
+    writeFile(m_run->home() + QStringLiteral("/Documents"), "a file where the folder should be");
     start();
     QVERIFY(m_dialogs->messages().size() >= 1);
     QCOMPARE(m_dialogs->messages()[0].kind, dialogs::MsgKind::Error);

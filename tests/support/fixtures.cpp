@@ -40,3 +40,100 @@ void execAll(TDM &dm, const QStringList &statements)
 }
 
 } // namespace fixtures
+
+#include "app/globals.h"
+#include "app/mainprogram.h"
+#include "app/tform1.h"
+#include "data/dialogs.h"
+#include "data/keychain.h"
+#include "data/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace fixtures {
+
+ProgramRun::ProgramRun()
+    : m_home(std::make_unique<QTemporaryDir>()), m_store(std::make_unique<keychain::MemoryPasswordStore>())
+{
+    qputenv("HOME", m_home->path().toUtf8());
+    qputenv(paths::kAllUsersConfigDirEnv, (m_home->path() + QStringLiteral("/shared")).toUtf8());
+    m_previousStore = keychain::setStore(m_store.get());
+    m_dialogs = std::make_unique<dialogs::ScriptedDialogs>();
+    resetProgramState();
+    TForm1::StartupPauseMs = 0;
+}
+
+ProgramRun::~ProgramRun()
+{
+    stop();
+    m_dialogs.reset();
+    keychain::setStore(m_previousStore);
+}
+
+QString ProgramRun::home() const { return m_home->path(); }
+
+QString ProgramRun::prepareDatabase(const QStringList &statements)
+{
+    QDir().mkpath(paths::defaultDatabaseDir());
+    const QString file = testsupport::copyTemplateDatabase(paths::defaultDatabaseDir());
+    sqliteExec(file, statements);
+    return file;
+}
+
+void ProgramRun::start()
+{
+    createWindows();
+    m_started = true;
+    Form1->show();
+}
+
+void ProgramRun::stop()
+{
+    if (!m_started)
+        return;
+    destroyWindows();
+    m_started = false;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(("cannot write " + path).toStdString());
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void sqliteExec(const QString &file, const QStringList &statements)
+{
+    const QString conn = QStringLiteral("fixtures_sqliteExec");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            for (const QString &s : statements) {
+                QSqlQuery q(db);
+                if (!q.exec(s)) {
+                    failure = q.lastError().text() + QStringLiteral(": ") + s;
+                    break;
+                }
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+}
+
+} // namespace fixtures

@@ -18,3 +18,53 @@ void connectSqlite(TDM &dm, const QString &file);
 void execAll(TDM &dm, const QStringList &statements);
 
 } // namespace fixtures
+
+#include <QStringList>
+#include <memory>
+
+namespace dialogs {
+class ScriptedDialogs;
+}
+namespace keychain {
+class MemoryPasswordStore;
+class PasswordStore;
+} // namespace keychain
+
+namespace fixtures {
+
+// A whole program run for a test: HOME and the all-users folder in a fresh
+// temporary folder, passwords in memory, every message box scripted, no
+// pauses at start-up. start() creates the windows and shows the main
+// window; the destructor ends the run.
+class ProgramRun {
+public:
+    ProgramRun();
+    ~ProgramRun();
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+
+    QString home() const;
+    dialogs::ScriptedDialogs &dialogs() { return *m_dialogs; }
+    keychain::MemoryPasswordStore &passwords() { return *m_store; }
+
+    // The default database file, copied from the template, with the
+    // statements run on it.
+    QString prepareDatabase(const QStringList &statements = {});
+    void start();
+    void stop();
+    bool started() const { return m_started; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<keychain::MemoryPasswordStore> m_store;
+    keychain::PasswordStore *m_previousStore = nullptr;
+    std::unique_ptr<dialogs::ScriptedDialogs> m_dialogs;
+    bool m_started = false;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+// Runs statements on a SQLite file through a connection of its own.
+void sqliteExec(const QString &file, const QStringList &statements);
+
+} // namespace fixtures

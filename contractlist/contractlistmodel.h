@@ -1,0 +1,13 @@
+#pragma once
+// The contract grid's model: the list's fields in the grid's column order,
+// every cell of a contract whose follow-up date is due in red.
+#include "data/datasetmodel.h"
+
+class ContractListModel : public DatasetModel {
+    Q_OBJECT
+public:
+    using DatasetModel::DatasetModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Whether the contract in row `row` has a due follow-up.
+    bool isDue(int row) const;
+};

@@ -1,0 +1,118 @@
+#include "contractlist/tform19.h"
+
+#include "app/globals.h"
+#include "app/tform1.h"
+#include "data/datamodule.h"
+#include "ui_TForm19.h"
+
+TForm19 *Form19 = nullptr;
+bool ColumnListFilling = false;
+
+TForm19::TForm19(QWidget *parent) : QDialog(parent), ui(new Ui::TForm19)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(ui->lst_Columns, &QListWidget::itemChanged, this, &TForm19::lst_ColumnsChangeCheck);
+    connect(ui->btn_up, &QToolButton::clicked, this, &TForm19::btn_upClick);
+    connect(ui->btn_down, &QToolButton::clicked, this, &TForm19::btn_downClick);
+    connect(ui->QVOfficeButton3, &QPushButton::clicked, this, &TForm19::QVOfficeButton3Click);
+}
+
+TForm19::~TForm19()
+{
+    delete ui;
+    if (Form19 == this)
+        Form19 = nullptr;
+}
+
+void TForm19::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+int TForm19::linkIndexOfEntry(int entry)
+{
+    // Columns without a caption are not listed; count past them.
+    int listed = -1;
+    for (int i = 0; i < ColumnList.size(); ++i) {
+        if (ColumnList[i].Header.trimmed().isEmpty())
+            continue;
+        if (++listed == entry)
+            return i;
+    }
+    return -1;
+}
+
+void TForm19::FormShow()
+{
+    ColumnListFilling = true;
+    ui->lst_Columns->clear();
+    for (const mColumn &c : ColumnList) {
+        if (c.Header.trimmed().isEmpty())
+            continue;
+        auto *item = new QListWidgetItem(c.Header, ui->lst_Columns);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
+    }
+    if (ui->lst_Columns->count() > 0)
+        ui->lst_Columns->setCurrentRow(0);
+    ColumnListFilling = false;
+}
+
+void TForm19::lst_ColumnsChangeCheck(QListWidgetItem *item)
+{
+    if (ColumnListFilling || !item || !Form1)
+        return;
+    const int link = linkIndexOfEntry(ui->lst_Columns->row(item));
+    if (link < 0)
+        return;
+    mColumn &entry = ColumnList[link];
+    if (item->checkState() == Qt::Unchecked) {
+        Form1->hideLinkColumn(link);
+        entry.visible = false;
+        entry.width = 0;
+        return;
+    }
+    // Shown again: with the width stored at the last closing.
+    const QString field = Form1->linkColumns().at(link).fieldName;
+    int width = 0;
+    Dataset *t = DM->Columns;
+    t->close();
+    t->setFiltered(false);
+    t->open();
+    for (t->first(); !t->eof(); t->next()) {
+        if (t->asString(QStringLiteral("Fieldname")) == field || t->asString(QStringLiteral("NewFieldName")) == field) {
+            width = t->asInteger(QStringLiteral("Width"));
+            break;
+        }
+    }
+    t->close();
+    Form1->showLinkColumn(link, width);
+    entry.visible = true;
+    entry.width = width;
+}
+
+void TForm19::moveSelected(int delta)
+{
+    QListWidget *list = ui->lst_Columns;
+    const int i = list->currentRow();
+    const int j = i + delta;
+    if (i < 0 || j < 0 || j >= list->count())
+        return;
+    const int from = linkIndexOfEntry(i), to = linkIndexOfEntry(j);
+    ColumnListFilling = true;
+    QListWidgetItem *item = list->takeItem(i);
+    list->insertItem(j, item);
+    list->setCurrentRow(j);
+    ColumnListFilling = false;
+    ColumnList.move(from, to);
+    if (Form1)
+        Form1->moveLinkColumn(from, to);
+}
+
+void TForm19::btn_upClick() { moveSelected(-1); }
+
+void TForm19::btn_downClick() { moveSelected(+1); }
+
+void TForm19::QVOfficeButton3Click() { accept(); }
