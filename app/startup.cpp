@@ -186,6 +186,9 @@ void TForm1::runStartup()
     checkdb();
     pause();
 
+    ui->ComboBox1->setCurrentIndex(-1);
+    ComboBox1Change();
+
     readLoginOptions();
     pause();
     setStatus(QStringLiteral("Lese Konfiguration..."));
@@ -194,9 +197,11 @@ void TForm1::runStartup()
         setUpContractGrid();
     ReadColumns();
     BenDefFelderaktualisieren();
+    Vertragsverlaengerung();
 
     const int mode = LoginMode;
     if (mode == 0 || mode == 99) {
+        CheckWV();
         setStatus(QStringLiteral("Aktiviere Benutzeroberfläche..."));
         activateUserInterface();
         MayEditContracts = true;

@@ -64,6 +64,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
     registerCommand(ui->mm_refresh, [this] { btn_refreshClick(); });
     registerCommand(abelleanpassen1, [this] { abelleanpassen1Click(); });
     connect(tmr_refresh, &QTimer::timeout, this, &TForm1::tmr_refreshTimer);
+    setUpFilterBar();
     registerCommand(ui->men_close, [this] { men_closeClick(); });
     registerCommand(ui->mm_QuorvantaHelp, [this] { mm_QuorvantaHelpClick(); });
 

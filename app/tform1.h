@@ -7,6 +7,7 @@
 #include <functional>
 
 class ContractListModel;
+enum class Provider;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -82,6 +83,24 @@ public:
     QString sortLine(const QString &fieldName, bool descending) const;
     static QStringList withSortLine(const QStringList &sql, const QString &line);
 
+    // --- filter bar ------------------------------------------------------------------
+    void ComboBox1Change();
+    void QVOfficeButton28Click(); // start the filter
+    void QVOfficeButton27Click(); // stop the filter
+    // The SQL text of a started criterion, for the back end in use.
+    static QStringList filterSql(int criterion);
+    // A typed text as a LIKE pattern "text%" that means the same on every
+    // back end: "%" and "_" stay wildcards, everything else is literal.
+    static QString likePrefixPattern(Provider provider, const QString &text);
+    static QDateTime endOfDay(const QDate &day);
+
+    // --- follow-ups and extension at start --------------------------------------
+    void Vertragsverlaengerung();
+    void CheckWV();
+    // The end date after one extension period ("M3", "J1"); invalid when the
+    // period is no valid one.
+    static QDateTime extendedEnd(const QDateTime &end, const QString &period);
+
     // --- commands of the main window -------------------------------------------
     void Label2Click();
     void abelleanpassen1Click();
@@ -120,6 +139,10 @@ private:
     void provideTemplateDatabase();
 
     void setUpContractGrid();
+    void setUpFilterBar();
+    void filterBarRunning();
+    void filterBarIdle();
+    void openFullList();
     void applyLinkColumns();
     void selectCurrentContract();
 

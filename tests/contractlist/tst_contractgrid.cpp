@@ -89,9 +89,11 @@ void TstContractGrid::cleanup() { m_run.reset(); }
 void TstContractGrid::startWith(const QStringList &statements)
 {
     m_run->prepareDatabase(Contracts + statements);
+    m_run->dialogs().answerNext(dialogs::No); // the follow-up question at start
     m_run->start();
     QVERIFY(!StartupPending);
-    DM->VTabelle->open();
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    m_run->dialogs().clearRecords();
 }
 
 void TstContractGrid::columnsFromTheTable()

@@ -67,6 +67,8 @@ ProgramRun::ProgramRun()
 ProgramRun::~ProgramRun()
 {
     stop();
+    if (!m_mariaDb.isEmpty())
+        testsupport::dropMariaDbDatabase(m_mariaDb);
     m_dialogs.reset();
     keychain::setStore(m_previousStore);
 }
@@ -79,6 +81,32 @@ QString ProgramRun::prepareDatabase(const QStringList &statements)
     const QString file = testsupport::copyTemplateDatabase(paths::defaultDatabaseDir());
     sqliteExec(file, statements);
     return file;
+}
+
+QString ProgramRun::prepareMariaDb(const QStringList &statements)
+{
+    const testsupport::MariaDb m = testsupport::mariaDb();
+    m_mariaDb = testsupport::createMariaDbFromScript(QStringLiteral("qv_run"));
+    const QString conn = QStringLiteral("fixtures_prepareMariaDb");
+    QString failure;
+    {
+        QSqlDatabase db = testsupport::openMariaDb(conn, m_mariaDb);
+        for (const QString &s : statements) {
+            QSqlQuery q(db);
+            if (!q.exec(s)) {
+                failure = q.lastError().text() + QStringLiteral(": ") + s;
+                break;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+    m_store->writePassword(QStringLiteral("MySQL"), m.password);
+    writeFile(paths::userConfigFile(), QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
+                                           .arg(m.host).arg(m.port).arg(m.user, m_mariaDb).toUtf8());
+    return m_mariaDb;
 }
 
 void ProgramRun::start()

@@ -50,6 +50,10 @@ public:
     // The default database file, copied from the template, with the
     // statements run on it.
     QString prepareDatabase(const QStringList &statements = {});
+    // A new database on the private MariaDB server made by the creation
+    // script, with the statements run on it, and the configuration file
+    // pointing at it; dropped when the run ends.
+    QString prepareMariaDb(const QStringList &statements = {});
     void start();
     void stop();
     bool started() const { return m_started; }
@@ -60,6 +64,7 @@ private:
     keychain::PasswordStore *m_previousStore = nullptr;
     std::unique_ptr<dialogs::ScriptedDialogs> m_dialogs;
     bool m_started = false;
+    QString m_mariaDb;
 };
 
 void writeFile(const QString &path, const QByteArray &bytes);
