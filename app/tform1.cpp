@@ -13,7 +13,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QMenu>
+#include <QStyle>
 #include <QTimer>
 #include <stdexcept>
 
@@ -58,6 +60,24 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
     ui->btn_export->setDefaultAction(ui->mm_export);
     ui->btn_logoff->setDefaultAction(ui->mm_Logoff);
     ui->btn_password->setDefaultAction(ui->mm_ChangePW);
+
+    // Icons from the desktop's theme, with the style's own where it has none.
+    const struct {
+        QAction *action;
+        const char *theme;
+        QStyle::StandardPixmap fallback;
+    } icons[] = {
+        {ui->mm_New, "document-new", QStyle::SP_FileIcon},
+        {ui->mm_edit, "document-edit", QStyle::SP_FileDialogDetailedView},
+        {ui->mm_delete, "edit-delete", QStyle::SP_TrashIcon},
+        {ui->mm_export, "document-save-as", QStyle::SP_DialogSaveButton},
+        {ui->mm_refresh, "view-refresh", QStyle::SP_BrowserReload},
+        {ui->mm_ChangePW, "dialog-password", QStyle::SP_DialogApplyButton},
+        {ui->mm_Logoff, "system-log-out", QStyle::SP_DialogCloseButton},
+    };
+    for (const auto &i : icons)
+        i.action->setIcon(QIcon::fromTheme(QLatin1String(i.theme), style()->standardIcon(i.fallback)));
+    ui->btn_print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_ComputerIcon)));
 
     registerCommand(ui->mm_DB, [this] { mm_DBClick(); });
     registerCommand(ui->mm_delete, [this] { Label2Click(); });
