@@ -26,6 +26,13 @@ void TForm1::pause()
         QThread::msleep(ulong(StartupPauseMs));
 }
 
+void TForm1::hideStartPanel()
+{
+    ui->pnl_StartingStatus->hide();
+    ui->pnl_startback->hide();
+    QApplication::processEvents();
+}
+
 void TForm1::centreOnBack(QWidget *panel)
 {
     const QWidget *back = ui->pnl_Back;
@@ -106,12 +113,7 @@ void TForm1::ReadConfig()
     Mandanten = o->isNull(QStringLiteral("Mandanten")) ? true : o->asBoolean(QStringLiteral("Mandanten"));
     UnlockContractMinutes = o->isNull(QStringLiteral("unlockcontract")) ? 15 : o->asInteger(QStringLiteral("unlockcontract"));
     o->close();
-    if (RefreshSeconds != 0) {
-        tmr_refresh->setInterval(RefreshSeconds * 1000);
-        tmr_refresh->start();
-    } else {
-        tmr_refresh->stop();
-    }
+    refreshTimerOnByRule();
 }
 
 void TForm1::enableDetailButtons()
@@ -205,16 +207,12 @@ void TForm1::runStartup()
         setStatus(QStringLiteral("Aktiviere Benutzeroberfläche..."));
         activateUserInterface();
         MayEditContracts = true;
-        ui->pnl_StartingStatus->hide();
-        ui->pnl_startback->hide();
-        QApplication::processEvents();
+        hideStartPanel();
         ui->pnl_MainGrid->show();
         ui->pnl_Details->show();
         StartupPending = false;
     } else if (mode == 1) {
-        ui->pnl_StartingStatus->hide();
-        ui->pnl_startback->hide();
-        QApplication::processEvents();
+        hideStartPanel();
         ui->pnl_SimpleLogin->show();
         ui->Edit4->setFocus();
         centreOnBack(ui->pnl_SimpleLogin);
@@ -222,9 +220,7 @@ void TForm1::runStartup()
         MayEditContracts = true;
     } else {
         // 2, and any value the settings never write, is the user login
-        ui->pnl_StartingStatus->hide();
-        ui->pnl_startback->hide();
-        QApplication::processEvents();
+        hideStartPanel();
         ui->SMPN_Anmeldung->show();
         ui->Edit3->setFocus();
         centreOnBack(ui->SMPN_Anmeldung);

@@ -135,6 +135,7 @@ private:
     void activateUserInterface();
     void enableDetailButtons();
     void centreOnBack(QWidget *panel);
+    void hideStartPanel();
     void runStartup();
     void provideTemplateDatabase();
 

@@ -37,14 +37,7 @@ int column(const QString &field)
     return -1;
 }
 
-QStringList titles()
-{
-    QStringList out;
-    Dataset *ds = DM->VTabelle;
-    for (int i = 0; i < ds->recordCount(); ++i)
-        out << ds->valueAt(i, ds->fieldIndex(QStringLiteral("Vertragstitel"))).toString();
-    return out;
-}
+QStringList titles() { return fixtures::listValues(QStringLiteral("Vertragstitel")); }
 
 int orderByLines()
 {

@@ -24,14 +24,7 @@ const QStringList Contracts = {
     QStringLiteral("INSERT INTO KatZuordnung (VID, KIH) VALUES (2, 1)"),
 };
 
-QStringList titles()
-{
-    QStringList out;
-    Dataset *ds = DM->VTabelle;
-    for (int i = 0; i < ds->recordCount(); ++i)
-        out << ds->valueAt(i, ds->fieldIndex(QStringLiteral("Vertragstitel"))).toString();
-    return out;
-}
+QStringList titles() { return fixtures::listValues(QStringLiteral("Vertragstitel")); }
 
 void exec(const QString &sql)
 {

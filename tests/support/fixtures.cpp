@@ -1,9 +1,17 @@
 #include "tests/support/fixtures.h"
 
+#include "app/globals.h"
+#include "app/mainprogram.h"
+#include "app/tform1.h"
 #include "data/datamodule.h"
+#include "data/dialogs.h"
+#include "data/keychain.h"
+#include "data/paths.h"
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -11,14 +19,9 @@
 
 namespace fixtures {
 
-QString copyTemplate(const QTemporaryDir &dir, const QString &fileName)
+QString copyTemplate(const QTemporaryDir &dir)
 {
-    const QString target = dir.filePath(fileName);
-    QFile::remove(target);
-    if (!QFile::copy(testsupport::resourcesDir() + QStringLiteral("/Quorvanta.sqlite"), target))
-        throw std::runtime_error("the template database could not be copied");
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return target;
+    return testsupport::copyTemplateDatabase(dir.path());
 }
 
 void connectSqlite(TDM &dm, const QString &file)
@@ -39,19 +42,19 @@ void execAll(TDM &dm, const QStringList &statements)
     }
 }
 
-} // namespace fixtures
 
-#include "app/globals.h"
-#include "app/mainprogram.h"
-#include "app/tform1.h"
-#include "data/dialogs.h"
-#include "data/keychain.h"
-#include "data/paths.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-namespace fixtures {
+namespace {
+// Runs the statements; the first failure's text, empty when all ran.
+QString runStatements(QSqlDatabase &db, const QStringList &statements)
+{
+    for (const QString &s : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(s))
+            return q.lastError().text() + QStringLiteral(": ") + s;
+    }
+    return QString();
+}
+} // namespace
 
 ProgramRun::ProgramRun()
     : m_home(std::make_unique<QTemporaryDir>()), m_store(std::make_unique<keychain::MemoryPasswordStore>())
@@ -91,13 +94,7 @@ QString ProgramRun::prepareMariaDb(const QStringList &statements)
     QString failure;
     {
         QSqlDatabase db = testsupport::openMariaDb(conn, m_mariaDb);
-        for (const QString &s : statements) {
-            QSqlQuery q(db);
-            if (!q.exec(s)) {
-                failure = q.lastError().text() + QStringLiteral(": ") + s;
-                break;
-            }
-        }
+        failure = runStatements(db, statements);
         db.close();
     }
     QSqlDatabase::removeDatabase(conn);
@@ -122,6 +119,16 @@ void ProgramRun::stop()
         return;
     destroyWindows();
     m_started = false;
+}
+
+QStringList listValues(const QString &field)
+{
+    QStringList out;
+    Dataset *ds = DM->VTabelle;
+    const int col = ds->fieldIndex(field);
+    for (int i = 0; i < ds->recordCount(); ++i)
+        out << ds->valueAt(i, col).toString();
+    return out;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -149,13 +156,7 @@ void sqliteExec(const QString &file, const QStringList &statements)
         if (!db.open()) {
             failure = db.lastError().text();
         } else {
-            for (const QString &s : statements) {
-                QSqlQuery q(db);
-                if (!q.exec(s)) {
-                    failure = q.lastError().text() + QStringLiteral(": ") + s;
-                    break;
-                }
-            }
+            failure = runStatements(db, statements);
             db.close();
         }
     }

@@ -2,25 +2,11 @@
 // Databases for tests: a private copy of the template database, and the
 // data module connected to it.
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 class TDM;
 class QTemporaryDir;
-
-namespace fixtures {
-
-// Copies the built template database into dir; returns the copy's path.
-QString copyTemplate(const QTemporaryDir &dir, const QString &fileName = QStringLiteral("Quorvanta.sqlite"));
-
-// Points dm's connection at the SQLite file and opens it.
-void connectSqlite(TDM &dm, const QString &file);
-
-// Runs statements on dm's connection, failing the test on an error.
-void execAll(TDM &dm, const QStringList &statements);
-
-} // namespace fixtures
-
-#include <QStringList>
-#include <memory>
 
 namespace dialogs {
 class ScriptedDialogs;
@@ -31,6 +17,15 @@ class PasswordStore;
 } // namespace keychain
 
 namespace fixtures {
+
+// Copies the built template database into dir; returns the copy's path.
+QString copyTemplate(const QTemporaryDir &dir);
+
+// Points dm's connection at the SQLite file and opens it.
+void connectSqlite(TDM &dm, const QString &file);
+
+// Runs statements on dm's connection, failing the test on an error.
+void execAll(TDM &dm, const QStringList &statements);
 
 // A whole program run for a test: HOME and the all-users folder in a fresh
 // temporary folder, passwords in memory, every message box scripted, no
@@ -66,6 +61,9 @@ private:
     bool m_started = false;
     QString m_mariaDb;
 };
+
+// The values of one field of the contract list, in list order.
+QStringList listValues(const QString &field);
 
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
