@@ -26,6 +26,7 @@ void TForm1::setUpContractGrid()
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // no row is measured
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         try {
             DBAdvGrid1CanSortColumn(logical);

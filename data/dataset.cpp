@@ -2,8 +2,11 @@
 
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "data/fieldvalues.h"
 #include "data/rowstore.h"
+#include "data/sqlitereader.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -13,120 +16,15 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <sqlite3.h>
 
+using namespace fieldvalues;
+
 namespace {
-
-QString sqlErrorText(const QSqlError &e)
-{
-    const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.driverText().trimmed() : t;
-}
-
-FieldType typeFromDeclared(const QByteArray &declared)
-{
-    const QByteArray d = declared.toUpper();
-    if (d.isEmpty())
-        return FieldType::Unknown;
-    if (d.startsWith("DATETIME") || d.startsWith("DATE") || d.startsWith("TIMESTAMP"))
-        return FieldType::DateTime;
-    if (d.startsWith("BOOL") || d == "BIT")
-        return FieldType::Boolean;
-    if (d.contains("INT"))
-        return FieldType::Integer;
-    if (d.startsWith("DOUBLE") || d.startsWith("REAL") || d.startsWith("FLOAT") || d.startsWith("NUMERIC")
-        || d.startsWith("DECIMAL") || d.startsWith("MONEY"))
-        return FieldType::Float;
-    if (d.contains("BLOB"))
-        return FieldType::Bytes;
-    return FieldType::Text;
-}
-
-FieldType typeFromField(const QSqlField &f)
-{
-    switch (f.metaType().id()) {
-    case QMetaType::Bool: return FieldType::Boolean;
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        // MySQL's TINYINT(1) is the Boolean type there.
-        return f.length() == 1 ? FieldType::Boolean : FieldType::Integer;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float: return FieldType::Float;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime: return FieldType::DateTime;
-    case QMetaType::QByteArray: return FieldType::Bytes;
-    case QMetaType::QString: return FieldType::Text;
-    default: return FieldType::Unknown;
-    }
-}
-
-QDateTime parseDateTime(const QString &s)
-{
-    static const QString formats[] = {
-        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
-        QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"),
-        QStringLiteral("yyyy-MM-dd HH:mm"),    QStringLiteral("yyyy-MM-dd"),
-    };
-    for (const QString &f : formats) {
-        const QDateTime dt = QDateTime::fromString(s, f);
-        if (dt.isValid())
-            return dt;
-    }
-    return QDateTime();
-}
-
-// The value as it is kept for a field of the given type.
-QVariant normalise(const QVariant &v, FieldType t)
-{
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    switch (t) {
-    case FieldType::DateTime:
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString();
-            if (s.isEmpty())
-                return QVariant();
-            const QDateTime dt = parseDateTime(s);
-            return dt.isValid() ? QVariant(dt) : v;
-        }
-        if (v.typeId() == QMetaType::QDate)
-            return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
-        return v;
-    case FieldType::Boolean:
-        if (v.typeId() == QMetaType::QString) {
-            const QString s = v.toString().trimmed();
-            if (s.isEmpty())
-                return QVariant();
-            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                return QVariant(true);
-            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                return QVariant(false);
-            return QVariant(s.toLongLong() != 0);
-        }
-        return QVariant(v.toLongLong() != 0 || v.toBool());
-    case FieldType::Integer:
-        switch (v.typeId()) {
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Bool: return QVariant(v.toInt());
-        default: return v;
-        }
-    default: return v;
-    }
-}
-
 bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
 QString keyText(const QVariant &v)
@@ -338,7 +236,7 @@ void Dataset::open()
     const QString sql = effectiveSelect();
 
     std::vector<FieldDef> fields;
-    std::vector<QByteArray> rows;
+    rowstore::RowStore rows;
     {
         QSqlQuery q(m_conn->db());
         q.setForwardOnly(true);
@@ -369,16 +267,18 @@ void Dataset::open()
             f.size = rec.field(i).length();
             fields.push_back(f);
         }
-        QByteArray row;
-        while (q.next()) {
-            row.clear();
-            for (int i = 0; i < n; ++i)
-                rowstore::appendCell(row, normalise(q.value(i), fields[size_t(i)].type));
-            rows.push_back(row);
-            rows.back().squeeze();
+        if (stmt) {
+            sqlitereader::readRows(q, stmt, fields, rows);
+        } else {
+            while (q.next()) {
+                rows.beginRow();
+                for (int i = 0; i < n; ++i)
+                    rows.addVariant(normalise(q.value(i), fields[size_t(i)].type));
+                rows.endRow();
+            }
+            if (q.lastError().isValid())
+                throw DbError(sqlErrorText(q.lastError()));
         }
-        if (q.lastError().isValid())
-            throw DbError(sqlErrorText(q.lastError()));
         q.finish();
     }
 
@@ -406,7 +306,7 @@ void Dataset::open()
         m_fields.push_back(f);
     }
     m_rows = std::move(rows);
-    m_deleted.assign(m_rows.size(), 0);
+    m_deleted.assign(size_t(m_rows.size()), 0);
     m_state = State::Browse;
     invalidate();
     m_calcValues.assign(m_fields.size(), QVariant());
@@ -434,7 +334,6 @@ void Dataset::close()
         return;
     m_state = State::Inactive;
     m_rows.clear();
-    m_rows.shrink_to_fit();
     m_deleted.clear();
     m_view.clear();
     m_view.shrink_to_fit();
@@ -615,7 +514,7 @@ QVariant Dataset::dataValue(int rowIdx, int col) const
         return m_editValues[size_t(col)];
     if (rowIdx == kInsertRow)
         return QVariant();
-    return rowstore::cell(m_rows[size_t(rowIdx)], col);
+    return rowstore::cell(m_rows.row(rowIdx), col);
 }
 
 QVariant Dataset::calcValue(int rowIdx, int col) const
@@ -772,9 +671,9 @@ QVariant Dataset::lookupIn(int keyCol, const QVariant &key, int resultCol) const
     if (it == m_lookupIndex.end()) {
         QHash<QString, int> idx;
         idx.reserve(qsizetype(m_rows.size()));
-        for (int r = int(m_rows.size()) - 1; r >= 0; --r) // first row wins
+        for (int r = m_rows.size() - 1; r >= 0; --r) // first row wins
             if (!m_deleted[size_t(r)])
-                idx.insert(keyText(rowstore::cell(m_rows[size_t(r)], keyCol)), r);
+                idx.insert(keyText(rowstore::cell(m_rows.row(r), keyCol)), r);
         it = m_lookupIndex.insert(keyCol, idx);
     }
     const auto hit = it->constFind(keyText(key));
@@ -864,9 +763,9 @@ void Dataset::setSortOrder(const QString &fields)
 void Dataset::rebuildView(int keepRowIdx)
 {
     m_view.clear();
-    m_view.reserve(m_rows.size());
+    m_view.reserve(size_t(m_rows.size()));
     const bool useFilter = m_filtered && !m_filter.isEmpty();
-    for (int r = 0; r < int(m_rows.size()); ++r) {
+    for (int r = 0; r < m_rows.size(); ++r) {
         if (m_deleted[size_t(r)])
             continue;
         if (useFilter && !m_filter.accepts([&](int col) { return cellValue(r, col); }))
@@ -939,248 +838,4 @@ bool Dataset::locate(const QString &fields, const QVariantList &values, int opti
         }
     }
     return false;
-}
-
-// --- editing --------------------------------------------------------------------------------
-
-QString Dataset::insertSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField)
-{
-    QStringList cols, marks;
-    for (const QString &c : columns) {
-        cols << Connection::quoteIdentifier(p, c);
-        marks << QStringLiteral("?");
-    }
-    const QString t = Connection::quoteIdentifier(p, table);
-    QString sql;
-    if (cols.isEmpty()) {
-        sql = p == Provider::MySQL ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(t)
-                                   : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t);
-    } else {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    if (p == Provider::SQLServer && !keyField.isEmpty())
-        sql = QStringLiteral("SET NOCOUNT ON; ") + sql + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID");
-    return sql;
-}
-
-QString Dataset::updateSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField)
-{
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << Connection::quoteIdentifier(p, c) + QStringLiteral(" = ?");
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-        .arg(Connection::quoteIdentifier(p, table), sets.join(QStringLiteral(", ")), Connection::quoteIdentifier(p, keyField));
-}
-
-QString Dataset::deleteSql(Provider p, const QString &table, const QString &keyField)
-{
-    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-        .arg(Connection::quoteIdentifier(p, table), Connection::quoteIdentifier(p, keyField));
-}
-
-void Dataset::resolveUpdateTarget(QString &table, QString &key) const
-{
-    table = m_kind == Kind::Table ? m_table : m_updateTable;
-    if (table.isEmpty())
-        table = singleTableOf(sqlText());
-    if (table.isEmpty())
-        throw DbError(QStringLiteral("Datenmenge %1 kann nicht geändert werden (keine Tabelle)").arg(name()));
-    key = m_kind == Kind::Table ? QString() : m_updateKey;
-    if (key.isEmpty()) {
-        const QSqlIndex pk = m_conn->db().primaryIndex(table);
-        if (pk.count() == 1)
-            key = pk.fieldName(0);
-    }
-    if (key.isEmpty() || fieldIndex(key) < 0)
-        throw DbError(QStringLiteral("Datenmenge %1 kann nicht geändert werden (kein Schlüssel)").arg(name()));
-    key = m_fields[size_t(fieldIndex(key))].name;
-}
-
-void Dataset::edit()
-{
-    if (m_state == State::Edit || m_state == State::Insert)
-        return;
-    checkBrowse("edit");
-    if (m_view.empty() || m_cur < 0)
-        throw DbError(QStringLiteral("Datenmenge %1: kein Datensatz zum Bearbeiten").arg(name()));
-    m_editValues.assign(size_t(m_fields.size()), QVariant());
-    m_changed.assign(size_t(m_fields.size()), 0);
-    m_state = State::Edit;
-}
-
-void Dataset::append()
-{
-    checkBrowse("append");
-    m_editValues.assign(size_t(m_fields.size()), QVariant());
-    m_changed.assign(size_t(m_fields.size()), 0);
-    m_state = State::Insert;
-    m_eof = m_bof = false;
-}
-
-void Dataset::cancel()
-{
-    if (m_state != State::Edit && m_state != State::Insert)
-        return;
-    const bool wasInsert = m_state == State::Insert;
-    m_state = State::Browse;
-    m_editValues.clear();
-    m_changed.clear();
-    invalidate();
-    if (wasInsert) {
-        m_eof = m_view.empty();
-        scrolled();
-    }
-}
-
-QVariant Dataset::readBack(const QString &table, const QString &key, const QVariant &keyValue, int rowIdx)
-{
-    // Reads the written row again, so that values the database set itself
-    // (defaults, triggers, conversions) show as stored.
-    QSqlQuery q(m_conn->db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_conn->quoteIdentifier(table), m_conn->quoteIdentifier(key))))
-        return QVariant();
-    q.addBindValue(keyValue);
-    if (!q.exec() || !q.next())
-        return QVariant();
-    const QSqlRecord rec = q.record();
-    QByteArray row = m_rows[size_t(rowIdx)];
-    for (int i = 0; i < rec.count(); ++i) {
-        const int col = fieldIndex(rec.fieldName(i));
-        if (col >= 0 && col < m_dataFieldCount)
-            row = rowstore::replaced(row, col, normalise(q.value(i), m_fields[size_t(col)].type));
-    }
-    m_rows[size_t(rowIdx)] = row;
-    return keyValue;
-}
-
-void Dataset::post()
-{
-    if (m_state != State::Edit && m_state != State::Insert)
-        return;
-    QString table, key;
-    resolveUpdateTarget(table, key);
-    const int keyCol = fieldIndex(key);
-    const Provider p = m_conn->provider();
-
-    QStringList cols;
-    QVariantList vals;
-    for (int c = 0; c < m_dataFieldCount; ++c) {
-        if (!m_changed[size_t(c)] || c == keyCol)
-            continue;
-        if (m_state == State::Edit) {
-            const QVariant old = rowstore::cell(m_rows[size_t(currentRowIndex())], c);
-            const QVariant &now = m_editValues[size_t(c)];
-            if (old.isNull() == now.isNull() && (old.isNull() || old == now))
-                continue;
-        }
-        cols << m_fields[size_t(c)].name;
-        vals << m_conn->toDb(m_editValues[size_t(c)]);
-    }
-
-    if (m_state == State::Edit) {
-        const int rowIdx = currentRowIndex();
-        const QVariant keyValue = rowstore::cell(m_rows[size_t(rowIdx)], keyCol);
-        if (!cols.isEmpty()) {
-            QSqlQuery q(m_conn->db());
-            if (!q.prepare(updateSql(p, table, cols, key)))
-                throw DbError(sqlErrorText(q.lastError()));
-            for (const QVariant &v : vals)
-                q.addBindValue(v);
-            q.addBindValue(keyValue);
-            if (!q.exec())
-                throw DbError(sqlErrorText(q.lastError()));
-            q.finish();
-            QByteArray row = m_rows[size_t(rowIdx)];
-            for (int c = 0; c < m_dataFieldCount; ++c)
-                if (m_changed[size_t(c)] && c != keyCol)
-                    row = rowstore::replaced(row, c, m_editValues[size_t(c)]);
-            m_rows[size_t(rowIdx)] = row;
-            readBack(table, key, keyValue, rowIdx);
-        }
-        m_state = State::Browse;
-        m_editValues.clear();
-        m_changed.clear();
-        invalidate();
-        emit rowChanged(m_cur);
-        emit afterPost(this);
-        return;
-    }
-
-    // Insert
-    QSqlQuery q(m_conn->db());
-    if (!q.prepare(insertSql(p, table, cols, key)))
-        throw DbError(sqlErrorText(q.lastError()));
-    for (const QVariant &v : vals)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
-    QVariant newId;
-    if (p == Provider::SQLServer) {
-        do {
-            if (q.isSelect() && q.next()) {
-                newId = q.value(0);
-                break;
-            }
-        } while (q.nextResult());
-    } else {
-        newId = q.lastInsertId();
-    }
-    q.finish();
-    if (!newId.isValid() || newId.isNull())
-        throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
-    newId = QVariant(newId.toLongLong());
-    m_lastInsertId = newId;
-
-    QVariantList values;
-    for (int c = 0; c < m_dataFieldCount; ++c)
-        values << (c == keyCol ? newId : (m_changed[size_t(c)] ? m_editValues[size_t(c)] : QVariant()));
-    m_rows.push_back(rowstore::encode(values));
-    m_deleted.push_back(0);
-    const int rowIdx = int(m_rows.size()) - 1;
-    readBack(table, key, newId, rowIdx);
-
-    m_state = State::Browse;
-    m_editValues.clear();
-    m_changed.clear();
-    invalidate();
-    const bool visible = !(m_filtered && !m_filter.isEmpty())
-        || m_filter.accepts([&](int col) { return cellValue(rowIdx, col); });
-    if (visible) {
-        m_view.push_back(rowIdx);
-        m_cur = int(m_view.size()) - 1;
-    }
-    m_eof = m_bof = false;
-    emit rowsReset();
-    emit afterPost(this);
-    scrolled();
-}
-
-void Dataset::deleteRecord()
-{
-    checkBrowse("delete");
-    if (m_view.empty() || m_cur < 0)
-        throw DbError(QStringLiteral("Datenmenge %1: kein Datensatz zum Löschen").arg(name()));
-    QString table, key;
-    resolveUpdateTarget(table, key);
-    const int keyCol = fieldIndex(key);
-    const int rowIdx = currentRowIndex();
-    QSqlQuery q(m_conn->db());
-    if (!q.prepare(deleteSql(m_conn->provider(), table, key)))
-        throw DbError(sqlErrorText(q.lastError()));
-    q.addBindValue(rowstore::cell(m_rows[size_t(rowIdx)], keyCol));
-    if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
-    q.finish();
-    m_deleted[size_t(rowIdx)] = 1;
-    m_rows[size_t(rowIdx)] = QByteArray();
-    m_view.erase(m_view.begin() + m_cur);
-    if (m_cur >= recordCount())
-        m_cur = recordCount() - 1;
-    m_eof = m_view.empty();
-    m_bof = m_view.empty();
-    invalidate();
-    emit rowsReset();
-    emit afterDelete(this);
-    scrolled();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/localfilter.h"
+#include "data/rowstore.h"
 
 class Connection;
 enum class Provider;
@@ -209,7 +210,7 @@ private:
     std::vector<FieldDef> m_extraFields; // lookup/calc fields declared before open
     QHash<QString, int> m_fieldIndex;   // lower-case name -> col
 
-    std::vector<QByteArray> m_rows;
+    rowstore::RowStore m_rows;
     std::vector<char> m_deleted;
     std::vector<int> m_view; // visible rows, in order
     int m_cur = -1;          // index into m_view

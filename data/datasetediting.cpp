@@ -1,0 +1,259 @@
+// Editing a dataset: the statements it runs, edit, append, post, cancel and
+// delete by key with bound values.
+#include "data/dataset.h"
+
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/fieldvalues.h"
+#include "data/rowstore.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace fieldvalues;
+
+// --- editing --------------------------------------------------------------------------------
+
+QString Dataset::insertSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField)
+{
+    QStringList cols, marks;
+    for (const QString &c : columns) {
+        cols << Connection::quoteIdentifier(p, c);
+        marks << QStringLiteral("?");
+    }
+    const QString t = Connection::quoteIdentifier(p, table);
+    QString sql;
+    if (cols.isEmpty()) {
+        sql = p == Provider::MySQL ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(t)
+                                   : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t);
+    } else {
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
+    if (p == Provider::SQLServer && !keyField.isEmpty())
+        sql = QStringLiteral("SET NOCOUNT ON; ") + sql + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID");
+    return sql;
+}
+
+QString Dataset::updateSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField)
+{
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << Connection::quoteIdentifier(p, c) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+        .arg(Connection::quoteIdentifier(p, table), sets.join(QStringLiteral(", ")), Connection::quoteIdentifier(p, keyField));
+}
+
+QString Dataset::deleteSql(Provider p, const QString &table, const QString &keyField)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+        .arg(Connection::quoteIdentifier(p, table), Connection::quoteIdentifier(p, keyField));
+}
+
+void Dataset::resolveUpdateTarget(QString &table, QString &key) const
+{
+    table = m_kind == Kind::Table ? m_table : m_updateTable;
+    if (table.isEmpty())
+        table = singleTableOf(sqlText());
+    if (table.isEmpty())
+        throw DbError(QStringLiteral("Datenmenge %1 kann nicht geändert werden (keine Tabelle)").arg(name()));
+    key = m_kind == Kind::Table ? QString() : m_updateKey;
+    if (key.isEmpty()) {
+        const QSqlIndex pk = m_conn->db().primaryIndex(table);
+        if (pk.count() == 1)
+            key = pk.fieldName(0);
+    }
+    if (key.isEmpty() || fieldIndex(key) < 0)
+        throw DbError(QStringLiteral("Datenmenge %1 kann nicht geändert werden (kein Schlüssel)").arg(name()));
+    key = m_fields[size_t(fieldIndex(key))].name;
+}
+
+void Dataset::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    checkBrowse("edit");
+    if (m_view.empty() || m_cur < 0)
+        throw DbError(QStringLiteral("Datenmenge %1: kein Datensatz zum Bearbeiten").arg(name()));
+    m_editValues.assign(size_t(m_fields.size()), QVariant());
+    m_changed.assign(size_t(m_fields.size()), 0);
+    m_state = State::Edit;
+}
+
+void Dataset::append()
+{
+    checkBrowse("append");
+    m_editValues.assign(size_t(m_fields.size()), QVariant());
+    m_changed.assign(size_t(m_fields.size()), 0);
+    m_state = State::Insert;
+    m_eof = m_bof = false;
+}
+
+void Dataset::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const bool wasInsert = m_state == State::Insert;
+    m_state = State::Browse;
+    m_editValues.clear();
+    m_changed.clear();
+    invalidate();
+    if (wasInsert) {
+        m_eof = m_view.empty();
+        scrolled();
+    }
+}
+
+QVariant Dataset::readBack(const QString &table, const QString &key, const QVariant &keyValue, int rowIdx)
+{
+    // Reads the written row again, so that values the database set itself
+    // (defaults, triggers, conversions) show as stored.
+    QSqlQuery q(m_conn->db());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_conn->quoteIdentifier(table), m_conn->quoteIdentifier(key))))
+        return QVariant();
+    q.addBindValue(keyValue);
+    if (!q.exec() || !q.next())
+        return QVariant();
+    const QSqlRecord rec = q.record();
+    QByteArray row = m_rows.rowBytes(rowIdx);
+    for (int i = 0; i < rec.count(); ++i) {
+        const int col = fieldIndex(rec.fieldName(i));
+        if (col >= 0 && col < m_dataFieldCount)
+            row = rowstore::replaced(row, col, normalise(q.value(i), m_fields[size_t(col)].type));
+    }
+    m_rows.replace(rowIdx, row);
+    return keyValue;
+}
+
+void Dataset::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    QString table, key;
+    resolveUpdateTarget(table, key);
+    const int keyCol = fieldIndex(key);
+    const Provider p = m_conn->provider();
+
+    QStringList cols;
+    QVariantList vals;
+    for (int c = 0; c < m_dataFieldCount; ++c) {
+        if (!m_changed[size_t(c)] || c == keyCol)
+            continue;
+        if (m_state == State::Edit) {
+            const QVariant old = rowstore::cell(m_rows.row(currentRowIndex()), c);
+            const QVariant &now = m_editValues[size_t(c)];
+            if (old.isNull() == now.isNull() && (old.isNull() || old == now))
+                continue;
+        }
+        cols << m_fields[size_t(c)].name;
+        vals << m_conn->toDb(m_editValues[size_t(c)]);
+    }
+
+    if (m_state == State::Edit) {
+        const int rowIdx = currentRowIndex();
+        const QVariant keyValue = rowstore::cell(m_rows.row(rowIdx), keyCol);
+        if (!cols.isEmpty()) {
+            QSqlQuery q(m_conn->db());
+            if (!q.prepare(updateSql(p, table, cols, key)))
+                throw DbError(sqlErrorText(q.lastError()));
+            for (const QVariant &v : vals)
+                q.addBindValue(v);
+            q.addBindValue(keyValue);
+            if (!q.exec())
+                throw DbError(sqlErrorText(q.lastError()));
+            q.finish();
+            QByteArray row = m_rows.rowBytes(rowIdx);
+            for (int c = 0; c < m_dataFieldCount; ++c)
+                if (m_changed[size_t(c)] && c != keyCol)
+                    row = rowstore::replaced(row, c, m_editValues[size_t(c)]);
+            m_rows.replace(rowIdx, row);
+            readBack(table, key, keyValue, rowIdx);
+        }
+        m_state = State::Browse;
+        m_editValues.clear();
+        m_changed.clear();
+        invalidate();
+        emit rowChanged(m_cur);
+        emit afterPost(this);
+        return;
+    }
+
+    // Insert
+    QSqlQuery q(m_conn->db());
+    if (!q.prepare(insertSql(p, table, cols, key)))
+        throw DbError(sqlErrorText(q.lastError()));
+    for (const QVariant &v : vals)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(sqlErrorText(q.lastError()));
+    QVariant newId;
+    if (p == Provider::SQLServer) {
+        do {
+            if (q.isSelect() && q.next()) {
+                newId = q.value(0);
+                break;
+            }
+        } while (q.nextResult());
+    } else {
+        newId = q.lastInsertId();
+    }
+    q.finish();
+    if (!newId.isValid() || newId.isNull())
+        throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
+    newId = QVariant(newId.toLongLong());
+    m_lastInsertId = newId;
+
+    QVariantList values;
+    for (int c = 0; c < m_dataFieldCount; ++c)
+        values << (c == keyCol ? newId : (m_changed[size_t(c)] ? m_editValues[size_t(c)] : QVariant()));
+    const int rowIdx = m_rows.append(rowstore::encode(values));
+    m_deleted.push_back(0);
+    readBack(table, key, newId, rowIdx);
+
+    m_state = State::Browse;
+    m_editValues.clear();
+    m_changed.clear();
+    invalidate();
+    const bool visible = !(m_filtered && !m_filter.isEmpty())
+        || m_filter.accepts([&](int col) { return cellValue(rowIdx, col); });
+    if (visible) {
+        m_view.push_back(rowIdx);
+        m_cur = int(m_view.size()) - 1;
+    }
+    m_eof = m_bof = false;
+    emit rowsReset();
+    emit afterPost(this);
+    scrolled();
+}
+
+void Dataset::deleteRecord()
+{
+    checkBrowse("delete");
+    if (m_view.empty() || m_cur < 0)
+        throw DbError(QStringLiteral("Datenmenge %1: kein Datensatz zum Löschen").arg(name()));
+    QString table, key;
+    resolveUpdateTarget(table, key);
+    const int keyCol = fieldIndex(key);
+    const int rowIdx = currentRowIndex();
+    QSqlQuery q(m_conn->db());
+    if (!q.prepare(deleteSql(m_conn->provider(), table, key)))
+        throw DbError(sqlErrorText(q.lastError()));
+    q.addBindValue(rowstore::cell(m_rows.row(rowIdx), keyCol));
+    if (!q.exec())
+        throw DbError(sqlErrorText(q.lastError()));
+    q.finish();
+    m_deleted[size_t(rowIdx)] = 1;
+    m_rows.clearRow(rowIdx);
+    m_view.erase(m_view.begin() + m_cur);
+    if (m_cur >= recordCount())
+        m_cur = recordCount() - 1;
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    invalidate();
+    emit rowsReset();
+    emit afterDelete(this);
+    scrolled();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// How the data layer turns the values a driver delivers into the values a
+// dataset keeps: field types from declared and driver types, the date-time
+// forms it reads, and the database's error text.
+#include "data/dataset.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QVariant>
+
+class QSqlError;
+class QSqlField;
+
+namespace fieldvalues {
+
+QString sqlErrorText(const QSqlError &e);
+FieldType typeFromDeclared(const QByteArray &declared);
+FieldType typeFromField(const QSqlField &f);
+QDateTime parseDateTime(const QString &s);
+// The value as it is kept for a field of the given type.
+QVariant normalise(const QVariant &v, FieldType t);
+
+} // namespace fieldvalues
