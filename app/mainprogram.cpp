@@ -4,12 +4,22 @@
 #include "app/tform1.h"
 #include "contractlist/tform19.h"
 #include "data/datamodule.h"
+#include "editor/tform3.h"
 #include "settings/tfrm_db.h"
 
 void createWindows()
 {
     Form1 = new TForm1;
     DM = new TDM;
+    // the contract editor and its lookup lists
+    Form3 = new TForm3(Form1);
+    DM->editorForm = Form3;
+    Form1->refreshBlockers << Form3;
+    Form1->benDefTitleListeners << [](int number, const QString &title) {
+        if (Form3)
+            Form3->setBenDefTitle(number, title);
+    };
+    Form1->registerEditorLookupFillers();
     Form19 = new TForm19(Form1);
     frm_DB = new Tfrm_DB(Form1);
     Form1->frm_DB = frm_DB;
@@ -19,6 +29,7 @@ void destroyWindows()
 {
     delete frm_DB; // owned by the main window, but deleted first on purpose
     delete Form19;
+    delete Form3;
     delete Form1;
     delete DM;
 }

@@ -199,7 +199,18 @@ void TForm1::runStartup()
         setUpContractGrid();
     ReadColumns();
     BenDefFelderaktualisieren();
+    ActivateTables();
     Vertragsverlaengerung();
+    // the contract editor's lookup lists
+    cbb_Unternehmen();
+    cbb_Vertragspartner();
+    cbb_KFrist();
+    cbb_VertragsArt();
+    cbb_Status();
+    cbb_KMoeglich();
+    cbb_Lager();
+    cbb_Zahlungsweise();
+    cbb_Waehrung();
 
     const int mode = LoginMode;
     if (mode == 0 || mode == 99) {

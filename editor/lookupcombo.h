@@ -1,0 +1,79 @@
+#pragma once
+// The combo box of a lookup field: a free text with a drop-down list of
+// names. It reports its events to the editor's handlers (set the hooks) and
+// offers the text, selection and list as the lookup rules need them.
+//
+// Events and when they are reported:
+// - onClick: a mouse click into the text;
+// - onEnter: the focus arrives (not when it only comes back from the
+//   field's own list or from another window);
+// - onPopup: the list is about to open;
+// - onKeyDown: a key goes down; the hook returns true when it has handled
+//   the key, which then goes no further (not to the field, not to the
+//   dialog);
+// - onKeyUp: a key comes up;
+// - onExit: the focus leaves the field, or its list has closed (reported
+//   once the choice from the list is in the text).
+//
+// The field never inserts its text into its list, has no completer of its
+// own and limits the typed text to setMaxNameLength() characters.
+#include <QComboBox>
+#include <functional>
+
+#include "editor/lookupfields.h"
+#include "editor/lookuprules.h"
+
+class QKeyEvent;
+
+class LookupComboBox : public QComboBox, public lookup::FieldAccess {
+    Q_OBJECT
+public:
+    explicit LookupComboBox(QWidget *parent = nullptr);
+
+    std::function<void()> onClick, onEnter, onPopup, onExit;
+    std::function<bool(QKeyEvent *)> onKeyDown;
+    std::function<void(QKeyEvent *)> onKeyUp;
+
+    void setMaxNameLength(int length);
+    int maxNameLength() const;
+
+    // lookup::FieldAccess
+    QString text() const override;
+    void setText(const QString &text) override;
+    QStringList items() const override;
+    // Replaces the list; the text stays.
+    void setItems(const QStringList &items) override;
+    void appendItem(const QString &item) override;
+    void refocus() override;
+
+    // True once after refocus() until the entry step that follows asks.
+    bool takeRefocus();
+
+    lookup::EditState editState() const;
+    // Shows a state computed by the rules; index >= 0 also makes that entry
+    // the list's current one.
+    void applyEditState(const lookup::EditState &state, int index = -1);
+
+    // Forgets that the focus was in the field (the editor is shown anew).
+    void resetVisit();
+
+    void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void leaveNow();
+    bool listShown() const;
+
+    bool m_inside = false;       // the focus is in the field
+    bool m_popupOpen = false;
+    bool m_closePending = false; // the list closed; its leaving step is due
+    bool m_refocus = false;
+};

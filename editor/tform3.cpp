@@ -1,0 +1,272 @@
+#include "editor/tform3.h"
+
+#include "app/globals.h"
+#include "data/datamodule.h"
+#include "data/dberror.h"
+#include "data/dialogs.h"
+#include "editor/dateeditempty.h"
+#include "editor/lookupcombo.h"
+#include "editor/lookuprules.h"
+#include "ui_TForm3.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+
+TForm3 *Form3 = nullptr;
+std::array<QString, lookup::SlotCount> ComboOldText;
+QString ComboOldTextSave;
+
+namespace {
+// The editor's date edits as the notice-date rule sees them.
+class EditorDates : public lookup::DateFields {
+public:
+    explicit EditorDates(Ui::TForm3 *ui) : m_ui(ui) {}
+    QDate contractEnd() const override { return m_ui->dtedt_VEnde->date(); }
+    QDate noticeDate() const override { return m_ui->dtedt_KTermin->date(); }
+    void setNoticeDate(const QDate &d) override { m_ui->dtedt_KTermin->setDate(d); }
+    void setFollowUpDate(const QDate &d) override { m_ui->dtedt_WV->setDate(d); }
+
+private:
+    Ui::TForm3 *m_ui;
+};
+
+// The character a key types, if it types one.
+bool typedCharacter(const QKeyEvent *key, QChar &c)
+{
+    const QString t = key->text();
+    if (t.size() != 1)
+        return false;
+    const Qt::KeyboardModifiers m = key->modifiers();
+    if ((m & (Qt::ControlModifier | Qt::MetaModifier)) && !(m & Qt::AltModifier))
+        return false; // a shortcut
+    c = t.front();
+    return c.unicode() >= 0x20 && c.unicode() != 0x7f && c.isPrint();
+}
+} // namespace
+
+TForm3::TForm3(QWidget *parent)
+    : QDialog(parent), ui(new Ui::TForm3), m_resolver(DM, &ComboOldText, &ComboOldTextSave)
+{
+    ui->setupUi(this);
+    // a window without title-bar buttons, left through its two buttons only
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
+
+    m_fields = {ui->cmb_UnternehmenBez, ui->cmb_AbteilungenBez, ui->cmb_BearbeiterBez, ui->cmb_VPartnerBez,
+                ui->cmb_AnsprechpartnerBez, ui->cmb_KFrist, ui->cmb_VArtBez, ui->cmb_StatusBez,
+                ui->cmb_moeglich, ui->cmb_LagerBez, ui->cmb_ZWeiseBez, ui->cmb_Currency};
+
+    struct Handlers {
+        void (TForm3::*click)();
+        void (TForm3::*enter)();
+        bool (TForm3::*keyDown)(QKeyEvent *);
+        void (TForm3::*exit)();
+    };
+    static const Handlers handlers[lookup::SlotCount] = {
+        {&TForm3::cmb_UnternehmenBezClick, &TForm3::cmb_UnternehmenBezEnter, &TForm3::cmb_UnternehmenBezKeyDown,
+         &TForm3::cmb_UnternehmenBezExit},
+        {&TForm3::cmb_AbteilungenBezClick, &TForm3::cmb_AbteilungenBezEnter, &TForm3::cmb_AbteilungenBezKeyDown,
+         &TForm3::cmb_AbteilungenBezExit},
+        {&TForm3::cmb_BearbeiterBezClick, &TForm3::cmb_BearbeiterBezEnter, &TForm3::cmb_BearbeiterBezKeyDown,
+         &TForm3::cmb_BearbeiterBezExit},
+        {&TForm3::cmb_VPartnerBezClick, &TForm3::cmb_VPartnerBezEnter, &TForm3::cmb_VPartnerBezKeyDown,
+         &TForm3::cmb_VPartnerBezExit},
+        {&TForm3::cmb_AnsprechpartnerBezClick, &TForm3::cmb_AnsprechpartnerBezEnter,
+         &TForm3::cmb_AnsprechpartnerBezKeyDown, &TForm3::cmb_AnsprechpartnerBezExit},
+        {&TForm3::cmb_KFristClick, &TForm3::cmb_KFristEnter, &TForm3::cmb_KFristKeyDown, &TForm3::cmb_KFristExit},
+        {&TForm3::cmb_VArtBezClick, &TForm3::cmb_VArtBezEnter, &TForm3::cmb_VArtBezKeyDown, &TForm3::cmb_VArtBezExit},
+        {&TForm3::cmb_StatusBezClick, &TForm3::cmb_StatusBezEnter, &TForm3::cmb_StatusBezKeyDown,
+         &TForm3::cmb_StatusBezExit},
+        {&TForm3::cmb_moeglichClick, &TForm3::cmb_moeglichEnter, &TForm3::cmb_moeglichKeyDown,
+         &TForm3::cmb_moeglichExit},
+        {&TForm3::cmb_LagerBezClick, &TForm3::cmb_LagerBezEnter, &TForm3::cmb_LagerBezKeyDown,
+         &TForm3::cmb_LagerBezExit},
+        {&TForm3::cmb_ZWeiseBezClick, &TForm3::cmb_ZWeiseBezEnter, &TForm3::cmb_ZWeiseBezKeyDown,
+         &TForm3::cmb_ZWeiseBezExit},
+        {&TForm3::cmb_CurrencyClick, &TForm3::cmb_CurrencyEnter, &TForm3::cmb_CurrencyKeyDown,
+         &TForm3::cmb_CurrencyExit},
+    };
+    for (int slot = 0; slot < lookup::SlotCount; ++slot) {
+        LookupComboBox *f = m_fields[size_t(slot)];
+        const Handlers h = handlers[slot];
+        f->setMaxNameLength(lookup::fieldSpec(slot).maxLength);
+        f->onClick = [this, h] { (this->*h.click)(); };
+        f->onEnter = [this, h] { (this->*h.enter)(); };
+        f->onPopup = [this, slot] { lookupPopup(slot); };
+        f->onKeyDown = [this, h](QKeyEvent *k) { return (this->*h.keyDown)(k); };
+        f->onExit = [this, h] { (this->*h.exit)(); };
+        if (slot != lookup::Currency)
+            f->onKeyUp = [this, f](QKeyEvent *k) { cmb_UnternehmenBezKeyUp(f, k); };
+        m_resolver.setField(slot, f);
+    }
+    m_dates = std::make_unique<EditorDates>(ui);
+    m_resolver.setDateFields(m_dates.get());
+
+    connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &TForm3::QVOfficeButton2Click);
+    connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm3::QVOfficeButton3Click);
+    connect(ui->AdvGlowButton7, &QAbstractButton::clicked, this, &TForm3::SpeedButton18Click);
+    ui->Image1->setEnabled(false); // the category picker is not there yet
+}
+
+TForm3::~TForm3()
+{
+    delete ui;
+    if (Form3 == this)
+        Form3 = nullptr;
+}
+
+void TForm3::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TForm3::FormShow()
+{
+    ui->pnl_template->setFixedHeight(34);
+    for (LookupComboBox *f : m_fields)
+        f->resetVisit();
+    if (Mandanten) {
+        ui->cmb_UnternehmenBez->setEnabled(true);
+        ui->cmb_UnternehmenBez->setFocus(Qt::OtherFocusReason);
+    } else {
+        ui->cmb_UnternehmenBez->setEnabled(false);
+        ui->cmb_AbteilungenBez->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TForm3::setBenDefTitle(int number, const QString &title)
+{
+    QLabel *labels[10] = {ui->Label25, ui->Label26, ui->Label27, ui->Label28, ui->Label29,
+                          ui->Label30, ui->Label31, ui->Label32, ui->Label33, ui->Label34};
+    if (number >= 1 && number <= 10)
+        labels[number - 1]->setText(title + QLatin1Char(':'));
+}
+
+void TForm3::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // the window closes only through its cancel
+        event->accept();
+        QVOfficeButton3Click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept(); // presses no button
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TForm3::closeEvent(QCloseEvent *event)
+{
+    if (isVisible()) {
+        event->ignore();
+        QVOfficeButton3Click();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// --- lookup fields -------------------------------------------------------------
+
+#define QV_LOOKUP_HANDLERS(name, slot)                                                   \
+    void TForm3::name##Click() { lookupClick(slot); }                                    \
+    void TForm3::name##Enter() { lookupEnter(slot); }                                    \
+    bool TForm3::name##KeyDown(QKeyEvent *key) { return lookupKeyDown(slot, key); }      \
+    void TForm3::name##Exit() { lookupExit(slot); }
+
+QV_LOOKUP_HANDLERS(cmb_UnternehmenBez, lookup::Company)
+QV_LOOKUP_HANDLERS(cmb_AbteilungenBez, lookup::Department)
+QV_LOOKUP_HANDLERS(cmb_BearbeiterBez, lookup::Clerk)
+QV_LOOKUP_HANDLERS(cmb_VPartnerBez, lookup::Partner)
+QV_LOOKUP_HANDLERS(cmb_AnsprechpartnerBez, lookup::Contact)
+QV_LOOKUP_HANDLERS(cmb_KFrist, lookup::NoticePeriod)
+QV_LOOKUP_HANDLERS(cmb_VArtBez, lookup::ContractType)
+QV_LOOKUP_HANDLERS(cmb_StatusBez, lookup::Status)
+QV_LOOKUP_HANDLERS(cmb_moeglich, lookup::PossibleBy)
+QV_LOOKUP_HANDLERS(cmb_LagerBez, lookup::Storage)
+QV_LOOKUP_HANDLERS(cmb_ZWeiseBez, lookup::PaymentMode)
+QV_LOOKUP_HANDLERS(cmb_Currency, lookup::Currency)
+
+#undef QV_LOOKUP_HANDLERS
+
+void TForm3::lookupClick(int slot) { m_fields[size_t(slot)]->setFocus(Qt::MouseFocusReason); }
+
+void TForm3::lookupEnter(int slot)
+{
+    LookupComboBox *f = m_fields[size_t(slot)];
+    ComboOldText[size_t(slot)] = f->text();
+    // Back after a leaving step that kept the typed text: the remembered
+    // text stays the one from before.
+    if (f->takeRefocus())
+        ComboOldText[size_t(slot)] = ComboOldTextSave;
+    if (slot != lookup::Currency)
+        fSearchtext = lookup::entryPrefix(f->editState());
+}
+
+void TForm3::lookupPopup(int slot)
+{
+    LookupComboBox *f = m_fields[size_t(slot)];
+    f->setFocus(Qt::OtherFocusReason); // the entry step, when the focus was elsewhere
+    // The remembered text stays the one from entering the field, so that a
+    // name typed before the list was opened is still resolved.
+    if (slot != lookup::Currency)
+        fSearchtext = lookup::entryPrefix(f->editState());
+}
+
+bool TForm3::lookupKeyDown(int slot, QKeyEvent *key)
+{
+    LookupComboBox *f = m_fields[size_t(slot)];
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        f->setText(ComboOldText[size_t(slot)]);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true; // never into the list, never to a button; key up moves on
+    default:
+        break;
+    }
+    if (slot == lookup::Currency)
+        return false;
+    QChar c;
+    if (!typedCharacter(key, c))
+        return false;
+    const lookup::Typed t = lookup::typeAhead(fSearchtext, c, f->editState(), f->items());
+    if (!t.handled)
+        return false;
+    f->applyEditState(t.state, t.index);
+    return true;
+}
+
+void TForm3::cmb_UnternehmenBezKeyUp(LookupComboBox *sender, QKeyEvent *key)
+{
+    QChar c;
+    if (typedCharacter(key, c) || key->key() == Qt::Key_Shift)
+        return;
+    fSearchtext = sender->text();
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat())
+        focusNextChild();
+}
+
+void TForm3::lookupExit(int slot)
+{
+    if (m_leaving)
+        return; // a leaving step is running (its question moves the focus)
+    m_leaving = true;
+    try {
+        m_resolver.leave(slot);
+    } catch (const DbError &e) {
+        m_leaving = false;
+        dialogs::messageDlg(e.text(), dialogs::MsgKind::Error, dialogs::Ok);
+        return;
+    } catch (...) {
+        m_leaving = false;
+        throw;
+    }
+    m_leaving = false;
+}

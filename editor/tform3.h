@@ -1,0 +1,144 @@
+#pragma once
+// The contract editor: a modal window in which a contract is entered,
+// changed or viewed. Its caption carries the mode ("Eintrag hinzufügen",
+// "Eintrag ändern", "Eintrag einsehen"). It has no close box; it is left
+// through "Speichern" and "Abbrechen" only, and Escape or a request to
+// close it runs "Abbrechen".
+//
+// This file holds the window and its twelve type-ahead lookup fields; the
+// rules the fields follow are in editor/lookuprules.h (typing) and
+// editor/lookupfields.h (leaving). Saving and cancelling are in
+// tform3_saving.cpp.
+//
+// A lookup field shows the name of the contract's master row. To put a name
+// into a field from code, set its text (ui->cmb_KFrist->setText(name)); the
+// field takes the text it has when the user enters it as its remembered
+// text, so nothing else needs to be set.
+//
+// Create the window after the data module: its fields work on DM.
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "data/dataset.h"
+#include "editor/lookupfields.h"
+
+class LookupComboBox;
+class QKeyEvent;
+
+namespace Ui {
+class TForm3;
+}
+
+// Each lookup field's text as it was when the user last entered the field
+// (slot order of lookup::Slot), and a scratch copy of one of them.
+extern std::array<QString, lookup::SlotCount> ComboOldText;
+extern QString ComboOldTextSave;
+
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+    ~TForm3() override;
+
+    Ui::TForm3 *ui;
+
+    void FormShow();
+    // The field of a slot (lookup::Slot).
+    LookupComboBox *lookupField(int slot) const { return m_fields[size_t(slot)]; }
+    // The label of user-defined field `number` (1..10) takes `title`.
+    void setBenDefTitle(int number, const QString &title);
+    // The search prefix of the field being typed in.
+    const QString &searchText() const { return fSearchtext; }
+
+    // Handlers of the lookup fields: click, entry (focus arrives or the
+    // list opens), key down, leaving (focus goes or the list closes).
+    void cmb_UnternehmenBezClick();
+    void cmb_UnternehmenBezEnter();
+    bool cmb_UnternehmenBezKeyDown(QKeyEvent *key);
+    void cmb_UnternehmenBezExit();
+    void cmb_AbteilungenBezClick();
+    void cmb_AbteilungenBezEnter();
+    bool cmb_AbteilungenBezKeyDown(QKeyEvent *key);
+    void cmb_AbteilungenBezExit();
+    void cmb_BearbeiterBezClick();
+    void cmb_BearbeiterBezEnter();
+    bool cmb_BearbeiterBezKeyDown(QKeyEvent *key);
+    void cmb_BearbeiterBezExit();
+    void cmb_VPartnerBezClick();
+    void cmb_VPartnerBezEnter();
+    bool cmb_VPartnerBezKeyDown(QKeyEvent *key);
+    void cmb_VPartnerBezExit();
+    void cmb_AnsprechpartnerBezClick();
+    void cmb_AnsprechpartnerBezEnter();
+    bool cmb_AnsprechpartnerBezKeyDown(QKeyEvent *key);
+    void cmb_AnsprechpartnerBezExit();
+    void cmb_KFristClick();
+    void cmb_KFristEnter();
+    bool cmb_KFristKeyDown(QKeyEvent *key);
+    void cmb_KFristExit();
+    void cmb_VArtBezClick();
+    void cmb_VArtBezEnter();
+    bool cmb_VArtBezKeyDown(QKeyEvent *key);
+    void cmb_VArtBezExit();
+    void cmb_StatusBezClick();
+    void cmb_StatusBezEnter();
+    bool cmb_StatusBezKeyDown(QKeyEvent *key);
+    void cmb_StatusBezExit();
+    void cmb_moeglichClick();
+    void cmb_moeglichEnter();
+    bool cmb_moeglichKeyDown(QKeyEvent *key);
+    void cmb_moeglichExit();
+    void cmb_LagerBezClick();
+    void cmb_LagerBezEnter();
+    bool cmb_LagerBezKeyDown(QKeyEvent *key);
+    void cmb_LagerBezExit();
+    void cmb_ZWeiseBezClick();
+    void cmb_ZWeiseBezEnter();
+    bool cmb_ZWeiseBezKeyDown(QKeyEvent *key);
+    void cmb_ZWeiseBezExit();
+    void cmb_CurrencyClick();
+    void cmb_CurrencyEnter();
+    bool cmb_CurrencyKeyDown(QKeyEvent *key); // Escape only
+    void cmb_CurrencyExit();
+    // Key up of the eleven fields other than the currency.
+    void cmb_UnternehmenBezKeyUp(LookupComboBox *sender, QKeyEvent *key);
+
+    // The controls that show fields of the contract record, from the record
+    // (opening) ...
+    void loadBoundFields();
+    // ... and what keeps a save from running: a German message, or empty.
+    QString checkInput() const;
+    // The extension period as stored: "M" or "J" and the count; empty for
+    // no extension.
+    QString extensionPeriod() const;
+    // Removes the selected category (both lists).
+    void SpeedButton18Click();
+
+public slots:
+    void QVOfficeButton2Click(); // "Speichern"
+    void QVOfficeButton3Click(); // "Abbrechen"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Puts the record back as it was before a save that failed.
+    void restoreRecord(Dataset::State state, const QVariantMap &values);
+    void lookupClick(int slot);
+    void lookupEnter(int slot);
+    void lookupPopup(int slot);
+    bool lookupKeyDown(int slot, QKeyEvent *key);
+    void lookupExit(int slot);
+
+    QString fSearchtext;
+    std::array<LookupComboBox *, lookup::SlotCount> m_fields{};
+    lookup::Resolver m_resolver;
+    std::unique_ptr<lookup::DateFields> m_dates;
+    bool m_leaving = false;
+};
+
+extern TForm3 *Form3;

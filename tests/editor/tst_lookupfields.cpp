@@ -1,0 +1,412 @@
+// The twelve lookup fields on the contract editor of a running program, on
+// SQLite and on the private MariaDB server, driven with keys and focus:
+// completion, Return as Tab, Escape, the question before a new row, the
+// drop-down list, the cascades and the dates, the length limits, and that
+// neither Return nor Escape closes the editor past its cancel.
+#include "app/globals.h"
+#include "app/tform1.h"
+#include "data/connection.h"
+#include "data/datamodule.h"
+#include "data/dialogs.h"
+#include "editor/dateeditempty.h"
+#include "editor/lookupcombo.h"
+#include "editor/tform3.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testsupport.h"
+#include "ui_TForm3.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QStringList Fixture = {
+    QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (10, 'Nord GmbH'), (11, 'Süd AG')"),
+    QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (20, 10, 'Einkauf'), (21, 10, 'Vertrieb'), (22, 11, 'Lager')"),
+    QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname) VALUES (30, 20, 'Schulz'), (31, 22, 'Krause')"),
+    QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (40, 'Partner A'), (41, 'Partner B')"),
+    QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname) VALUES (50, 40, 'Meier'), (51, 41, 'Berg')"),
+    QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung) VALUES (60, 'Keller'), (61, 'Maier'), (62, 'Meyer'), (63, 'Müller')"),
+    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, "
+                   "Ansprechpartner, KFrist, Status, Lagerstelle, CurID) VALUES (1, 'Eins', 10, 20, 30, 40, 50, 1, 3, 60, 1)"),
+    QStringLiteral("UPDATE Columns SET FieldTitle = 'Kostenstelle' WHERE Fieldname = 'BenDef1'"),
+    QStringLiteral("UPDATE optionen SET WVZeitraum = 4, AutoKTermin = 1, AutoWV = 1"),
+};
+
+QStringList itemsOf(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
+QVariant contract(const char *column) { return DM->Vertraege->value(QLatin1String(column)); }
+} // namespace
+
+class TstLookupFields : public QObject {
+    Q_OBJECT
+public:
+    explicit TstLookupFields(Provider p) : m_provider(p) {}
+
+private slots:
+    void init();
+    void cleanup();
+
+    void twelveFieldsOnTheForm();
+    void focusOnShow_data();
+    void focusOnShow();
+    void completionAndReturnAsTab();
+    void noticePeriodDerivesTheDates();
+    void escapeRestoresTheText();
+    void escapeElsewhereRunsTheCancel();
+    void returnPressesNoButton();
+    void unknownNameAskedAgainThenAdded();
+    void dropDownKeepsATypedName();
+    void cascadesOnTheForm();
+    void titlesOfTheUserDefinedFields();
+
+private:
+    void showEditor();
+    void enter(LookupComboBox *field);
+    void tab(QWidget *from);
+    void closeList(LookupComboBox *field);
+    dialogs::ScriptedDialogs &dlg() { return m_run->dialogs(); }
+
+    Provider m_provider;
+    std::unique_ptr<fixtures::ProgramRun> m_run;
+    Ui::TForm3 *ui = nullptr;
+};
+
+void TstLookupFields::init()
+{
+    if (m_provider == Provider::MySQL)
+        QV_REQUIRE_MARIADB();
+    m_run = std::make_unique<fixtures::ProgramRun>();
+    if (m_provider == Provider::MySQL)
+        m_run->prepareMariaDb(Fixture);
+    else
+        m_run->prepareDatabase(Fixture);
+    m_run->start();
+    QVERIFY(!StartupPending);
+    QCOMPARE(DM->ADOConnection1->provider(), m_provider);
+    ui = Form3->ui;
+    showEditor();
+}
+
+void TstLookupFields::cleanup()
+{
+    if (Form3)
+        Form3->hide();
+    m_run.reset();
+}
+
+// What opening a contract does before the editor is shown.
+void TstLookupFields::showEditor()
+{
+    Dataset *v = DM->Vertraege;
+    v->close();
+    v->setSql(QStringLiteral("Select * From Vertraege where VertragsID=:id"));
+    v->setParam(QStringLiteral("id"), 1);
+    v->open();
+    v->edit();
+    Form1->cbb_Unternehmen();
+    Form1->cbb_Abteilung();
+    Form1->cbb_Bearbeiter();
+    Form1->cbb_Vertragspartner();
+    Form1->cbb_Ansprechpartner();
+    ui->cmb_StatusBez->setText(QStringLiteral("aktiv"));
+    ui->cmb_LagerBez->setText(QStringLiteral("Keller"));
+    ui->cmb_Currency->setText(QStringLiteral("EUR"));
+    ui->dtedt_VEnde->setDate(QDate(2017, 5, 31));
+    ui->dtedt_KTermin->clear();
+    ui->dtedt_WV->clear();
+    Form3->setWindowTitle(QStringLiteral("Eintrag ändern"));
+    Form3->show();
+    QApplication::setActiveWindow(Form3);
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+}
+
+void TstLookupFields::enter(LookupComboBox *field)
+{
+    field->setFocus(Qt::TabFocusReason); // the whole text selected, as after Tab
+    QVERIFY(field->hasFocus());
+}
+
+// Tab as the keyboard sends it: the key comes up in the control that has
+// the focus by then.
+void TstLookupFields::tab(QWidget *from)
+{
+    QTest::keyPress(from, Qt::Key_Tab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+// Closes a field's list; the offscreen platform leaves the list's window
+// active, so the editor is made active again as a desktop does.
+void TstLookupFields::closeList(LookupComboBox *field)
+{
+    field->hidePopup();
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(Form3);
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+}
+
+void TstLookupFields::twelveFieldsOnTheForm()
+{
+    for (int slot = 0; slot < lookup::SlotCount; ++slot) {
+        const lookup::FieldSpec &s = lookup::fieldSpec(slot);
+        auto *f = Form3->findChild<LookupComboBox *>(QLatin1String(s.control));
+        QVERIFY2(f, s.control);
+        QCOMPARE(f, Form3->lookupField(slot));
+        QVERIFY(f->isEditable());
+        QVERIFY(!f->completer());
+        QCOMPARE(f->insertPolicy(), QComboBox::NoInsert);
+        QCOMPARE(f->maxNameLength(), slot == lookup::Currency ? 10 : 255);
+        QVERIFY(ui->QVOfficeButton1->isAncestorOf(f));
+    }
+    enter(ui->cmb_Currency);
+    QTest::keyClicks(ui->cmb_Currency, QStringLiteral("ABCDEFGHIJKLMN"));
+    QCOMPARE(ui->cmb_Currency->text(), QStringLiteral("ABCDEFGHIJ"));
+    enter(ui->cmb_LagerBez);
+    QTest::keyClicks(ui->cmb_LagerBez, QString(300, QLatin1Char('x')));
+    QCOMPARE(ui->cmb_LagerBez->text().size(), 255);
+}
+
+void TstLookupFields::focusOnShow_data()
+{
+    QTest::addColumn<bool>("mandanten");
+    QTest::newRow("several companies") << true;
+    QTest::newRow("one company") << false;
+}
+
+void TstLookupFields::focusOnShow()
+{
+    QFETCH(bool, mandanten);
+    Form3->hide();
+    Mandanten = mandanten;
+    ComboOldText.fill(QStringLiteral("alt"));
+    showEditor();
+    LookupComboBox *first = mandanten ? ui->cmb_UnternehmenBez : ui->cmb_AbteilungenBez;
+    QCOMPARE(ui->cmb_UnternehmenBez->isEnabled(), mandanten);
+    QTRY_VERIFY(first->hasFocus());
+    // the focus arriving was the field's entry
+    const int slot = mandanten ? lookup::Company : lookup::Department;
+    QCOMPARE(ComboOldText[size_t(slot)], first->text());
+    QCOMPARE(ComboOldText[size_t(lookup::Status)], QStringLiteral("alt"));
+}
+
+void TstLookupFields::completionAndReturnAsTab()
+{
+    LookupComboBox *f = ui->cmb_LagerBez;
+    const QStringList items = itemsOf(f);
+    enter(f);
+    QTest::keyClicks(f, QStringLiteral("m"));
+    QCOMPARE(f->text(), QStringLiteral("Müller")); // the last match
+    QCOMPARE(f->lineEdit()->selectedText(), QStringLiteral("üller"));
+    QCOMPARE(Form3->searchText(), QStringLiteral("m"));
+    QTest::keyClick(f, Qt::Key_Backspace); // the completed part goes
+    QCOMPARE(f->text(), QStringLiteral("M"));
+    QTest::keyClicks(f, QStringLiteral("e"));
+    QCOMPARE(f->text(), QStringLiteral("Meyer"));
+
+    QSignalSpy saved(ui->AdvGlowButton1, &QPushButton::clicked);
+    QTest::keyClick(f, Qt::Key_Return);
+    QTRY_VERIFY(ui->edt_Stockwerk->hasFocus()); // the next control in tab order
+    QCOMPARE(contract("Lagerstelle").toInt(), 62);
+    QCOMPARE(itemsOf(f), items); // nothing inserted into the list
+    QVERIFY(Form3->isVisible());
+    QCOMPARE(saved.size(), 0);
+    QCOMPARE(dlg().messages().size(), 0);
+}
+
+void TstLookupFields::noticePeriodDerivesTheDates()
+{
+    LookupComboBox *f = ui->cmb_KFrist;
+    enter(f);
+    QTest::keyClicks(f, QStringLiteral("3"));
+    QCOMPARE(f->text(), QStringLiteral("3 Monate"));
+    QTest::keyClick(f, Qt::Key_Return);
+    QTRY_VERIFY(ui->cmb_moeglich->hasFocus());
+    QCOMPARE(contract("KFrist").toInt(), 5);
+    QCOMPARE(ui->dtedt_KTermin->date(), QDate(2017, 2, 28));
+    QCOMPARE(ui->dtedt_WV->date(), QDate(2017, 1, 31)); // four weeks before
+    QVERIFY(ui->dtedt_KTermin->clearButton()->isVisibleTo(Form3));
+}
+
+void TstLookupFields::escapeRestoresTheText()
+{
+    LookupComboBox *f = ui->cmb_StatusBez;
+    enter(f);
+    QTest::keyClicks(f, QStringLiteral("be"));
+    QCOMPARE(f->text(), QStringLiteral("beendet"));
+    QTest::keyClick(f, Qt::Key_Escape);
+    QCOMPARE(f->text(), QStringLiteral("aktiv"));
+    QVERIFY(Form3->isVisible());
+    tab(f);
+    QTRY_VERIFY(!f->hasFocus());
+    QCOMPARE(contract("Status").toInt(), 3);
+    QCOMPARE(dlg().messages().size(), 0);
+    QVERIFY(Form3->isVisible());
+}
+
+void TstLookupFields::escapeElsewhereRunsTheCancel()
+{
+    ui->edt_Bezeichnung->setFocus();
+    QSignalSpy rejected(Form3, &QDialog::rejected);
+    QTest::keyClick(ui->edt_Bezeichnung, Qt::Key_Escape);
+    QVERIFY(!Form3->isVisible());
+    QCOMPARE(rejected.size(), 1);
+    QCOMPARE(Form3->result(), int(QDialog::Rejected));
+
+    // a request to close the window is a cancel as well
+    showEditor();
+    rejected.clear();
+    QVERIFY(Form3->close() || !Form3->isVisible());
+    QVERIFY(!Form3->isVisible());
+    QCOMPARE(rejected.size(), 1);
+}
+
+void TstLookupFields::returnPressesNoButton()
+{
+    QSignalSpy saved(ui->AdvGlowButton1, &QPushButton::clicked);
+    QSignalSpy cancelled(ui->AdvGlowButton2, &QPushButton::clicked);
+    QSignalSpy finished(Form3, &QDialog::finished);
+    ui->edt_Bezeichnung->setFocus();
+    QTest::keyClick(ui->edt_Bezeichnung, Qt::Key_Return);
+    ui->dtedt_VBegin->setFocus();
+    QTest::keyClick(ui->dtedt_VBegin->lineEdit(), Qt::Key_Enter);
+    // the currency field keeps the focus and its list
+    LookupComboBox *c = ui->cmb_Currency;
+    const QStringList items = itemsOf(c);
+    enter(c);
+    QTest::keyClicks(c, QStringLiteral("Yen"));
+    QTest::keyClick(c, Qt::Key_Return);
+    QVERIFY(c->hasFocus());
+    QCOMPARE(itemsOf(c), items);
+    QVERIFY(Form3->isVisible());
+    QCOMPARE(saved.size() + cancelled.size() + finished.size(), 0);
+}
+
+void TstLookupFields::unknownNameAskedAgainThenAdded()
+{
+    LookupComboBox *f = ui->cmb_LagerBez;
+    enter(f);
+    QTest::keyClicks(f, QStringLiteral("Dachboden"));
+    QCOMPARE(f->text(), QStringLiteral("Dachboden"));
+    dlg().answerNext(dialogs::No);
+    tab(f);
+    QTRY_VERIFY(f->hasFocus()); // back into the field
+    QCOMPARE(dlg().messages().size(), 1);
+    QCOMPARE(dlg().messages()[0].text, lookup::addQuestion());
+    QCOMPARE(f->text(), QStringLiteral("Dachboden"));
+    QCOMPARE(ComboOldText[lookup::Storage], QStringLiteral("Keller"));
+    QCOMPARE(contract("Lagerstelle").toInt(), 60);
+
+    dlg().answerNext(dialogs::Yes);
+    tab(f);
+    QTRY_VERIFY(ui->edt_Stockwerk->hasFocus());
+    QCOMPARE(dlg().messages().size(), 2);
+    QCOMPARE(itemsOf(f).last(), QStringLiteral("Dachboden"));
+    QSqlQuery q(DM->ADOConnection1->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT LID FROM Lagerstellen WHERE Bezeichnung = 'Dachboden'")) && q.next());
+    QCOMPARE(contract("Lagerstelle").toInt(), q.value(0).toInt());
+    QCOMPARE(dlg().unscripted(), 0);
+}
+
+void TstLookupFields::dropDownKeepsATypedName()
+{
+    LookupComboBox *f = ui->cmb_StatusBez;
+    enter(f);
+    QTest::keyClicks(f, QStringLiteral("beendet"));
+    // opening and closing the list resolves the name typed before
+    f->showPopup();
+    closeList(f);
+    QTRY_COMPARE(contract("Status").toInt(), 5);
+    QVERIFY(f->hasFocus());
+
+    // a name chosen in the list is resolved when the list closes
+    f->showPopup();
+    f->setCurrentIndex(f->findText(QStringLiteral("gekündigt")));
+    closeList(f);
+    QTRY_COMPARE(contract("Status").toInt(), 4);
+    QCOMPARE(f->text(), QStringLiteral("gekündigt"));
+    QCOMPARE(dlg().messages().size(), 0);
+
+    // an unknown name typed before the list opened is asked about
+    f->lineEdit()->selectAll();
+    QTest::keyClicks(f, QStringLiteral("Ruhend"));
+    dlg().answerNext(dialogs::No);
+    f->showPopup();
+    closeList(f);
+    QTRY_COMPARE(dlg().messages().size(), 1);
+    QCOMPARE(contract("Status").toInt(), 4);
+    QCOMPARE(f->text(), QStringLiteral("Ruhend"));
+}
+
+void TstLookupFields::cascadesOnTheForm()
+{
+    Mandanten = true;
+    LookupComboBox *company = ui->cmb_UnternehmenBez;
+    enter(company);
+    QTest::keyClicks(company, QStringLiteral("S"));
+    QCOMPARE(company->text(), QStringLiteral("Süd AG"));
+    tab(company);
+    QTRY_VERIFY(ui->cmb_AbteilungenBez->hasFocus());
+    QCOMPARE(contract("Unternehmen").toInt(), 11);
+    QCOMPARE(contract("Abteilung").toInt(), 0);
+    QCOMPARE(contract("Bearbeiter").toInt(), 0);
+    QCOMPARE(ui->cmb_AbteilungenBez->text(), QString());
+    QCOMPARE(itemsOf(ui->cmb_AbteilungenBez), (QStringList{" ", "Lager"}));
+    QCOMPARE(ui->cmb_BearbeiterBez->text(), QString());
+    QCOMPARE(ui->cmb_BearbeiterBez->count(), 0);
+
+    QTest::keyClicks(ui->cmb_AbteilungenBez, QStringLiteral("l"));
+    QCOMPARE(ui->cmb_AbteilungenBez->text(), QStringLiteral("Lager"));
+    tab(ui->cmb_AbteilungenBez);
+    QTRY_VERIFY(ui->cmb_BearbeiterBez->hasFocus());
+    QCOMPARE(contract("Abteilung").toInt(), 22);
+    QCOMPARE(itemsOf(ui->cmb_BearbeiterBez), (QStringList{" ", "Krause"}));
+
+    LookupComboBox *partner = ui->cmb_VPartnerBez;
+    ui->cmb_AnsprechpartnerBez->setText(QStringLiteral("Meier"));
+    enter(partner);
+    QTest::keyClicks(partner, QStringLiteral("Partner B"));
+    tab(partner);
+    QTRY_VERIFY(ui->cmb_AnsprechpartnerBez->hasFocus());
+    QCOMPARE(contract("VPartner").toInt(), 41);
+    QVERIFY(contract("Ansprechpartner").isNull());
+    QCOMPARE(ui->cmb_AnsprechpartnerBez->text(), QString());
+    QCOMPARE(itemsOf(ui->cmb_AnsprechpartnerBez), (QStringList{" ", "Berg"}));
+    QTest::keyClicks(ui->cmb_AnsprechpartnerBez, QStringLiteral("b"));
+    QTest::keyClick(ui->cmb_AnsprechpartnerBez, Qt::Key_Return);
+    QTRY_COMPARE(contract("Ansprechpartner").toInt(), 51);
+    QCOMPARE(dlg().messages().size(), 0);
+}
+
+void TstLookupFields::titlesOfTheUserDefinedFields()
+{
+    QCOMPARE(ui->Label25->text(), QStringLiteral("Kostenstelle:"));
+    Form1->BenDefFelderaktualisieren();
+    QCOMPARE(ui->Label25->text(), QStringLiteral("Kostenstelle:"));
+    QVERIFY(ui->Label34->text().endsWith(QLatin1Char(':')));
+    QVERIFY(ui->Label34->text() != QStringLiteral("Benutzer definiert10:"));
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int rc = 0;
+    {
+        TstLookupFields t(Provider::SQLite);
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TstLookupFields t(Provider::MySQL);
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    return rc;
+}
+
+#include "tst_lookupfields.moc"
