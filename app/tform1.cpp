@@ -81,6 +81,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
 
     registerCommand(ui->mm_DB, [this] { mm_DBClick(); });
     registerCommand(ui->mm_delete, [this] { Label2Click(); });
+    registerCommand(ui->mm_edit, [this] { btn_contractchangeClick(); });
+    registerCommand(ui->mm_New, [this] { act_contractnewExecute(); });
     registerCommand(ui->mm_refresh, [this] { btn_refreshClick(); });
     registerCommand(abelleanpassen1, [this] { abelleanpassen1Click(); });
     connect(tmr_refresh, &QTimer::timeout, this, &TForm1::tmr_refreshTimer);

@@ -3,6 +3,8 @@
 // program's commands. Its methods are spread over the folders of the parts
 // of the program they belong to.
 #include <QMainWindow>
+
+#include "editor/editlock.h"
 #include <QSet>
 #include <functional>
 
@@ -101,6 +103,16 @@ public:
     // period is no valid one.
     static QDateTime extendedEnd(const QDateTime &end, const QString &period);
 
+    // --- opening a contract (editor/opening.cpp) ----------------------------------
+    void btn_contractchangeClick();
+    void Label8Click();
+    void Eintragaendern();
+    void act_contractnewExecute();
+    // The edit lock this user holds on the contract open in the editor
+    // (none in view mode, for a new contract and without user login).
+    editlock::Lock editorLock;
+    qint64 editorContractKey = 0;
+
     // --- commands of the main window -------------------------------------------
     void Label2Click();
     void abelleanpassen1Click();
@@ -116,6 +128,30 @@ public:
     void refillEditorLookups();
     // Windows during which the list is not reloaded (the contract editor).
     QList<QWidget *> refreshBlockers;
+
+    // --- lookup lists of the contract editor (editor/lookuplists.cpp) -------
+    // Opens the master tables, sorted by name where the lists want it.
+    void ActivateTables();
+    // Fillers with selection: list the names and show the contract's choice.
+    void cbb_Unternehmen();
+    void cbb_Vertragspartner();
+    // Listed under the contract's parent row.
+    void cbb_Abteilung();
+    void cbb_Bearbeiter();
+    void cbb_Ansprechpartner();
+    // Plain fillers: the whole table, nothing chosen.
+    void cbb_KFrist();
+    void cbb_VertragsArt();
+    void cbb_Status();
+    void cbb_KMoeglich();
+    void cbb_Lager();
+    void cbb_Zahlungsweise();
+    void cbb_Waehrung();
+    // The template chooser.
+    void cbb_ContractTemplates();
+    // Adds the seven plain fillers to editorLookupFillers (once, at set-up).
+    void registerEditorLookupFillers();
+    // --- end of the lookup lists -------------------------------------------
 
 public slots:
     void mm_DBClick();

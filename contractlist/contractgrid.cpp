@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTableView>
 
 void TForm1::setUpContractGrid()
@@ -55,6 +56,13 @@ void TForm1::setUpContractGrid()
         applyLinkColumns();
         selectCurrentContract();
     });
+
+    // Enter and a double-click open the selected contract.
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { btn_contractchangeClick(); });
+    auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), grid, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(enter, &QShortcut::activated, this, [this] { Label8Click(); });
+    auto *enterPad = new QShortcut(QKeySequence(Qt::Key_Enter), grid, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(enterPad, &QShortcut::activated, this, [this] { Label8Click(); });
 
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
