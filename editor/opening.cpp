@@ -188,7 +188,7 @@ void TForm1::Eintragaendern()
             dates[i]->setValue(c->value(QLatin1String(DateColumns[i])));
 
         const QString ke = c->asString(QStringLiteral("KEText"));
-        e->cbb_KE->setCurrentIndex(ke == QLatin1String("Kosten") ? 0 : ke == QLatin1String("Erträge") ? 1 : -1);
+        e->cbb_KE->setCurrentIndex(ke == QLatin1String("Kosten") ? 0 : ke == QStringLiteral("Erträge") ? 1 : -1);
 
         const QString period = c->asString(QStringLiteral("autoverl"));
         if (period.isEmpty()) {

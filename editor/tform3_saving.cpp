@@ -116,7 +116,7 @@ void TForm3::QVOfficeButton2Click()
     }
 
     Dataset *c = DM->Vertraege;
-    const bool change = windowTitle() == QLatin1String("Eintrag ändern");
+    const bool change = windowTitle() == QStringLiteral("Eintrag ändern");
     const bool lockHeld = change && LoginMode == 2;
     // What the record holds now, to put back if the save fails.
     const Dataset::State stateBefore = c->state();
@@ -218,7 +218,7 @@ void TForm3::SpeedButton18Click()
 void TForm3::QVOfficeButton3Click()
 {
     DM->Vertraege->cancel();
-    if (windowTitle() == QLatin1String("Eintrag ändern") && LoginMode == 2) {
+    if (windowTitle() == QStringLiteral("Eintrag ändern") && LoginMode == 2) {
         try {
             editlock::release(*DM->qry_open, Form1->editorContractKey);
         } catch (const DbError &e) {

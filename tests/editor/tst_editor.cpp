@@ -1,0 +1,506 @@
+// Opening, saving and cancelling a contract in the editor on a running
+// program, on SQLite and on the private MariaDB server: the modes and the
+// edit lock, the record's columns, categories, the list after a save, a
+// failed save, a lock taken over meanwhile, and the refresh timer.
+#include "app/globals.h"
+#include "app/tform1.h"
+#include "data/clock.h"
+#include "data/connection.h"
+#include "data/datamodule.h"
+#include "data/dialogs.h"
+#include "editor/amountedit.h"
+#include "editor/dateeditempty.h"
+#include "editor/lookupcombo.h"
+#include "editor/tform3.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testsupport.h"
+#include "ui_TForm1.h"
+#include "ui_TForm3.h"
+
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
+
+QVariant dbValue(const QString &sql)
+{
+    QSqlQuery q(DM->ADOConnection1->db());
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0);
+}
+
+int count(const QString &sql) { return dbValue(sql).toInt(); }
+
+QString dateText(const QString &column, int id)
+{
+    const QVariant v = dbValue(QStringLiteral("SELECT %1 FROM Vertraege WHERE VertragsID=%2").arg(column).arg(id));
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime()
+                                                             : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return dt.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Runs `inside` while the editor that `open` shows is open; closes it with
+// "Abbrechen" when `inside` left it open, so that no test hangs.
+bool whileOpen(const std::function<void()> &open, const std::function<void()> &inside)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = Form3->isVisible();
+        if (shown)
+            inside();
+        if (Form3->isVisible())
+            Form3->QVOfficeButton3Click();
+    });
+    open();
+    QCoreApplication::processEvents();
+    return shown;
+}
+} // namespace
+
+class TstEditor : public QObject {
+    Q_OBJECT
+public:
+    explicit TstEditor(Provider p) : m_provider(p) {}
+
+private slots:
+    void init();
+    void cleanup();
+
+    void modesWithoutUserLogin();
+    void viewOnlyUser();
+    void youngLockOfAnotherUser_data();
+    void youngLockOfAnotherUser();
+    void saveWritesEveryColumn();
+    void extensionPeriodAndMarker_data();
+    void extensionPeriodAndMarker();
+    void badInputKeepsTheEditorOpen_data();
+    void badInputKeepsTheEditorOpen();
+    void newContractWithDefaults();
+    void failedSaveChangesNothing();
+    void lockTakenOverWhileEditing();
+    void cancelReleasesOnlyThisLock();
+    void deletedContractOpensNoEditor();
+    void timerAfterSaveAndCancel_data();
+    void timerAfterSaveAndCancel();
+
+private:
+    void startWith(const QStringList &statements, int refreshSeconds = 0);
+    void userLogin(int userId = 5);
+    Provider m_provider;
+    std::unique_ptr<Clock::Override> m_clock;
+    std::unique_ptr<fixtures::ProgramRun> m_run;
+};
+
+void TstEditor::init()
+{
+    if (m_provider == Provider::MySQL)
+        QV_REQUIRE_MARIADB();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    m_clock = std::make_unique<Clock::Override>(Now);
+    m_run = std::make_unique<fixtures::ProgramRun>();
+}
+
+void TstEditor::cleanup()
+{
+    m_run.reset();
+    m_clock.reset();
+}
+
+void TstEditor::startWith(const QStringList &statements, int refreshSeconds)
+{
+    QStringList all = {
+        QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (50, 'IT'), (51, 'Recht')"),
+        QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, Kosten, KEText, autoverl, CurID, VEnde) VALUES "
+                       "(1, 'Wartung', 'A-1', 12.345, 'Kosten', 'M12', 1, '2027-06-30 00:00:00'), (2, 'Miete', 'B-2', NULL, NULL, NULL, NULL, NULL)"),
+        QStringLiteral("INSERT INTO KatZuordnung (VID, KIH) VALUES (1, 50), (1, 99)"),
+        QStringLiteral("UPDATE optionen SET RefreshTime = %1, StdUnternehmen = NULL").arg(refreshSeconds),
+    };
+    all += statements;
+    if (m_provider == Provider::MySQL)
+        m_run->prepareMariaDb(all);
+    else
+        m_run->prepareDatabase(all);
+    m_run->start();
+    QVERIFY(!StartupPending);
+    QCOMPARE(DM->ADOConnection1->provider(), m_provider);
+    QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
+    m_run->dialogs().clearRecords();
+}
+
+void TstEditor::userLogin(int userId)
+{
+    LoginMode = 2;
+    CurrentUserId = userId;
+    MayEditContracts = true;
+    UnlockContractMinutes = 15;
+}
+
+void TstEditor::modesWithoutUserLogin()
+{
+    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:59:00')")});
+    MayEditContracts = false; // only the user login looks at this
+    QString caption;
+    QStringList categories, keys;
+    QString count_, unit, ke, amount;
+    const bool shown = whileOpen([] { Form1->ui->DBAdvGrid1->doubleClicked(QModelIndex()); }, [&] {
+        Ui::TForm3 *e = Form3->ui;
+        caption = Form3->windowTitle();
+        for (int i = 0; i < e->ListBox1->count(); ++i) {
+            categories << e->ListBox1->item(i)->text();
+            keys << e->ListBox2->item(i)->text();
+        }
+        count_ = e->edt_autoverl->text();
+        unit = e->cbb_autoverl->currentText();
+        ke = e->cbb_KE->currentText();
+        amount = e->edt_Betrag->text();
+        QCOMPARE(e->dtedt_VEnde->date(), QDate(2027, 6, 30));
+        QVERIFY(e->dtedt_Abschluss->isEmpty());
+        QCOMPARE(e->cmb_Currency->text(), QStringLiteral("EUR"));
+        QCOMPARE(e->edt_Bezeichnung->text(), QStringLiteral("Wartung"));
+        QVERIFY(!e->cbb_Templates->isEnabled());
+        QVERIFY(e->AdvGlowButton1->isEnabled());
+    });
+    QVERIFY(shown);
+    QCOMPARE(caption, QStringLiteral("Eintrag ändern"));
+    QCOMPARE(categories, (QStringList{"IT", ""})); // a deleted category keeps its key
+    QCOMPARE(keys, (QStringList{"50", "99"}));
+    QCOMPARE(count_, QStringLiteral("12"));
+    QCOMPARE(unit, QStringLiteral("Monate"));
+    QCOMPARE(ke, QStringLiteral("Kosten"));
+    QCOMPARE(amount, QStringLiteral("12,35"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems")), 1); // never touched without user login
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstEditor::viewOnlyUser()
+{
+    startWith({});
+    userLogin();
+    MayEditContracts = false;
+    QString caption;
+    bool saveEnabled = true, panelEnabled = true;
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        caption = Form3->windowTitle();
+        saveEnabled = Form3->ui->AdvGlowButton1->isEnabled();
+        panelEnabled = Form3->ui->QVOfficeButton1->isEnabled();
+    });
+    QCOMPARE(caption, QStringLiteral("Eintrag einsehen"));
+    QVERIFY(!saveEnabled);
+    QVERIFY(!panelEnabled);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems")), 0);
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstEditor::youngLockOfAnotherUser_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK: view") << int(dialogs::Ok);
+    QTest::newRow("Cancel: nothing opens") << int(dialogs::Cancel);
+}
+
+void TstEditor::youngLockOfAnotherUser()
+{
+    QFETCH(int, answer);
+    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:50:00')")}, 30);
+    userLogin();
+    m_run->dialogs().answerNext(answer);
+    QString caption;
+    const bool shown = whileOpen([] { Form1->Eintragaendern(); }, [&] { caption = Form3->windowTitle(); });
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(m_run->dialogs().messages()[0].text,
+             QStringLiteral("Der Datensatz ist derzeit in Bearbeitung.\r\nSie können den Datensatz nur zum ansehen öffnen!"));
+    QCOMPARE(m_run->dialogs().messages()[0].buttons, int(dialogs::Ok | dialogs::Cancel));
+    QCOMPARE(shown, answer == dialogs::Ok);
+    if (shown)
+        QCOMPARE(caption, QStringLiteral("Eintrag einsehen"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE OpenFromID = 9")), 1); // his lock stays
+    QVERIFY(Form1->tmr_refresh->isActive());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TstEditor::saveWritesEveryColumn()
+{
+    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (2, 9, '2026-12-21 09:50:00')")});
+    userLogin();
+    int locksWhileOpen = 0;
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        locksWhileOpen = count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5"));
+        Ui::TForm3 *e = Form3->ui;
+        DateEditEmpty *dates[] = {e->dtedt_Abschluss, e->dtedt_VBegin, e->dtedt_VEnde, e->dtedt_KTermin,
+                                  e->dtedt_WV,        e->dtedt_KAm,    e->dtedt_KZum, e->dtedt_Kbestaetigt};
+        for (int i = 0; i < 8; ++i)
+            dates[i]->setDate(QDate(2026, 1, i + 1));
+        e->dtedt_KZum->clear();
+        e->edt_Bezeichnung->setText(QStringLiteral("Wartung O'Brien & Söhne"));
+        e->edt_BenDef3->setText(QStringLiteral("drei"));
+        e->ListBox1->clear();
+        e->ListBox2->clear();
+        for (const char *k : {"51", "50", "51"}) {
+            e->ListBox1->addItem(QString());
+            e->ListBox2->addItem(QLatin1String(k));
+        }
+        Form3->QVOfficeButton2Click();
+    });
+    QCOMPARE(locksWhileOpen, 1);
+    QVERIFY(!Form3->isVisible());
+    const char *columns[] = {"Abschlussdatum", "VBegin", "VEnde", "KTermin", "Wiedervorlage", "kam", "kzum", "kbestaetigt"};
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(dateText(QLatin1String(columns[i]), 1), i == 6 ? QStringLiteral("NULL") : QDate(2026, 1, i + 1).toString(Qt::ISODate));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung O'Brien & Söhne"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT BenDef3 FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("drei"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Kosten FROM Vertraege WHERE VertragsID=1")).toDouble(), 12.345); // unchanged text: unrounded
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1")), 3);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1 AND KIH=51")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=2")), 1); // another contract's lock stays
+    QCOMPARE(DM->VTabelle->asInteger(QStringLiteral("VertragsID")), 1); // the list stands on it
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstEditor::extensionPeriodAndMarker_data()
+{
+    QTest::addColumn<QString>("countText");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("ke");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("marker");
+    QTest::newRow("six months, costs") << "6" << 0 << 0 << "M6" << "Kosten";
+    QTest::newRow("two years, revenue") << "2" << 1 << 1 << "J2" << "Erträge";
+    QTest::newRow("zero: none") << "0" << 1 << -1 << "" << "";
+    QTest::newRow("empty: none") << "" << 0 << -1 << "" << "";
+    QTest::newRow("largest count") << "9999" << 0 << 0 << "M9999" << "Kosten";
+}
+
+void TstEditor::extensionPeriodAndMarker()
+{
+    QFETCH(QString, countText);
+    QFETCH(int, unit);
+    QFETCH(int, ke);
+    QFETCH(QString, period);
+    QFETCH(QString, marker);
+    startWith({});
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        Form3->ui->edt_autoverl->setText(countText);
+        Form3->ui->cbb_autoverl->setCurrentIndex(unit);
+        Form3->ui->cbb_KE->setCurrentIndex(ke);
+        Form3->QVOfficeButton2Click();
+    });
+    QCOMPARE(dbValue(QStringLiteral("SELECT autoverl FROM Vertraege WHERE VertragsID=1")).toString(), period);
+    QCOMPARE(dbValue(QStringLiteral("SELECT KEText FROM Vertraege WHERE VertragsID=1")).toString(), marker);
+    // opened again, the editor shows what was stored
+    int keAgain = -2, unitAgain = -2;
+    QString countAgain;
+    QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        keAgain = Form3->ui->cbb_KE->currentIndex();
+        unitAgain = Form3->ui->cbb_autoverl->currentIndex();
+        countAgain = Form3->ui->edt_autoverl->text();
+    });
+    QCOMPARE(keAgain, ke);
+    QCOMPARE(unitAgain, period.isEmpty() ? -1 : unit);
+    QCOMPARE(countAgain, period.mid(1));
+}
+
+void TstEditor::badInputKeepsTheEditorOpen_data()
+{
+    QTest::addColumn<QString>("countText");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("count below one") << "-5" << 0 << "" << "ganze Zahl von 1 bis 9999";
+    QTest::newRow("count not a number") << "3x" << 0 << "" << "ganze Zahl von 1 bis 9999";
+    QTest::newRow("count without unit") << "3" << -1 << "" << "Monate oder Jahre";
+    QTest::newRow("amount with letters") << "" << 0 << "12a" << "kein gültiger Betrag";
+}
+
+void TstEditor::badInputKeepsTheEditorOpen()
+{
+    QFETCH(QString, countText);
+    QFETCH(int, unit);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    startWith({});
+    bool stillOpen = false;
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        Form3->ui->edt_autoverl->setText(countText);
+        Form3->ui->cbb_autoverl->setCurrentIndex(unit);
+        if (!amount.isEmpty())
+            Form3->ui->edt_Betrag->setText(amount);
+        Form3->ui->edt_Bezeichnung->setText(QStringLiteral("nie gespeichert"));
+        Form3->QVOfficeButton2Click();
+        stillOpen = Form3->isVisible();
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QVERIFY2(m_run->dialogs().messages()[0].text.contains(message), qPrintable(m_run->dialogs().messages()[0].text));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT autoverl FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("M12"));
+}
+
+void TstEditor::newContractWithDefaults()
+{
+    startWith({QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (60, 'Nord GmbH')"),
+               QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (60, 60, 'Einkauf'), (61, 2, 'Fremd')")});
+    StdUnternehmen = 60;
+    DefaultCur = 2;
+    QString caption, company, currency;
+    QStringList departments;
+    whileOpen([] { Form1->ui->mm_New->trigger(); }, [&] {
+        Ui::TForm3 *e = Form3->ui;
+        caption = Form3->windowTitle();
+        company = e->cmb_UnternehmenBez->text();
+        currency = e->cmb_Currency->text();
+        departments = e->cmb_AbteilungenBez->items();
+        QVERIFY(e->cbb_Templates->isEnabled());
+        QCOMPARE(e->cbb_KE->currentIndex(), 0);
+        QVERIFY(e->dtedt_VEnde->isEmpty());
+        e->edt_Bezeichnung->setText(QStringLiteral("Neu"));
+        e->ListBox1->addItem(QStringLiteral("IT"));
+        e->ListBox2->addItem(QStringLiteral("50"));
+        Form3->QVOfficeButton2Click();
+    });
+    QCOMPARE(caption, QStringLiteral("Eintrag hinzufügen"));
+    QCOMPARE(company, QStringLiteral("Nord GmbH"));
+    QCOMPARE(currency, QStringLiteral("USD"));
+    QCOMPARE(departments, (QStringList{" ", "Einkauf"}));
+    const int key = DM->VTabelle->asInteger(QStringLiteral("VertragsID"));
+    QVERIFY(key > 2);
+    QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Neu"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=%1 AND KIH=50").arg(key)), 1);
+    QCOMPARE(count(QStringLiteral("SELECT Unternehmen FROM Vertraege WHERE VertragsID=%1").arg(key)), 60);
+    QCOMPARE(count(QStringLiteral("SELECT CurID FROM Vertraege WHERE VertragsID=%1").arg(key)), 2);
+    QCOMPARE(count(QStringLiteral("SELECT Vertragstyp FROM Vertraege WHERE VertragsID=%1").arg(key)), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems")), 0);
+}
+
+void TstEditor::failedSaveChangesNothing()
+{
+    const QString trigger = m_provider == Provider::MySQL
+        ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON KatZuordnung FOR EACH ROW "
+                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Kategorien gesperrt'")
+        : QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON KatZuordnung BEGIN SELECT RAISE(ABORT, 'Kategorien gesperrt'); END");
+    startWith({trigger});
+    userLogin();
+    bool stillOpen = false;
+    QString titleAfter;
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        Form3->ui->edt_Bezeichnung->setText(QStringLiteral("geändert"));
+        Form3->ui->dtedt_VEnde->clear();
+        Form3->QVOfficeButton2Click();
+        stillOpen = Form3->isVisible();
+        // the editor still holds what the user typed, the record is in edit
+        // state again: a second try sends it all
+        titleAfter = Form3->ui->edt_Bezeichnung->text();
+        QCOMPARE(DM->Vertraege->state(), Dataset::State::Edit);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1 AND OpenFromID=5")), 1); // lock kept
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(titleAfter, QStringLiteral("geändert"));
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")));
+    QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("Kategorien gesperrt")));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
+    QCOMPARE(dateText(QStringLiteral("VEnde"), 1), QStringLiteral("2027-06-30"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1")), 0); // cancel released it
+    QVERIFY(!DM->ADOConnection1->inTransaction());
+}
+
+void TstEditor::lockTakenOverWhileEditing()
+{
+    startWith({});
+    userLogin();
+    bool stillOpen = false;
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        // twenty minutes later another user took the expired lock over
+        QSqlQuery q(DM->ADOConnection1->db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE NOpendItems SET OpenFromID = 9, openDT = '2026-12-21 10:20:00' WHERE VID = 1")));
+        Form3->ui->edt_Bezeichnung->setText(QStringLiteral("meins"));
+        Form3->QVOfficeButton2Click();
+        stillOpen = Form3->isVisible();
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("anderen Benutzer")));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
+}
+
+void TstEditor::cancelReleasesOnlyThisLock()
+{
+    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (2, 9, '2026-12-21 09:55:00')")});
+    userLogin();
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        Form3->ui->edt_Bezeichnung->setText(QStringLiteral("verworfen"));
+        Form3->QVOfficeButton3Click();
+    });
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=2")), 1);
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
+}
+
+void TstEditor::deletedContractOpensNoEditor()
+{
+    startWith({}, 60);
+    userLogin();
+    QSqlQuery q(DM->ADOConnection1->db());
+    QVERIFY(q.exec(QStringLiteral("DELETE FROM Vertraege WHERE VertragsID = 1")));
+    const bool shown = whileOpen([] { Form1->Eintragaendern(); }, [] {});
+    QVERIFY(!shown);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("gelöscht")));
+    QCOMPARE(DM->VTabelle->recordCount(), 1); // the list was read again
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems")), 0);
+    QVERIFY(Form1->tmr_refresh->isActive());
+}
+
+void TstEditor::timerAfterSaveAndCancel_data()
+{
+    QTest::addColumn<int>("refreshSeconds");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("off, save") << 0 << true;
+    QTest::newRow("off, cancel") << 0 << false;
+    QTest::newRow("on, save") << 30 << true;
+    QTest::newRow("on, cancel") << 30 << false;
+}
+
+void TstEditor::timerAfterSaveAndCancel()
+{
+    QFETCH(int, refreshSeconds);
+    QFETCH(bool, save);
+    startWith({}, refreshSeconds);
+    bool offWhileOpen = false;
+    whileOpen([] { Form1->Eintragaendern(); }, [&] {
+        offWhileOpen = !Form1->tmr_refresh->isActive();
+        if (save)
+            Form3->QVOfficeButton2Click();
+        else
+            Form3->QVOfficeButton3Click();
+    });
+    QVERIFY(offWhileOpen);
+    QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int rc = 0;
+    {
+        TstEditor t(Provider::SQLite);
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TstEditor t(Provider::MySQL);
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    return rc;
+}
+
+#include "tst_editor.moc"
