@@ -6,6 +6,7 @@
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "data/dialogs.h"
+#include "editor/dateeditempty.h"
 #include "ui_TForm1.h"
 
 #include <QComboBox>
@@ -124,7 +125,7 @@ void TForm1::ComboBox1Change()
         q->close();
         ui->ComboBox2->setCurrentIndex(-1); // no name is preselected
     } else if (date) {
-        ui->DateEdit1->setDateTime(Clock::now());
+        ui->DateEdit1->setDate(Clock::today());
     } else if (item == 16) {
         ui->Edit1->setEnabled(false);
     }

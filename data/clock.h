@@ -25,7 +25,7 @@ public:
     // Pins the clock to a moment for as long as the guard lives and restores
     // what was there before (the real clock or an outer guard's time) when
     // it goes. Guards nest; destroy them in the reverse order of creation.
-    // A moment given in another time spec (UTC, an offset) is the same
+    // A moment given in UTC or with an offset is the same
     // instant, returned as local time. An invalid moment lets the real clock
     // run while the guard lives.
     class Override {

@@ -7,6 +7,7 @@
 #include "data/connection.h"
 #include "data/datamodule.h"
 #include "data/dialogs.h"
+#include "editor/dateeditempty.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 #include "ui_TForm1.h"
@@ -221,6 +222,12 @@ void TstFilterBar::startsThatDoNothing()
     QVERIFY(!Form1->ui->ComboBox1->isEnabled());
     QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
     Form1->QVOfficeButton27Click();
+    // an empty date field starts nothing
+    Form1->ui->ComboBox1->setCurrentIndex(13);
+    Form1->ui->DateEdit1->clear();
+    Form1->QVOfficeButton28Click();
+    QVERIFY(Form1->ui->ComboBox1->isEnabled());
+    QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
     // the empty criterion cannot be started
     Form1->ui->ComboBox1->setCurrentIndex(0);
     QVERIFY(!Form1->ui->btn_StartFilter->isEnabled());
