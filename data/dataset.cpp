@@ -702,14 +702,8 @@ void Dataset::setFilter(const QString &expression)
     }
     const bool changed = m_filterText != expression;
     m_filterText = expression;
-    if (isActive() && m_filtered && changed && m_state == State::Browse) {
-        rebuildView(currentRowIndex());
-        m_cur = m_view.empty() ? -1 : 0;
-        m_bof = true;
-        m_eof = m_view.empty();
-        emit rowsReset();
-        scrolled();
-    }
+    if (isActive() && m_filtered && changed && m_state == State::Browse)
+        refilter();
 }
 
 void Dataset::setFiltered(bool on)
@@ -717,14 +711,19 @@ void Dataset::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
-    if (isActive() && m_state == State::Browse) {
-        rebuildView(currentRowIndex());
-        m_cur = m_view.empty() ? -1 : 0;
-        m_bof = true;
-        m_eof = m_view.empty();
-        emit rowsReset();
-        scrolled();
-    }
+    if (isActive() && m_state == State::Browse)
+        refilter();
+}
+
+void Dataset::refilter()
+{
+    // a new filter starts on the first row it lets through
+    rebuildView(currentRowIndex());
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    emit rowsReset();
+    scrolled();
 }
 
 void Dataset::setSortOrder(const QString &fields)

@@ -189,6 +189,7 @@ private:
     QVariant dataValue(int rowIdx, int col) const;
     QVariant calcValue(int rowIdx, int col) const;
     void rebuildView(int keepRowIdx);
+    void refilter();
     void scrolled();
     void checkBrowse(const char *what) const;
     QString effectiveSelect() const;
