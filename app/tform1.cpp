@@ -214,7 +214,10 @@ void TForm1::FormCloseQuery(bool &canClose)
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FormShow();
+    // The window system's own show (restoring a minimised window) is no
+    // new showing of the window.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

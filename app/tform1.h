@@ -9,6 +9,7 @@
 #include <functional>
 
 class ContractListModel;
+class Dataset;
 enum class Provider;
 class QAbstractButton;
 class QAction;
@@ -80,6 +81,7 @@ public:
     void DBAdvGrid1CanSortColumn(int column);
     void DBAdvGrid1ColumnSized(int column, double newWidth);
     void saveColumnLayout();
+    void storeLinkColumns(Dataset *columns);
     // The one ORDER BY line of the list's SQL text for a field, as the
     // connected back end needs it; empty when the dataset has no such field.
     QString sortLine(const QString &fieldName, bool descending) const;
@@ -120,6 +122,9 @@ public:
     // --- auto-refresh -------------------------------------------------------------
     void tmr_refreshTimer();
     void btn_refreshClick();
+    // The reload itself, skipped while the editor, the column dialog or the
+    // start-up is showing; the timer also waits for any modal dialog.
+    void reloadList();
     void refreshTimerOff();
     void refreshTimerOnByRule();
     // The editor's lookup lists refilled after every reload, on the

@@ -26,6 +26,15 @@ void TForm1::refreshTimerOnByRule()
 
 void TForm1::tmr_refreshTimer()
 {
+    // A dialog that edits a row of a shared dataset must not see the list
+    // reloaded under it by the timer.
+    if (QApplication::activeModalWidget())
+        return;
+    reloadList();
+}
+
+void TForm1::reloadList()
+{
     if (StartupPending)
         return;
     if (Form19 && Form19->isVisible())
@@ -33,10 +42,6 @@ void TForm1::tmr_refreshTimer()
     for (QWidget *w : refreshBlockers)
         if (w && w->isVisible())
             return;
-    // A dialog that edits a row of a shared dataset must not see the list
-    // reloaded under it.
-    if (QApplication::activeModalWidget())
-        return;
     Dataset *list = DM->VTabelle;
     const int rec = list->recNo();
     RefreshRunning = true;
@@ -76,7 +81,7 @@ void TForm1::btn_refreshClick()
 {
     refreshTimerOff();
     try {
-        tmr_refreshTimer();
+        reloadList();
     } catch (...) {
         refreshTimerOnByRule();
         throw;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTableView>
 
@@ -47,9 +48,8 @@ void TForm1::setUpContractGrid()
                     return;
                 if (DM->VTabelle->state() != Dataset::State::Browse)
                     return;
-                m_syncingSelection = true;
+                const QScopedValueRollback<bool> syncing(m_syncingSelection, true);
                 DM->VTabelle->setRecNo(current.row() + 1);
-                m_syncingSelection = false;
             });
     connect(DM->VTabelle, &Dataset::afterScroll, this, [this] { selectCurrentContract(); });
     connect(m_contractModel, &QAbstractItemModel::modelReset, this, [this] {
@@ -75,7 +75,7 @@ void TForm1::selectCurrentContract()
         return;
     const int row = DM->VTabelle->recNo() - 1;
     QTableView *grid = ui->DBAdvGrid1;
-    m_syncingSelection = true;
+    const QScopedValueRollback<bool> syncing(m_syncingSelection, true);
     if (row >= 0 && row < m_contractModel->rowCount()) {
         const QModelIndex idx = m_contractModel->index(row, 0);
         grid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -83,7 +83,6 @@ void TForm1::selectCurrentContract()
     } else {
         grid->selectionModel()->clearSelection();
     }
-    m_syncingSelection = false;
 }
 
 void TForm1::applyLinkColumns()
@@ -283,6 +282,19 @@ void TForm1::saveColumnLayout()
     t->setFilter(QString());
     t->open();
     Transaction tx(*DM->ADOConnection1);
+    try {
+        storeLinkColumns(t);
+    } catch (...) {
+        t->cancel();
+        t->close();
+        throw;
+    }
+    tx.commit();
+    t->close();
+}
+
+void TForm1::storeLinkColumns(Dataset *t)
+{
     t->first();
     while (!t->eof()) {
         const QString name = t->asString(QStringLiteral("Fieldname"));
@@ -303,6 +315,4 @@ void TForm1::saveColumnLayout()
         }
         t->next();
     }
-    tx.commit();
-    t->close();
 }

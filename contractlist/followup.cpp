@@ -35,7 +35,8 @@ void TForm1::Vertragsverlaengerung()
     if (!q->isEmpty() && !q->isNull(QStringLiteral("VertragsID"))) {
         // All contracts move in one transaction: a failure moves none.
         Transaction tx(*DM->ADOConnection1);
-        while (!q->eof()) {
+        try {
+            while (!q->eof()) {
             const QString period = q->asString(QStringLiteral("autoverl"));
             if (!period.isEmpty() && !q->isNull(QStringLiteral("VEnde"))) {
                 const QDateTime moved = extendedEnd(q->asDateTime(QStringLiteral("VEnde")), period);
@@ -45,7 +46,12 @@ void TForm1::Vertragsverlaengerung()
                     q->post();
                 }
             }
-            q->next();
+                q->next();
+            }
+        } catch (...) {
+            q->cancel();
+            q->close(); // its rows no longer say what the database holds
+            throw;
         }
         tx.commit();
     }

@@ -85,7 +85,9 @@ void Connection::open()
             d.setUserName(m_params.user);
             d.setPassword(m_params.password);
             d.setDatabaseName(m_params.database);
-            d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_RECONNECT=0"));
+            // found rows, not changed ones, so that an update by key can tell a
+            // missing row from one that already held the values
+            d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_RECONNECT=0;CLIENT_FOUND_ROWS"));
             break;
         case Provider::SQLServer:
             d.setDatabaseName(odbcConnectionString(m_params));

@@ -333,6 +333,7 @@ void Dataset::close()
     if (m_state == State::Inactive)
         return;
     m_state = State::Inactive;
+    m_viewPending = false;
     m_rows.clear();
     m_deleted.clear();
     m_view.clear();
@@ -702,8 +703,12 @@ void Dataset::setFilter(const QString &expression)
     }
     const bool changed = m_filterText != expression;
     m_filterText = expression;
-    if (isActive() && m_filtered && changed && m_state == State::Browse)
-        refilter();
+    if (isActive() && m_filtered && changed) {
+        if (m_state == State::Browse)
+            refilter();
+        else
+            m_viewPending = true; // applied when the edit ends
+    }
 }
 
 void Dataset::setFiltered(bool on)
@@ -711,8 +716,24 @@ void Dataset::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
-    if (isActive() && m_state == State::Browse)
-        refilter();
+    if (isActive()) {
+        if (m_state == State::Browse)
+            refilter();
+        else
+            m_viewPending = true;
+    }
+}
+
+void Dataset::applyPendingView()
+{
+    if (!m_viewPending || m_state != State::Browse)
+        return;
+    m_viewPending = false;
+    rebuildView(currentRowIndex());
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    emit rowsReset();
+    scrolled();
 }
 
 void Dataset::refilter()
@@ -750,6 +771,8 @@ void Dataset::setSortOrder(const QString &fields)
     m_sortText = fields;
     if (isActive()) {
         m_sort = std::move(keys);
+        if (changed && m_state != State::Browse)
+            m_viewPending = true;
         if (changed && m_state == State::Browse) {
             const int keep = currentRowIndex();
             rebuildView(keep);

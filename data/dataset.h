@@ -190,6 +190,8 @@ private:
     QVariant calcValue(int rowIdx, int col) const;
     void rebuildView(int keepRowIdx);
     void refilter();
+    // A filter or sort set while a row was edited, applied afterwards.
+    void applyPendingView();
     void scrolled();
     void checkBrowse(const char *what) const;
     QString effectiveSelect() const;
@@ -223,6 +225,7 @@ private:
 
     QString m_filterText;
     bool m_filtered = false;
+    bool m_viewPending = false;
     LocalFilter m_filter;
     QString m_sortText;
     struct SortKey {

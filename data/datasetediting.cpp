@@ -104,6 +104,7 @@ void Dataset::cancel()
         m_eof = m_view.empty();
         scrolled();
     }
+    applyPendingView();
 }
 
 QVariant Dataset::readBack(const QString &table, const QString &key, const QVariant &keyValue, int rowIdx)
@@ -164,6 +165,9 @@ void Dataset::post()
             q.addBindValue(keyValue);
             if (!q.exec())
                 throw DbError(sqlErrorText(q.lastError()));
+            // no row with the key: someone else deleted it meanwhile
+            if (q.numRowsAffected() == 0)
+                throw DbError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
             q.finish();
             QByteArray row = m_rows.rowBytes(rowIdx);
             for (int c = 0; c < m_dataFieldCount; ++c)
@@ -178,6 +182,7 @@ void Dataset::post()
         invalidate();
         emit rowChanged(m_cur);
         emit afterPost(this);
+        applyPendingView();
         return;
     }
 
@@ -227,6 +232,7 @@ void Dataset::post()
     emit rowsReset();
     emit afterPost(this);
     scrolled();
+    applyPendingView();
 }
 
 void Dataset::deleteRecord()

@@ -31,17 +31,9 @@ struct BusyCursor {
     bool active = true;
 };
 
-QList<DateEditEmpty *> dateEdits(Ui::TForm3 *ui)
+void clearDates()
 {
-    return {ui->dtedt_Abschluss, ui->dtedt_VBegin, ui->dtedt_VEnde, ui->dtedt_KTermin,
-            ui->dtedt_WV,        ui->dtedt_KAm,    ui->dtedt_KZum, ui->dtedt_Kbestaetigt};
-}
-
-const char *const DateColumns[] = {"Abschlussdatum", "VBegin", "VEnde", "KTermin", "Wiedervorlage", "kam", "kzum", "kbestaetigt"};
-
-void clearDates(Ui::TForm3 *ui)
-{
-    for (DateEditEmpty *d : dateEdits(ui)) {
+    for (DateEditEmpty *d : Form3->dateEdits()) {
         d->setDate(Clock::today());
         d->clear();
     }
@@ -75,6 +67,18 @@ QStringList allNames(Dataset *ds, const char *nameColumn, bool keepBlank)
     return names;
 }
 
+// Switches the refresh timer back on by the rule when the opening stops,
+// whatever stops it, unless the editor was shown (its buttons do it then).
+struct TimerBackOn {
+    explicit TimerBackOn(TForm1 *f) : form(f) {}
+    ~TimerBackOn()
+    {
+        if (form)
+            form->refreshTimerOnByRule();
+    }
+    TForm1 *form;
+};
+
 } // namespace
 
 void TForm1::btn_contractchangeClick() { Eintragaendern(); }
@@ -85,6 +89,7 @@ void TForm1::Eintragaendern()
 {
     BusyCursor busy;
     refreshTimerOff();
+    TimerBackOn timerBackOn(this);
     Dataset *list = DM->VTabelle;
     const QVariant key = list->isActive() && !list->isEmpty() ? list->value(QStringLiteral("VertragsID")) : QVariant();
     if (key.isNull() || key.toString().isEmpty()) {
@@ -94,7 +99,7 @@ void TForm1::Eintragaendern()
     }
     const qint64 vid = key.toLongLong();
     Ui::TForm3 *e = Form3->ui;
-    clearDates(e);
+    clearDates();
 
     Dataset *c = DM->Vertraege;
     c->close();
@@ -183,9 +188,9 @@ void TForm1::Eintragaendern()
         for (const auto &p : plain)
             p.field->setText(masterName(p.master, p.key, c->value(QLatin1String(p.column))));
 
-        const QList<DateEditEmpty *> dates = dateEdits(e);
+        const QList<DateEditEmpty *> dates = Form3->dateEdits();
         for (int i = 0; i < dates.size(); ++i)
-            dates[i]->setValue(c->value(QLatin1String(DateColumns[i])));
+            dates[i]->setValue(c->value(QLatin1String(TForm3::DateColumns[size_t(i)])));
 
         const QString ke = c->asString(QStringLiteral("KEText"));
         e->cbb_KE->setCurrentIndex(ke == QLatin1String("Kosten") ? 0 : ke == QStringLiteral("Erträge") ? 1 : -1);
@@ -220,11 +225,12 @@ void TForm1::Eintragaendern()
         if (editorLock.valid())
             editlock::release(*DM->qry_open, vid);
         editorLock = editlock::Lock();
-        refreshTimerOnByRule();
+        DM->Vertraege->cancel();
         throw;
     }
     ui->DBAdvGrid1->setFocus();
     busy.restore();
+    timerBackOn.form = nullptr;
     Form3->exec();
 }
 
@@ -232,6 +238,7 @@ void TForm1::act_contractnewExecute()
 {
     BusyCursor busy;
     refreshTimerOff();
+    TimerBackOn timerBackOn(this);
     Ui::TForm3 *e = Form3->ui;
     editorLock = editlock::Lock();
     editorContractKey = 0;
@@ -297,15 +304,16 @@ void TForm1::act_contractnewExecute()
         if (DefaultCur != 0)
             e->cmb_Currency->setText(masterName(DM->CurrTable, "CID", DefaultCur));
         c->setValue(QStringLiteral("CurID"), DefaultCur);
-        clearDates(e);
+        clearDates();
         Form3->loadBoundFields();
         e->QVOfficeButton1->setEnabled(true);
         e->AdvGlowButton1->setEnabled(true);
     } catch (...) {
-        refreshTimerOnByRule();
+        DM->Vertraege->cancel(); // no half-prepared new record stays behind
         throw;
     }
     ui->DBAdvGrid1->setFocus();
     busy.restore();
+    timerBackOn.form = nullptr;
     Form3->exec();
 }

@@ -24,6 +24,7 @@
 #include "data/dataset.h"
 #include "editor/lookupfields.h"
 
+class DateEditEmpty;
 class LookupComboBox;
 class QKeyEvent;
 
@@ -105,6 +106,11 @@ public:
     // Key up of the eleven fields other than the currency.
     void cmb_UnternehmenBezKeyUp(LookupComboBox *sender, QKeyEvent *key);
 
+    // The eight date edits, and the record's columns they show, in the same
+    // order.
+    QList<DateEditEmpty *> dateEdits() const;
+    static constexpr std::array<const char *, 8> DateColumns = {
+        "Abschlussdatum", "VBegin", "VEnde", "KTermin", "Wiedervorlage", "kam", "kzum", "kbestaetigt"};
     // The controls that show fields of the contract record, from the record
     // (opening) ...
     void loadBoundFields();

@@ -49,15 +49,13 @@ QList<TextField> textFields(Ui::TForm3 *ui)
     return f;
 }
 
-QList<DateEditEmpty *> dateEdits(Ui::TForm3 *ui)
+} // namespace
+
+QList<DateEditEmpty *> TForm3::dateEdits() const
 {
     return {ui->dtedt_Abschluss, ui->dtedt_VBegin, ui->dtedt_VEnde, ui->dtedt_KTermin,
             ui->dtedt_WV,        ui->dtedt_KAm,    ui->dtedt_KZum, ui->dtedt_Kbestaetigt};
 }
-
-const char *const DateColumns[] = {"Abschlussdatum", "VBegin", "VEnde", "KTermin", "Wiedervorlage", "kam", "kzum", "kbestaetigt"};
-
-} // namespace
 
 void TForm3::loadBoundFields()
 {
@@ -135,9 +133,9 @@ void TForm3::QVOfficeButton2Click()
                                 dialogs::MsgKind::Error, dialogs::Ok);
             return;
         }
-        const QList<DateEditEmpty *> dates = dateEdits(ui);
+        const QList<DateEditEmpty *> dates = dateEdits();
         for (int i = 0; i < dates.size(); ++i)
-            c->setValue(QLatin1String(DateColumns[i]), dates[i]->value());
+            c->setValue(QLatin1String(DateColumns[size_t(i)]), dates[i]->value());
         for (const TextField &f : textFields(ui))
             c->setValue(QLatin1String(f.column), f.edit->text());
         c->setValue(QStringLiteral("Beschreibung"), ui->mem_Beschreibung->toPlainText());
@@ -174,9 +172,15 @@ void TForm3::QVOfficeButton2Click()
         return;
     }
 
-    Dataset *list = DM->VTabelle;
-    list->reopen(true);
-    list->locate(QStringLiteral("VertragsID"), key);
+    try {
+        Dataset *list = DM->VTabelle;
+        list->reopen(true);
+        list->locate(QStringLiteral("VertragsID"), key);
+    } catch (const DbError &e) {
+        // the contract is stored; only the list could not be read again
+        dialogs::messageDlg(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n%1").arg(e.text()),
+                            dialogs::MsgKind::Warning, dialogs::Ok);
+    }
     Form1->editorLock = editlock::Lock();
     Form1->refreshTimerOnByRule();
     for (int slot = 0; slot < lookup::SlotCount; ++slot)
@@ -220,7 +224,9 @@ void TForm3::QVOfficeButton3Click()
     DM->Vertraege->cancel();
     if (windowTitle() == QStringLiteral("Eintrag ändern") && LoginMode == 2) {
         try {
-            editlock::release(*DM->qry_open, Form1->editorContractKey);
+            // a lock another user has taken over meanwhile is his
+            if (editlock::stillHeld(*DM->qry_open, Form1->editorContractKey, Form1->editorLock))
+                editlock::release(*DM->qry_open, Form1->editorContractKey);
         } catch (const DbError &e) {
             dialogs::messageDlg(QStringLiteral("Die Bearbeitungssperre konnte nicht aufgehoben werden:\n%1").arg(e.text()),
                                 dialogs::MsgKind::Warning, dialogs::Ok);

@@ -43,6 +43,8 @@ private slots:
     void requiredFieldsAndBadSql();
     void queryReleasesItsStatement();
     void serverGoneAway();
+    void filterSetWhileEditing();
+    void postOfARowDeletedMeanwhile();
 
 private:
     void exec(const QString &sql);
@@ -539,6 +541,47 @@ void TstDataset::serverGoneAway()
     ds->cancel();
     QVERIFY_THROWS_EXCEPTION(DbError, ds->reopen(true));
     QVERIFY(!ds->isActive());
+}
+
+void TstDataset::filterSetWhileEditing()
+{
+    auto ds = table(QStringLiteral("T"));
+    ds->open();
+    ds->edit();
+    ds->setValue(QStringLiteral("Note"), QStringLiteral("x"));
+    ds->setFilter(QStringLiteral("UID=5"));
+    ds->setFiltered(true);
+    QCOMPARE(ds->recordCount(), 5); // not while the row is edited
+    ds->post();
+    QCOMPARE(ds->recordCount(), 2); // but right after
+    ds->edit();
+    ds->setSortOrder(QStringLiteral("Name DESC"));
+    ds->cancel();
+    QCOMPARE(ds->valueAt(0, ds->fieldIndex(QStringLiteral("Name"))).toString(), QStringLiteral("O'Brien"));
+}
+
+void TstDataset::postOfARowDeletedMeanwhile()
+{
+    auto ds = table(QStringLiteral("T"));
+    ds->open();
+    exec(QStringLiteral("DELETE FROM T WHERE ID = 1"));
+    ds->edit();
+    ds->setValue(QStringLiteral("Name"), QStringLiteral("verloren"));
+    try {
+        ds->post();
+        QFAIL("an update of no row must fail");
+    } catch (const DbError &e) {
+        QVERIFY(e.text().contains(QStringLiteral("nicht mehr vorhanden")));
+    }
+    QCOMPARE(ds->state(), Dataset::State::Edit);
+    ds->cancel();
+    // a row that already holds the new value (another user wrote the same) is found
+    ds->setRecNo(2);
+    exec(QStringLiteral("UPDATE T SET Name = 'gleich' WHERE ID = 2"));
+    ds->edit();
+    ds->setValue(QStringLiteral("Name"), QStringLiteral("gleich"));
+    ds->post();
+    QCOMPARE(ds->state(), Dataset::State::Browse);
 }
 
 class TstConnection : public QObject {

@@ -431,6 +431,8 @@ void TstEditor::lockTakenOverWhileEditing()
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("anderen Benutzer")));
     QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
+    // the editor was cancelled then: the other user's lock stays his
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1 AND OpenFromID=9")), 1);
 }
 
 void TstEditor::cancelReleasesOnlyThisLock()
