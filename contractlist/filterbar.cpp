@@ -206,8 +206,6 @@ void TForm1::QVOfficeButton28Click()
         if (!found) {
             dialogs::messageDlg(QStringLiteral("Es wurde kein Eintrag mit dieser Kategorie gefunden!"),
                                 dialogs::MsgKind::Information, dialogs::Ok);
-            ui->btn_StartFilter->show();
-            ui->btn_StopFilter->hide();
             filterBarIdle();
             return;
         }

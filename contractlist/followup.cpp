@@ -63,7 +63,7 @@ void TForm1::CheckWV()
     setStatus(QStringLiteral("Überprüfe Wiedervorlagen..."));
     Dataset *list = DM->VTabelle;
     list->close();
-    list->setSql(QStringList{QStringLiteral("Select * from Vertragstabelle"), QStringLiteral("where Wiedervorlage <= :aktDatum")});
+    list->setSql(filterSql(16)); // the same selection as the criterion "Wiedervorlagen"
     list->setParam(QStringLiteral("aktDatum"), endOfDay(Clock::today()));
     try {
         list->open();

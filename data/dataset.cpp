@@ -739,8 +739,7 @@ void Dataset::applyPendingView()
 void Dataset::refilter()
 {
     // a new filter starts on the first row it lets through
-    rebuildView(currentRowIndex());
-    m_cur = m_view.empty() ? -1 : 0;
+    rebuildView(-1);
     m_bof = true;
     m_eof = m_view.empty();
     emit rowsReset();

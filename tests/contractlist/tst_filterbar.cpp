@@ -271,19 +271,6 @@ void TstFilterBar::followUpCriterionThatFails()
     QVERIFY(Form1->ui->btn_StopFilter->isVisibleTo(Form1)); // stop is there to go back
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    int rc = 0;
-    {
-        TstFilterBar t(Provider::SQLite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstFilterBar t(Provider::MySQL);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QV_MAIN_BOTH_BACKENDS(TstFilterBar, QApplication)
 
 #include "tst_filterbar.moc"

@@ -666,20 +666,9 @@ private slots:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TstConnection t;
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstDataset t(Provider::SQLite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstDataset t(Provider::MySQL);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
+    TstConnection connection;
+    const int rc = QTest::qExec(&connection, argc, argv);
+    return rc | testsupport::runOnBothBackEnds<TstDataset>(argc, argv);
 }
 
 #include "tst_dataset.moc"

@@ -216,19 +216,6 @@ void TstEditLock::releaseRemovesEveryRowOfTheContract()
     QCOMPARE(rows(QStringLiteral("VID = 41")), 1);
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TstEditLock t(Provider::SQLite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstEditLock t(Provider::MySQL);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QV_MAIN_BOTH_BACKENDS(TstEditLock, QCoreApplication)
 
 #include "tst_editlock.moc"

@@ -490,19 +490,6 @@ void TstEditor::timerAfterSaveAndCancel()
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    int rc = 0;
-    {
-        TstEditor t(Provider::SQLite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstEditor t(Provider::MySQL);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QV_MAIN_BOTH_BACKENDS(TstEditor, QApplication)
 
 #include "tst_editor.moc"

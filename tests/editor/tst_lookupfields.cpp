@@ -394,19 +394,6 @@ void TstLookupFields::titlesOfTheUserDefinedFields()
     QVERIFY(ui->Label34->text() != QStringLiteral("Benutzer definiert10:"));
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    int rc = 0;
-    {
-        TstLookupFields t(Provider::SQLite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstLookupFields t(Provider::MySQL);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QV_MAIN_BOTH_BACKENDS(TstLookupFields, QApplication)
 
 #include "tst_lookupfields.moc"

@@ -495,19 +495,6 @@ void TstLookupLeave::dates()
     QCOMPARE(m_dates.end, end); // the contract end itself is never touched
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TstLookupLeave t(Provider::SQLite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstLookupLeave t(Provider::MySQL);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QV_MAIN_BOTH_BACKENDS(TstLookupLeave, QCoreApplication)
 
 #include "tst_lookupleave.moc"

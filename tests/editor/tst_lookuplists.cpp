@@ -251,19 +251,6 @@ void TstLookupLists::refillAfterAutoRefresh()
     QVERIFY(!itemsOf(ui->cmb_UnternehmenBez).contains(QStringLiteral("Neu AG")));
 }
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    int rc = 0;
-    {
-        TstLookupLists t(Provider::SQLite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TstLookupLists t(Provider::MySQL);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QV_MAIN_BOTH_BACKENDS(TstLookupLists, QApplication)
 
 #include "tst_lookuplists.moc"

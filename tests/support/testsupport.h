@@ -57,3 +57,32 @@ QString createMariaDbFromScript(const QString &prefix);
 QString copyTemplateDatabase(const QString &dir);
 
 } // namespace testsupport
+
+#include <QtTest>
+#include "data/connection.h"
+
+namespace testsupport {
+
+// Runs the test class once on SQLite and once on the private MariaDB server
+// (whose cases skip or fail as QV_REQUIRE_MARIADB says); the exit code is
+// non-zero when either run failed.
+template <typename TestClass> int runOnBothBackEnds(int argc, char **argv)
+{
+    int rc = 0;
+    for (Provider p : {Provider::SQLite, Provider::MySQL}) {
+        TestClass t(p);
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    return rc;
+}
+
+} // namespace testsupport
+
+// A test program's main for a class that runs on both back ends; App is
+// QApplication for tests with widgets, QCoreApplication otherwise.
+#define QV_MAIN_BOTH_BACKENDS(TestClass, App)                                    \
+    int main(int argc, char **argv)                                              \
+    {                                                                            \
+        App app(argc, argv);                                                     \
+        return testsupport::runOnBothBackEnds<TestClass>(argc, argv);            \
+    }
