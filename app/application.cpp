@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>

@@ -6,7 +6,7 @@
 #include "app/tform1.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "data/paths.h"
 #include "ui_TForm1.h"
 

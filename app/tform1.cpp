@@ -3,9 +3,9 @@
 #include "app/application.h"
 #include "app/globals.h"
 #include "data/dbconfig.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "data/keychain.h"
-#include "data/opener.h"
+#include "widgets/opener.h"
 #include "data/paths.h"
 #include "ui_TForm1.h"
 

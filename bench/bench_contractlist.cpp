@@ -24,7 +24,7 @@
 #include "app/tform1.h"
 #include "contractlist/contractlistmodel.h"
 #include "data/datamodule.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "data/keychain.h"
 #include "data/paths.h"
 #include "ui_TForm1.h"

@@ -4,7 +4,7 @@
 #include "contractlist/tform19.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>

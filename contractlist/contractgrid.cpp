@@ -6,7 +6,7 @@
 #include "contractlist/contractlistmodel.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "ui_TForm1.h"
 
 #include <QHeaderView>

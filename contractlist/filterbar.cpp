@@ -5,8 +5,8 @@
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "data/dialogs.h"
-#include "editor/dateeditempty.h"
+#include "widgets/dialogs.h"
+#include "widgets/dateeditempty.h"
 #include "ui_TForm1.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/globals.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "editor/lookuprules.h"
 #include "editor/noticedates.h"
 

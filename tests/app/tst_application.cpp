@@ -2,7 +2,7 @@
 // message in an error box and the program goes on; Qt's German texts.
 #include "app/application.h"
 #include "data/dberror.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "app/mainprogram.h"
 #include "app/tform1.h"
 #include "data/datamodule.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "data/keychain.h"
 #include "data/paths.h"
 #include "settings/tfrm_db.h"

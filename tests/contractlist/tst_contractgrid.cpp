@@ -8,7 +8,7 @@
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "data/keychain.h"
 #include "data/paths.h"
 #include "tests/support/fixtures.h"

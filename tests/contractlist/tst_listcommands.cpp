@@ -6,7 +6,7 @@
 #include "app/tform1.h"
 #include "contractlist/tform19.h"
 #include "data/datamodule.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "ui_TForm1.h"
 

@@ -6,7 +6,7 @@
 #include "app/globals.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "editor/lookupfields.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"

@@ -7,7 +7,7 @@
 #include "app/tform1.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 #include "editor/lookupcombo.h"
 #include "editor/tform3.h"
 #include "tests/support/fixtures.h"

@@ -1,6 +1,6 @@
-#include "data/opener.h"
+#include "widgets/opener.h"
 
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

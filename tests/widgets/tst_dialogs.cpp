@@ -1,7 +1,7 @@
 // The message-box and chooser seam: what ScriptedDialogs records and answers,
 // the escape and default buttons, the real QMessageBox (German buttons, icon,
 // title, plain text) and the headless fallback that never blocks.
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // The clock and the opener: pinning "now" and "today" (nesting, day edges,
 // other time specs), and handing files and links on as one URL each.
 #include "data/clock.h"
-#include "data/dialogs.h"
-#include "data/opener.h"
+#include "widgets/dialogs.h"
+#include "widgets/opener.h"
 
 #include <QDir>
 #include <QTemporaryFile>

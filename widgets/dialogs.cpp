@@ -1,4 +1,4 @@
-#include "data/dialogs.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "editor/dateeditempty.h"
+#include "widgets/dateeditempty.h"
 
 #include "data/clock.h"
 

@@ -1,7 +1,7 @@
 // The date edit with an empty state: date and NULL value, the clear button,
 // typed dates, and the calendar that opens at today when the edit is empty.
 #include "data/clock.h"
-#include "editor/dateeditempty.h"
+#include "widgets/dateeditempty.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "editor/amountedit.h"
+#include "widgets/amountedit.h"
 
 #include <QLocale>
 #include <QValidator>

@@ -1,6 +1,6 @@
 // The amount edit in the user's locale: empty is NULL, an unchanged text
 // keeps the given amount unrounded, a typed amount is read in the locale.
-#include "editor/amountedit.h"
+#include "widgets/amountedit.h"
 
 #include <QLocale>
 #include <QtTest>
