@@ -18,6 +18,8 @@
 // The reference is the sqlite3 shell reading "select * from Vertragstabelle"
 // of the same file into /dev/null. Every figure is the best of several runs.
 // The targets are printed as PASS or MISS; the program exits with 0 anyway.
+#include "tests/support/memorypasswordstore.h"
+#include "tests/support/scripteddialogs.h"
 #include "app/application.h"
 #include "app/globals.h"
 #include "app/mainprogram.h"

@@ -61,24 +61,6 @@ private:
     std::chrono::milliseconds m_timeout;
 };
 
-// Items in memory, for tests. setFailing(true) makes every read report a
-// missing item and every write and delete throw, as a locked or absent
-// secret store would.
-class MemoryPasswordStore : public PasswordStore {
-public:
-    std::optional<QString> readPassword(const QString &account) override;
-    void writePassword(const QString &account, const QString &password) override;
-    void deletePassword(const QString &account) override;
-
-    void setFailing(bool failing) { m_failing = failing; }
-    // The stored items, account -> password.
-    const QMap<QString, QString> &items() const { return m_items; }
-
-private:
-    QMap<QString, QString> m_items;
-    bool m_failing = false;
-};
-
 // The store the program uses: a QtKeychainStore unless a test has put
 // another in place. setStore(nullptr) goes back to the system's store;
 // it returns the store that was in place before (nullptr for the system's).

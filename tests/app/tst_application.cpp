@@ -1,5 +1,6 @@
 // The application object: an exception escaping an event handler shows its
 // message in an error box and the program goes on; Qt's German texts.
+#include "tests/support/scripteddialogs.h"
 #include "app/application.h"
 #include "data/dberror.h"
 #include "widgets/dialogs.h"

@@ -2,6 +2,8 @@
 // all-users folder in temporary folders, the connection to SQLite and to the
 // private MariaDB server, the options row and the dispatch by login mode, a
 // failed connection, and the window geometry.
+#include "tests/support/memorypasswordstore.h"
+#include "tests/support/scripteddialogs.h"
 #include "app/globals.h"
 #include "app/mainprogram.h"
 #include "app/tform1.h"

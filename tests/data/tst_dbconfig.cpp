@@ -1,6 +1,7 @@
 // Reading the configuration at start, the first start, the window geometry
 // and the database dialog's writer, with $HOME and the all-users folder in
 // a temporary folder and the passwords in memory.
+#include "tests/support/memorypasswordstore.h"
 #include "data/configfile.h"
 #include "data/dbconfig.h"
 #include "data/keychain.h"

@@ -5,6 +5,7 @@
 // gnome-keyring. Without it they are skipped, unless
 // QUORVANTA_REQUIRE_SECRETS is set, in which case they fail. They use the
 // program's own service "Quorvanta" and put back whatever items were there.
+#include "tests/support/memorypasswordstore.h"
 #include "data/keychain.h"
 
 #include <QProcess>

@@ -3,6 +3,7 @@
 // completion, Return as Tab, Escape, the question before a new row, the
 // drop-down list, the cascades and the dates, the length limits, and that
 // neither Return nor Escape closes the editor past its cancel.
+#include "tests/support/scripteddialogs.h"
 #include "app/globals.h"
 #include "app/tform1.h"
 #include "data/connection.h"

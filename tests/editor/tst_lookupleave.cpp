@@ -3,6 +3,7 @@
 // question before a new master row and that row's parent keys, a row that
 // cannot be added, the cascades company -> department -> clerk and
 // partner -> contact, and the notice and follow-up dates.
+#include "tests/support/scripteddialogs.h"
 #include "app/globals.h"
 #include "data/connection.h"
 #include "data/datamodule.h"

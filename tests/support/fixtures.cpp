@@ -1,3 +1,5 @@
+#include "tests/support/memorypasswordstore.h"
+#include "tests/support/scripteddialogs.h"
 #include "tests/support/fixtures.h"
 
 #include "app/globals.h"

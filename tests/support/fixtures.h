@@ -1,6 +1,9 @@
 #pragma once
 // Databases for tests: a private copy of the template database, and the
 // data module connected to it.
+#include "tests/support/memorypasswordstore.h"
+#include "tests/support/scripteddialogs.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -8,13 +11,6 @@
 class TDM;
 class QTemporaryDir;
 
-namespace dialogs {
-class ScriptedDialogs;
-}
-namespace keychain {
-class MemoryPasswordStore;
-class PasswordStore;
-} // namespace keychain
 
 namespace fixtures {
 

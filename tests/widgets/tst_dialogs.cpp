@@ -1,6 +1,7 @@
 // The message-box and chooser seam: what ScriptedDialogs records and answers,
 // the escape and default buttons, the real QMessageBox (German buttons, icon,
 // title, plain text) and the headless fallback that never blocks.
+#include "tests/support/scripteddialogs.h"
 #include "widgets/dialogs.h"
 
 #include <QMessageBox>

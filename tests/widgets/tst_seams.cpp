@@ -1,5 +1,6 @@
 // The clock and the opener: pinning "now" and "today" (nesting, day edges,
 // other time specs), and handing files and links on as one URL each.
+#include "tests/support/recordingopener.h"
 #include "data/clock.h"
 #include "widgets/dialogs.h"
 #include "widgets/opener.h"

@@ -1,0 +1,31 @@
+#include "tests/support/memorypasswordstore.h"
+
+namespace keychain {
+
+std::optional<QString> MemoryPasswordStore::readPassword(const QString &account)
+{
+    if (m_failing)
+        return std::nullopt;
+    const auto it = m_items.constFind(account);
+    if (it == m_items.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void MemoryPasswordStore::writePassword(const QString &account, const QString &password)
+{
+    if (m_failing)
+        throw KeychainError(QStringLiteral("Das Passwort für „%1“ konnte nicht im Schlüsselbund "
+                                           "gespeichert werden.").arg(account));
+    m_items.insert(account, password);
+}
+
+void MemoryPasswordStore::deletePassword(const QString &account)
+{
+    if (m_failing)
+        throw KeychainError(QStringLiteral("Das Passwort für „%1“ konnte nicht aus dem Schlüsselbund "
+                                           "gelöscht werden.").arg(account));
+    m_items.remove(account);
+}
+
+} // namespace keychain
