@@ -1,97 +1,53 @@
 #include "app/globals.h"
 
-QString AppDir;
-QString ProgName;
-QString UserConfigDir;
-QString UserConfigFile;
+QString &AppDir = Program.paths.AppDir;
+QString &ProgName = Program.paths.ProgName;
+QString &UserConfigDir = Program.paths.UserConfigDir;
+QString &UserConfigFile = Program.paths.UserConfigFile;
 
-int DBSource = 0;
-QString DatabasePath;
-QString MSSQLServer, MSSQLUser, MSSQLDBName, MSSQLPassword;
-int MSSQLPort = 0;
-QString MySQLServer, MySQLUser, MySQLDBName, MySQLPassword;
-int MySQLPort = 0;
+int &DBSource = Program.config.dbSource;
+QString &DatabasePath = Program.config.databasePath;
+QString &MSSQLServer = Program.config.mssql.server, &MSSQLUser = Program.config.mssql.user,
+        &MSSQLDBName = Program.config.mssql.dbName, &MSSQLPassword = Program.config.mssql.password;
+int &MSSQLPort = Program.config.mssql.port;
+QString &MySQLServer = Program.config.mysql.server, &MySQLUser = Program.config.mysql.user,
+        &MySQLDBName = Program.config.mysql.dbName, &MySQLPassword = Program.config.mysql.password;
+int &MySQLPort = Program.config.mysql.port;
 
-bool StartupPending = false;
-bool DBConnectFailed = false;
-bool RefreshRunning = false;
-int RefreshSeconds = 0;
+bool &StartupPending = Program.run.StartupPending;
+bool &DBConnectFailed = Program.run.DBConnectFailed;
+bool &RefreshRunning = Program.run.RefreshRunning;
+int &RefreshSeconds = Program.options.RefreshSeconds;
 
-quint8 LoginMode = 0;
-bool ComplexPasswords = false;
-qint8 MinPasswordLength = 0;
-int MaxPasswordAge = 0;
-quint8 MaxLogonAttempts = 0;
-int UnlockContractMinutes = 0;
-int WVZeitraum = 0;
-bool AutoWV = false;
-bool AutoKTermin = false;
-int DefaultCur = 0;
-int StdUnternehmen = 0;
-bool Mandanten = false;
-bool FilesEnabled = false;
+quint8 &LoginMode = Program.options.LoginMode;
+bool &ComplexPasswords = Program.options.ComplexPasswords;
+qint8 &MinPasswordLength = Program.options.MinPasswordLength;
+int &MaxPasswordAge = Program.options.MaxPasswordAge;
+quint8 &MaxLogonAttempts = Program.options.MaxLogonAttempts;
+int &UnlockContractMinutes = Program.options.UnlockContractMinutes;
+int &WVZeitraum = Program.options.WVZeitraum;
+bool &AutoWV = Program.options.AutoWV;
+bool &AutoKTermin = Program.options.AutoKTermin;
+int &DefaultCur = Program.options.DefaultCur;
+int &StdUnternehmen = Program.options.StdUnternehmen;
+bool &Mandanten = Program.options.Mandanten;
+bool &FilesEnabled = Program.options.FilesEnabled;
 
-int CurrentUserId = 0;
-QString CurrentUserLogin;
-QString CurrentUserLastname;
-QString CurrentUserFirstname;
-int CurrentRightsId = 0;
-bool MayEditContracts = false;
-quint8 LoginAttempts = 0;
-int PropertiesStartTab = 0;
+int &CurrentUserId = Program.user.CurrentUserId;
+QString &CurrentUserLogin = Program.user.CurrentUserLogin;
+QString &CurrentUserLastname = Program.user.CurrentUserLastname;
+QString &CurrentUserFirstname = Program.user.CurrentUserFirstname;
+int &CurrentRightsId = Program.user.CurrentRightsId;
+bool &MayEditContracts = Program.user.MayEditContracts;
+quint8 &LoginAttempts = Program.user.LoginAttempts;
+int &PropertiesStartTab = Program.user.PropertiesStartTab;
 
-int CategoryCallerMode = 0;
-int NewEntryMode = 0;
-quint8 UserDialogMode = 0;
+int &CategoryCallerMode = Program.modes.CategoryCallerMode;
+int &NewEntryMode = Program.modes.NewEntryMode;
+quint8 &UserDialogMode = Program.modes.UserDialogMode;
 
-QList<mColumn> ColumnList;
-std::array<QString, 10> BenDefTitles;
+QList<mColumn> &ColumnList = Program.grid.ColumnList;
+std::array<QString, 10> &BenDefTitles = Program.grid.BenDefTitles;
 
-QString ReportTitle;
-QString ReportPeriod;
-
-void resetProgramState()
-{
-    AppDir.clear();
-    ProgName.clear();
-    UserConfigDir.clear();
-    UserConfigFile.clear();
-    DBSource = 0;
-    DatabasePath.clear();
-    MSSQLServer.clear();
-    MSSQLUser.clear();
-    MSSQLDBName.clear();
-    MSSQLPassword.clear();
-    MSSQLPort = 0;
-    MySQLServer.clear();
-    MySQLUser.clear();
-    MySQLDBName.clear();
-    MySQLPassword.clear();
-    MySQLPort = 0;
-    StartupPending = DBConnectFailed = RefreshRunning = false;
-    RefreshSeconds = 0;
-    LoginMode = 0;
-    ComplexPasswords = false;
-    MinPasswordLength = 0;
-    MaxPasswordAge = 0;
-    MaxLogonAttempts = 0;
-    UnlockContractMinutes = 0;
-    WVZeitraum = 0;
-    AutoWV = AutoKTermin = false;
-    DefaultCur = StdUnternehmen = 0;
-    Mandanten = FilesEnabled = false;
-    CurrentUserId = 0;
-    CurrentUserLogin.clear();
-    CurrentUserLastname.clear();
-    CurrentUserFirstname.clear();
-    CurrentRightsId = 0;
-    MayEditContracts = false;
-    LoginAttempts = 0;
-    PropertiesStartTab = 0;
-    CategoryCallerMode = NewEntryMode = 0;
-    UserDialogMode = 0;
-    ColumnList.clear();
-    BenDefTitles.fill(QString());
-    ReportTitle.clear();
-    ReportPeriod.clear();
-}
+QString &ReportTitle = Program.report.ReportTitle;
+QString &ReportPeriod = Program.report.ReportPeriod;

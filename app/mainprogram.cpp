@@ -11,9 +11,9 @@ void createWindows()
 {
     Form1 = new TForm1;
     DM = new TDM;
+    QObject::connect(DM, &TDM::listRefreshDue, Form1, &TForm1::btn_refreshClick);
     // the contract editor and its lookup lists
     Form3 = new TForm3(Form1);
-    DM->editorForm = Form3;
     Form1->refreshBlockers << Form3;
     Form1->benDefTitleListeners << [](int number, const QString &title) {
         if (Form3)

@@ -22,6 +22,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "app/application.h"
 #include "app/globals.h"
+#include "data/programstate.h"
 #include "app/mainprogram.h"
 #include "app/tform1.h"
 #include "contractlist/contractlistmodel.h"
@@ -661,6 +662,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         dialogs::ScriptedDialogs dialogs;
+        resetGlobals();
         resetProgramState();
         TForm1::StartupPauseMs = 0;
 

@@ -1,13 +1,10 @@
 #include "data/datamodule.h"
 
-#include "app/globals.h"
-#include "app/tform1.h"
 #include "data/clock.h"
+#include "data/programstate.h"
 #include "data/schema.h"
 
 #include <QLocale>
-#include <QPlainTextEdit>
-#include <QWidget>
 
 TDM *DM = nullptr;
 
@@ -137,7 +134,7 @@ Dataset *TDM::dataset(const QString &name) const
 
 void TDM::narrow(Dataset *master, const char *keyField, Dataset *detail)
 {
-    if (editorForm && editorForm->isVisible())
+    if (editorShowing)
         return; // the editor narrows these tables itself
     if (!master->isActive() || master->isEmpty())
         return;
@@ -154,14 +151,14 @@ void TDM::AbteilungenAfterScroll(Dataset *) { narrow(Abteilungen, "AID", Bearbei
 
 void TDM::VertragspartnerAfterScroll(Dataset *)
 {
-    if (partnerForm && partnerForm->isVisible())
+    if (partnerDialogShowing)
         return;
     narrow(Vertragspartner, "VPID", Ansprechpartner);
 }
 
 void TDM::VTabelleAfterScroll(Dataset *)
 {
-    if (!RefreshRunning)
+    if (!Program.run.RefreshRunning)
         reloadDescriptions();
     UpdateFiles();
     OfficePageraktualisieren();
@@ -178,36 +175,19 @@ void TDM::reloadDescriptions()
     Memos->open();
 }
 
-void TDM::UpdateFiles()
-{
-    if (updateFilesHandler)
-        updateFilesHandler();
-}
+void TDM::UpdateFiles() { emit filesUpdateDue(); }
 
-void TDM::OfficePageraktualisieren()
-{
-    if (detailTabsHandler)
-        detailTabsHandler();
-}
+void TDM::OfficePageraktualisieren() { emit detailPagesUpdateDue(); }
 
-void TDM::MemosAfterScroll(Dataset *)
-{
-    if (memoSelectedHandler)
-        memoSelectedHandler();
-}
+void TDM::MemosAfterScroll(Dataset *) { emit memoSelected(); }
 
-void TDM::ConfigAfterPost(Dataset *)
-{
-    if (Form1)
-        Form1->btn_refreshClick();
-}
+void TDM::ConfigAfterPost(Dataset *) { emit listRefreshDue(); }
 
 void TDM::DBSc_UpdateError(const QString &message)
 {
     if (message.contains(QStringLiteral("bereits")) && message.contains(QStringLiteral("vorhanden")))
         return;
-    if (updateErrorMemo)
-        updateErrorMemo->appendPlainText(message);
+    emit updateErrorReported(message);
 }
 
 QString TDM::formatAmount(double amount, const QString &currency)

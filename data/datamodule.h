@@ -3,14 +3,9 @@
 // tables and the contract view, with the handlers that narrow detail tables,
 // reload a contract's descriptions and compute the list's display fields.
 #include <QObject>
-#include <QPointer>
-#include <functional>
 
 #include "data/connection.h"
 #include "data/dataset.h"
-
-class QPlainTextEdit;
-class QWidget;
 
 class TDM : public QObject {
     Q_OBJECT
@@ -31,18 +26,11 @@ public:
     QList<Dataset *> datasets() const { return m_datasets; }
     Dataset *dataset(const QString &name) const;
 
-    // The windows whose visibility stops the narrowing handlers, and the
-    // hidden memo that collects update errors; set when they are created.
-    QPointer<QWidget> editorForm;  // the contract editor
-    QPointer<QWidget> partnerForm; // the partner dialog
-    QPointer<QPlainTextEdit> updateErrorMemo;
-
-    // The contract's attached files and the detail tabs, refreshed whenever
-    // the contract list moves; provided by the main window.
-    std::function<void()> updateFilesHandler;
-    std::function<void()> detailTabsHandler;
-    // The description view switch when another description is selected.
-    std::function<void()> memoSelectedHandler;
+    // While the contract editor or the partner dialog is showing, the
+    // narrowing handlers leave the tables they edit alone; the windows set
+    // these when they show and hide.
+    bool editorShowing = false;
+    bool partnerDialogShowing = false;
 
     void UpdateFiles();
     void OfficePageraktualisieren();
@@ -59,6 +47,17 @@ public slots:
     // After every post of the master-table editor's query: the list shows a
     // changed name at once.
     void ConfigAfterPost(Dataset *ds);
+
+signals:
+    // The list moved: the attached files, then the detail pages, are due.
+    void filesUpdateDue();
+    void detailPagesUpdateDue();
+    // Another description was selected.
+    void memoSelected();
+    // The list shows changed master data and is to be read again.
+    void listRefreshDue();
+    // An update error to collect (not the "already there" ones).
+    void updateErrorReported(const QString &message);
 
 public:
     static void VTabelleCalcFields(Dataset &ds);

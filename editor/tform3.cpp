@@ -118,8 +118,15 @@ TForm3::~TForm3()
 
 void TForm3::showEvent(QShowEvent *event)
 {
+    DM->editorShowing = true; // the editor narrows the master tables itself
     FormShow();
     QDialog::showEvent(event);
+}
+
+void TForm3::hideEvent(QHideEvent *event)
+{
+    DM->editorShowing = false;
+    QDialog::hideEvent(event);
 }
 
 void TForm3::FormShow()

@@ -5,6 +5,7 @@
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
 #include "app/globals.h"
+#include "data/programstate.h"
 #include "app/mainprogram.h"
 #include "app/tform1.h"
 #include "data/datamodule.h"
@@ -298,6 +299,7 @@ void TstStartup::geometryAndFullScreen()
     QVERIFY(readFile(cfg()).contains("Max=0"));
     m_run->stop();
 
+    resetGlobals();
     resetProgramState();
     writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=1000\nHeight=700\nMax=1\n");
     start();

@@ -1,6 +1,7 @@
 // The automatic extension and the follow-up check at start, on a running
 // program with the clock pinned.
 #include "app/globals.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
@@ -121,6 +122,7 @@ void TstFollowUp::extensionAtStart()
     QCOMPARE(dbValue(QStringLiteral("SELECT Wiedervorlage FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2030-01-01 00:00:00"));
     // the next start moves the two-year-old one on again
     m_run->stop();
+    resetGlobals();
     resetProgramState();
     TForm1::StartupPauseMs = 0;
     m_run->start();

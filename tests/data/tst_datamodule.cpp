@@ -1,13 +1,12 @@
 // The data module on a copy of the template database: every dataset opens,
 // detail tables are narrowed, the list's calculated fields and the reload of
 // a contract's descriptions.
-#include "app/globals.h"
+#include "data/programstate.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "tests/support/fixtures.h"
 
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -36,7 +35,7 @@ private:
 void TstDataModule::init()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    RefreshRunning = false;
+    Program.run.RefreshRunning = false;
     m_dm = std::make_unique<TDM>();
     fixtures::connectSqlite(*m_dm, fixtures::copyTemplate(m_dir));
 }
@@ -133,23 +132,19 @@ void TstDataModule::narrowingPausedWhileDialogsShow()
     m_dm->Unternehmen->open();
     QCOMPARE(m_dm->Ansprechpartner->filter(), QStringLiteral("VPID=1"));
 
-    QWidget partnerDialog;
-    m_dm->partnerForm = &partnerDialog;
-    partnerDialog.show();
+    m_dm->partnerDialogShowing = true;
     m_dm->Vertragspartner->last();
     QCOMPARE(m_dm->Ansprechpartner->filter(), QStringLiteral("VPID=1")); // the partner dialog edits it
     m_dm->Unternehmen->last();
     QCOMPARE(m_dm->Abteilungen->filter(), QStringLiteral("UID=2")); // only the partner's contacts pause
-    partnerDialog.hide();
+    m_dm->partnerDialogShowing = false;
 
-    QWidget editor;
-    m_dm->editorForm = &editor;
-    editor.show();
+    m_dm->editorShowing = true;
     m_dm->Vertragspartner->first();
     m_dm->Unternehmen->first();
     QCOMPARE(m_dm->Ansprechpartner->filter(), QStringLiteral("VPID=1"));
     QCOMPARE(m_dm->Abteilungen->filter(), QStringLiteral("UID=2")); // the editor sets these itself
-    editor.hide();
+    m_dm->editorShowing = false;
     m_dm->Vertragspartner->last();
     QCOMPARE(m_dm->Ansprechpartner->filter(), QStringLiteral("VPID=2"));
 }
@@ -161,11 +156,11 @@ void TstDataModule::descriptionsFollowTheList()
         QStringLiteral("INSERT INTO Memos (VertragsID, MemoTitel) VALUES (2, 'b2'), (1, 'a1'), (1, 'a2')"),
     });
     int files = 0, tabs = 0;
-    m_dm->updateFilesHandler = [&] { ++files; };
-    m_dm->detailTabsHandler = [&] {
+    connect(m_dm.get(), &TDM::filesUpdateDue, this, [&] { ++files; });
+    connect(m_dm.get(), &TDM::detailPagesUpdateDue, this, [&] {
         ++tabs;
         QCOMPARE(files, tabs); // files first, then the detail tabs
-    };
+    });
     m_dm->VTabelle->setSql(QStringLiteral("Select * from Vertragstabelle order by VertragsID"));
     m_dm->VTabelle->open();
     QCOMPARE(m_dm->Memos->recordCount(), 2);
@@ -176,9 +171,9 @@ void TstDataModule::descriptionsFollowTheList()
     QCOMPARE(files, 2);
     QCOMPARE(tabs, 2);
     // while the auto-refresh reopens the list the descriptions stay
-    RefreshRunning = true;
+    Program.run.RefreshRunning = true;
     m_dm->VTabelle->prior();
-    RefreshRunning = false;
+    Program.run.RefreshRunning = false;
     QCOMPARE(m_dm->Memos->asString(QStringLiteral("MemoTitel")), QStringLiteral("b2"));
     QCOMPARE(files, 3); // the files are reloaded all the same
     // an empty list leaves the descriptions and still refreshes the tabs
@@ -210,12 +205,12 @@ void TstDataModule::contractLookupFields()
 
 void TstDataModule::updateErrorsCollected()
 {
-    QPlainTextEdit memo;
-    m_dm->updateErrorMemo = &memo;
+    QStringList collected;
+    connect(m_dm.get(), &TDM::updateErrorReported, this, [&](const QString &m) { collected << m; });
     m_dm->DBSc_UpdateError(QStringLiteral("Fehler eins"));
     m_dm->DBSc_UpdateError(QStringLiteral("Tabelle bereits vorhanden"));
     m_dm->DBSc_UpdateError(QStringLiteral("bereits gesperrt"));
-    QCOMPARE(memo.toPlainText(), QStringLiteral("Fehler eins\nbereits gesperrt"));
+    QCOMPARE(collected, (QStringList{QStringLiteral("Fehler eins"), QStringLiteral("bereits gesperrt")}));
 }
 
 void TstDataModule::missingColumnFailsTheOpen()

@@ -3,6 +3,7 @@
 #include "tests/support/fixtures.h"
 
 #include "app/globals.h"
+#include "data/programstate.h"
 #include "app/mainprogram.h"
 #include "app/tform1.h"
 #include "data/datamodule.h"
@@ -65,6 +66,7 @@ ProgramRun::ProgramRun()
     qputenv(paths::kAllUsersConfigDirEnv, (m_home->path() + QStringLiteral("/shared")).toUtf8());
     m_previousStore = keychain::setStore(m_store.get());
     m_dialogs = std::make_unique<dialogs::ScriptedDialogs>();
+    resetGlobals();
     resetProgramState();
     TForm1::StartupPauseMs = 0;
 }
