@@ -54,3 +54,8 @@ bool setUpApplication(QCoreApplication &app)
     QCoreApplication::installTranslator(translator);
     return true;
 }
+
+void QuorvantaApplication::reportCurrentException()
+{
+    dialogs::messageDlg(exceptionMessage(std::current_exception()), dialogs::MsgKind::Error, dialogs::Ok);
+}

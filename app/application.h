@@ -19,6 +19,8 @@ public:
     // The text shown for an exception: what() of a std::exception (read as
     // UTF-8), the text of a thrown QString or C string, else a general German text.
     static QString exceptionMessage(std::exception_ptr e);
+    // Shows the exception being handled as notify() would, and goes on.
+    static void reportCurrentException();
 };
 
 // Sets the application name "Quorvanta" and installs Qt's own German

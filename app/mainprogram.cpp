@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
+#include "contractlist/autorefresh.h"
 #include "contractlist/tform19.h"
 #include "data/datamodule.h"
 #include "editor/tform3.h"
@@ -11,18 +12,13 @@ void createWindows()
 {
     Form1 = new TForm1;
     DM = new TDM;
-    QObject::connect(DM, &TDM::listRefreshDue, Form1, &TForm1::btn_refreshClick);
-    // the contract editor and its lookup lists
     Form3 = new TForm3(Form1);
-    Form1->refreshBlockers << Form3;
-    Form1->benDefTitleListeners << [](int number, const QString &title) {
-        if (Form3)
-            Form3->setBenDefTitle(number, title);
-    };
-    Form1->registerEditorLookupFillers();
-    Form19 = new TForm19(Form1);
+    Form1->setUpFeatures(*DM, *Form3);
+    Form19 = new TForm19(Form1->contractGrid(), Form1);
+    Form1->autoRefresh()->blockers << Form19;
     frm_DB = new Tfrm_DB(Form1);
     Form1->frm_DB = frm_DB;
+    QObject::connect(frm_DB, &Tfrm_DB::closed, Form1, &TForm1::giveBackAfterDatabaseDialog);
 }
 
 void destroyWindows()

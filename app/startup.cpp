@@ -1,79 +1,112 @@
-// The main window's start-up sequence: connect, check the database, read the
-// options, run the start steps of the other parts, then open the user
-// interface or show a login panel.
+#include "app/startup.h"
+
 #include "app/application.h"
-#include "app/globals.h"
 #include "app/tform1.h"
+#include "contractlist/autorefresh.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "widgets/dialogs.h"
+#include "data/dbconfig.h"
+#include "data/keychain.h"
+#include "data/optionsrow.h"
 #include "data/paths.h"
+#include "data/programstate.h"
+#include "data/templatedatabase.h"
+#include "editor/lookuplists.h"
 #include "ui_TForm1.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QThread>
-#include <QTimer>
 
-void TForm1::setStatus(const QString &text)
+int StartupSequence::PauseMs = 500;
+
+void StartupSequence::FormCreate()
 {
-    ui->lbl_Status->setText(text);
+    Program.run.StartupPending = true;
+    Program.paths.AppDir = paths::appDir();
+    Program.paths.ProgName = paths::progName();
+    const ConfigPaths cp = ConfigPaths::current();
+    Program.paths.UserConfigDir = cp.userConfigDir;
+    Program.paths.UserConfigFile = cp.userConfigFile;
+    try {
+        ensureUserConfigDir(cp);
+        Program.config = readStartConfig(cp, keychain::store());
+        if (Program.dbKind() == DbKind::SQLite)
+            provideTemplateDatabase();
+
+        if (const auto g = readWindowGeometry(cp)) {
+            m_w.move(g->left, g->top);
+            m_w.resize(std::max(g->width, m_w.minimumWidth()), std::max(g->height, m_w.minimumHeight()));
+            m_w.setWindowState(g->fullScreen ? (m_w.windowState() | Qt::WindowFullScreen)
+                                             : (m_w.windowState() & ~Qt::WindowFullScreen));
+        }
+    } catch (...) {
+        // as the application's handler does for any event: show and go on
+        QuorvantaApplication::reportCurrentException();
+    }
+}
+
+void StartupSequence::setStatus(const QString &text)
+{
+    m_w.ui->lbl_Status->setText(text);
     QApplication::processEvents(); // so that the text is painted
 }
 
-void TForm1::pause()
+void StartupSequence::pause()
 {
-    if (StartupPauseMs > 0)
-        QThread::msleep(ulong(StartupPauseMs));
+    if (PauseMs > 0)
+        QThread::msleep(ulong(PauseMs));
 }
 
-void TForm1::hideStartPanel()
+void StartupSequence::hideStartPanel()
 {
-    ui->pnl_StartingStatus->hide();
-    ui->pnl_startback->hide();
+    m_w.ui->pnl_StartingStatus->hide();
+    m_w.ui->pnl_startback->hide();
     QApplication::processEvents();
 }
 
-void TForm1::centreOnBack(QWidget *panel)
+void StartupSequence::centreOnBack(QWidget *panel)
 {
-    const QWidget *back = ui->pnl_Back;
+    const QWidget *back = m_w.ui->pnl_Back;
     panel->move(int((back->width() - panel->width()) * 0.5), int((back->height() - panel->height()) * 0.5));
     panel->raise();
 }
 
-void TForm1::connectDatabase()
+void StartupSequence::connectDatabase()
 {
     Connection *c = DM->ADOConnection1;
     c->close();
     ConnectionParams p;
-    switch (DBSource) {
-    case 1:
-        p = {Provider::SQLServer, MSSQLServer, MSSQLPort, MSSQLUser, MSSQLPassword, MSSQLDBName};
+    const StartConfig &cfg = Program.config;
+    switch (Program.dbKind()) {
+    case DbKind::SQLServer:
+        p = {Provider::SQLServer, cfg.mssql.server, cfg.mssql.port, cfg.mssql.user, cfg.mssql.password, cfg.mssql.dbName};
         break;
-    case 2:
-        p = {Provider::MySQL, MySQLServer, MySQLPort, MySQLUser, MySQLPassword, MySQLDBName};
+    case DbKind::MySQL:
+        p = {Provider::MySQL, cfg.mysql.server, cfg.mysql.port, cfg.mysql.user, cfg.mysql.password, cfg.mysql.dbName};
         break;
-    case 4: {
-        QString folder = DatabasePath;
+    case DbKind::SQLite: {
+        QString folder = cfg.databasePath;
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         p.provider = Provider::SQLite;
         p.database = folder + paths::databaseFileName();
         break;
     }
-    default:
+    case DbKind::None:
         // only a hand-edited file holds another kind: that is no connection
-        DBConnectFailed = true;
+        Program.run.DBConnectFailed = true;
         return;
     }
     c->setParams(p);
     try {
         c->open();
     } catch (const DbError &) {
-        DBConnectFailed = true; // the reason is not shown; the dialog follows
+        Program.run.DBConnectFailed = true; // the reason is not shown; the dialog follows
     }
 }
 
-void TForm1::checkdb()
+void StartupSequence::checkdb()
 {
     Dataset *q = DM->SuchQuery;
     q->close();
@@ -84,63 +117,41 @@ void TForm1::checkdb()
     Q_UNUSED(version) // a database of another version is used as it is
 }
 
-void TForm1::readLoginOptions()
+void StartupSequence::ReadConfig()
 {
     Dataset *o = DM->Optionen;
-    o->open();
-    o->first();
-    LoginMode = o->isNull(QStringLiteral("Login")) ? 99 : quint8(o->asInteger(QStringLiteral("Login")));
-    ComplexPasswords = o->isNull(QStringLiteral("complexpassword")) ? false : o->asBoolean(QStringLiteral("complexpassword"));
-    MinPasswordLength = o->isNull(QStringLiteral("minpasswordlength")) ? 0 : qint8(o->asInteger(QStringLiteral("minpasswordlength")));
-    MaxPasswordAge = o->isNull(QStringLiteral("maxpasswordage")) ? 0 : o->asInteger(QStringLiteral("maxpasswordage"));
-    MaxLogonAttempts = o->isNull(QStringLiteral("maxlogon")) ? 0 : quint8(o->asInteger(QStringLiteral("maxlogon")));
-}
-
-void TForm1::ReadConfig()
-{
-    Dataset *o = DM->Optionen;
-    o->open();
-    o->first();
-    RefreshSeconds = o->isNull(QStringLiteral("RefreshTime")) ? 0 : o->asInteger(QStringLiteral("RefreshTime"));
-    WVZeitraum = o->asInteger(QStringLiteral("WVZeitraum"));
-    AutoWV = o->asBoolean(QStringLiteral("AutoWV"));
-    AutoKTermin = o->asBoolean(QStringLiteral("AutoKTermin"));
-    DefaultCur = o->asInteger(QStringLiteral("DefaultCur"));
-    FilesEnabled = true; // attached files are on whatever the row holds
-    ui->dbgrid_files->setVisible(true);
-    if (!o->isNull(QStringLiteral("StdUnternehmen")))
-        StdUnternehmen = o->asInteger(QStringLiteral("StdUnternehmen"));
-    Mandanten = o->isNull(QStringLiteral("Mandanten")) ? true : o->asBoolean(QStringLiteral("Mandanten"));
-    UnlockContractMinutes = o->isNull(QStringLiteral("unlockcontract")) ? 15 : o->asInteger(QStringLiteral("unlockcontract"));
+    Program.options = readOptionsRow(*o, Program.options);
     o->close();
-    refreshTimerOnByRule();
+    m_w.ui->dbgrid_files->setVisible(true);
+    m_w.autoRefresh()->refreshTimerOnByRule();
 }
 
-void TForm1::enableDetailButtons()
+void StartupSequence::enableDetailButtons()
 {
     for (QObject *c : std::initializer_list<QObject *>{
-             ui->AdvGlowButton6, ui->AdvGlowButton7, ui->AdvGlowButton1, ui->AdvGlowButton2, ui->AdvGlowButton3,
-             ui->AdvGlowButton8, ui->AdvGlowButton10, ui->AdvGlowButton12, ui->AdvGlowButton14, ui->AdvGlowButton16,
-             ui->AdvGlowButton18, ui->AdvGlowButton19, ui->btn_Filespath})
-        enableCommand(c);
+             m_w.ui->AdvGlowButton6, m_w.ui->AdvGlowButton7, m_w.ui->AdvGlowButton1, m_w.ui->AdvGlowButton2, m_w.ui->AdvGlowButton3,
+             m_w.ui->AdvGlowButton8, m_w.ui->AdvGlowButton10, m_w.ui->AdvGlowButton12, m_w.ui->AdvGlowButton14, m_w.ui->AdvGlowButton16,
+             m_w.ui->AdvGlowButton18, m_w.ui->AdvGlowButton19, m_w.ui->btn_Filespath})
+        m_w.enableCommand(c);
 }
 
-void TForm1::activateUserInterface()
+void StartupSequence::activateUserInterface()
 {
     for (QObject *c : std::initializer_list<QObject *>{
-             ui->mm_Properties, ui->mm_New, ui->mm_edit, ui->mm_delete, ui->mm_refresh, ui->btn_print, ui->mm_print,
-             Eintragdrucken1, ui->mm_printlist, Listedrucken1, ui->mm_ablaufliste, Ablauflistedrucken1, ui->mm_export})
-        enableCommand(c);
-    ui->mm_edit->setText(QStringLiteral("Vertrag ändern"));
+             m_w.ui->mm_Properties, m_w.ui->mm_New, m_w.ui->mm_edit, m_w.ui->mm_delete, m_w.ui->mm_refresh, m_w.ui->btn_print, m_w.ui->mm_print,
+             m_w.Eintragdrucken1, m_w.ui->mm_printlist, m_w.Listedrucken1, m_w.ui->mm_ablaufliste, m_w.Ablauflistedrucken1,
+             m_w.ui->mm_export})
+        m_w.enableCommand(c);
+    m_w.ui->mm_edit->setText(QStringLiteral("Vertrag ändern"));
     enableDetailButtons();
 }
 
-void TForm1::FormShow()
+void StartupSequence::FormShow()
 {
-    if (!StartupPending)
+    if (!Program.run.StartupPending)
         return;
     try {
-        runStartup();
+        run();
     } catch (...) {
         // the start panel stays with the last status text
         dialogs::messageDlg(QuorvantaApplication::exceptionMessage(std::current_exception()), dialogs::MsgKind::Error,
@@ -148,39 +159,39 @@ void TForm1::FormShow()
     }
 }
 
-void TForm1::runStartup()
+void StartupSequence::run()
 {
-    RefreshRunning = false;
-    ui->img_Apple->hide();
-    ui->img_WIN->hide();
-    ui->grd_export->hide();
-    ui->pnl_export->hide();
-    ui->mm_Benutzer->menuAction()->setVisible(false);
-    ui->lyt_User->hide();
-    ui->mm_Properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    ui->mm_QuorvantaHelp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    ui->pnl_SimpleLogin->hide();
-    ui->SMPN_Anmeldung->hide();
-    ui->pnl_MainGrid->hide();
-    ui->pnl_Details->hide();
-    ui->AdvOfficePager1->setTabVisible(ui->AdvOfficePager1->indexOf(ui->AdvOfficePage4), true);
-    DBConnectFailed = false;
+    Program.run.RefreshRunning = false;
+    m_w.ui->img_Apple->hide();
+    m_w.ui->img_WIN->hide();
+    m_w.ui->grd_export->hide();
+    m_w.ui->pnl_export->hide();
+    m_w.ui->mm_Benutzer->menuAction()->setVisible(false);
+    m_w.ui->lyt_User->hide();
+    m_w.ui->mm_Properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_w.ui->mm_QuorvantaHelp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    m_w.ui->pnl_SimpleLogin->hide();
+    m_w.ui->SMPN_Anmeldung->hide();
+    m_w.ui->pnl_MainGrid->hide();
+    m_w.ui->pnl_Details->hide();
+    m_w.ui->AdvOfficePager1->setTabVisible(m_w.ui->AdvOfficePager1->indexOf(m_w.ui->AdvOfficePage4), true);
+    Program.run.DBConnectFailed = false;
 
     // the start panel over the whole window
-    ui->pnl_startback->setGeometry(ui->centralwidget->rect());
-    ui->pnl_startback->show();
-    ui->pnl_startback->raise();
-    ui->pnl_StartingStatus->move(int((width() - ui->pnl_StartingStatus->width()) * 0.5),
-                                 int((height() - ui->pnl_StartingStatus->height()) * 0.5));
-    ui->pnl_StartingStatus->show();
-    ui->pnl_StartingStatus->raise();
+    m_w.ui->pnl_startback->setGeometry(m_w.ui->centralwidget->rect());
+    m_w.ui->pnl_startback->show();
+    m_w.ui->pnl_startback->raise();
+    m_w.ui->pnl_StartingStatus->move(int((m_w.width() - m_w.ui->pnl_StartingStatus->width()) * 0.5),
+                                     int((m_w.height() - m_w.ui->pnl_StartingStatus->height()) * 0.5));
+    m_w.ui->pnl_StartingStatus->show();
+    m_w.ui->pnl_StartingStatus->raise();
 
     setStatus(QStringLiteral("Verbinde mit Datenbank..."));
     connectDatabase();
-    if (DBConnectFailed) {
+    if (Program.run.DBConnectFailed) {
         dialogs::showMessage(QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
-        if (frm_DB)
-            frm_DB->show();
+        if (m_w.frm_DB)
+            m_w.frm_DB->show();
         return;
     }
     pause();
@@ -188,53 +199,47 @@ void TForm1::runStartup()
     checkdb();
     pause();
 
-    ui->ComboBox1->setCurrentIndex(-1);
-    ComboBox1Change();
+    m_w.ui->ComboBox1->setCurrentIndex(-1);
+    m_w.ComboBox1Change();
 
-    readLoginOptions();
+    // the login block of the options row (the rest follows with ReadConfig)
+    Program.options = readOptionsRow(*DM->Optionen, Program.options);
     pause();
     setStatus(QStringLiteral("Lese Konfiguration..."));
     ReadConfig();
-    if (!contractModel())
-        setUpContractGrid();
-    ReadColumns();
-    BenDefFelderaktualisieren();
-    ActivateTables();
-    Vertragsverlaengerung();
-    // the contract editor's lookup lists
-    cbb_Unternehmen();
-    cbb_Vertragspartner();
-    cbb_KFrist();
-    cbb_VertragsArt();
-    cbb_Status();
-    cbb_KMoeglich();
-    cbb_Lager();
-    cbb_Zahlungsweise();
-    cbb_Waehrung();
+    m_w.ReadColumns();
+    m_w.BenDefFelderaktualisieren();
+    m_w.lookupLists()->ActivateTables();
+    m_w.Vertragsverlaengerung();
+    m_w.lookupLists()->fillAtStart(); // the contract editor's lookup lists
 
-    const int mode = LoginMode;
-    if (mode == 0 || mode == 99) {
-        CheckWV();
+    switch (Program.options.loginKind()) {
+    case LoginKind::None:
+    case LoginKind::Unset:
+        m_w.CheckWV();
         setStatus(QStringLiteral("Aktiviere Benutzeroberfläche..."));
         activateUserInterface();
-        MayEditContracts = true;
+        Program.user.MayEditContracts = true;
         hideStartPanel();
-        ui->pnl_MainGrid->show();
-        ui->pnl_Details->show();
-        StartupPending = false;
-    } else if (mode == 1) {
+        m_w.ui->pnl_MainGrid->show();
+        m_w.ui->pnl_Details->show();
+        Program.run.StartupPending = false;
+        break;
+    case LoginKind::ProgramPassword:
         hideStartPanel();
-        ui->pnl_SimpleLogin->show();
-        ui->Edit4->setFocus();
-        centreOnBack(ui->pnl_SimpleLogin);
+        m_w.ui->pnl_SimpleLogin->show();
+        m_w.ui->Edit4->setFocus();
+        centreOnBack(m_w.ui->pnl_SimpleLogin);
         enableDetailButtons();
-        MayEditContracts = true;
-    } else {
-        // 2, and any value the settings never write, is the user login
+        Program.user.MayEditContracts = true;
+        break;
+    case LoginKind::UserLogin:
+        // also any value the settings never write
         hideStartPanel();
-        ui->SMPN_Anmeldung->show();
-        ui->Edit3->setFocus();
-        centreOnBack(ui->SMPN_Anmeldung);
+        m_w.ui->SMPN_Anmeldung->show();
+        m_w.ui->Edit3->setFocus();
+        centreOnBack(m_w.ui->SMPN_Anmeldung);
+        break;
     }
-    ui->DBAdvGrid1->setFocus();
+    m_w.ui->DBAdvGrid1->setFocus();
 }

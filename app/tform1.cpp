@@ -1,38 +1,35 @@
 #include "app/tform1.h"
 
 #include "app/application.h"
-#include "app/globals.h"
+#include "app/startup.h"
+#include "contractlist/autorefresh.h"
+#include "contractlist/contractdelete.h"
+#include "contractlist/contractgrid.h"
+#include "contractlist/filterbar.h"
+#include "contractlist/followup.h"
+#include "contractlist/tform19.h"
+#include "data/datamodule.h"
 #include "data/dbconfig.h"
-#include "widgets/dialogs.h"
-#include "data/keychain.h"
-#include "widgets/opener.h"
 #include "data/paths.h"
+#include "editor/lookuplists.h"
+#include "editor/opening.h"
+#include "editor/tform3.h"
 #include "ui_TForm1.h"
+#include "widgets/opener.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QIcon>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
-#include <stdexcept>
 
 TForm1 *Form1 = nullptr;
-int TForm1::StartupPauseMs = 500;
 
-namespace {
-void reportCurrentException()
-{
-    dialogs::messageDlg(QuorvantaApplication::exceptionMessage(std::current_exception()), dialogs::MsgKind::Error, dialogs::Ok);
-}
-} // namespace
-
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_refresh(new QTimer(this))
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::TForm1), m_startup(std::make_unique<StartupSequence>(*this))
 {
     ui->setupUi(this);
-    tmr_refresh->setObjectName(QStringLiteral("tmr_refresh"));
     setMinimumSize(850, 640); // the window is never smaller than this
 
     PopupMenu1 = new QMenu(this);
@@ -51,6 +48,16 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
     for (QAction *a : pm_print->actions())
         a->setEnabled(false);
 
+    setUpToolbar();
+    registerCommand(ui->mm_DB, [this] { mm_DBClick(); });
+    registerCommand(ui->men_close, [this] { men_closeClick(); });
+    registerCommand(ui->mm_QuorvantaHelp, [this] { mm_QuorvantaHelpClick(); });
+
+    FormCreate();
+}
+
+void TForm1::setUpToolbar()
+{
     // Toolbar buttons and menu items of one command share one action, so
     // that enabling or disabling the command switches both.
     ui->btn_contractnew->setDefaultAction(ui->mm_New);
@@ -78,19 +85,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
     for (const auto &i : icons)
         i.action->setIcon(QIcon::fromTheme(QLatin1String(i.theme), style()->standardIcon(i.fallback)));
     ui->btn_print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_ComputerIcon)));
-
-    registerCommand(ui->mm_DB, [this] { mm_DBClick(); });
-    registerCommand(ui->mm_delete, [this] { Label2Click(); });
-    registerCommand(ui->mm_edit, [this] { btn_contractchangeClick(); });
-    registerCommand(ui->mm_New, [this] { act_contractnewExecute(); });
-    registerCommand(ui->mm_refresh, [this] { btn_refreshClick(); });
-    registerCommand(abelleanpassen1, [this] { abelleanpassen1Click(); });
-    connect(tmr_refresh, &QTimer::timeout, this, &TForm1::tmr_refreshTimer);
-    setUpFilterBar();
-    registerCommand(ui->men_close, [this] { men_closeClick(); });
-    registerCommand(ui->mm_QuorvantaHelp, [this] { mm_QuorvantaHelpClick(); });
-
-    FormCreate();
 }
 
 TForm1::~TForm1()
@@ -99,6 +93,54 @@ TForm1::~TForm1()
     if (Form1 == this)
         Form1 = nullptr;
 }
+
+void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
+{
+    m_dm = &dm;
+    ContractGrid::Widgets g;
+    g.grid = ui->DBAdvGrid1;
+    g.benDefLabels = {ui->Label67, ui->Label68, ui->Label69, ui->Label70, ui->Label71,
+                      ui->Label72, ui->Label73, ui->Label74, ui->Label75, ui->Label76};
+    g.popup = PopupMenu1;
+    m_grid = new ContractGrid(g, dm, this);
+
+    FilterBar::Widgets f;
+    f.criterion = ui->ComboBox1;
+    f.names = ui->ComboBox2;
+    f.keys = ui->ComboBox3;
+    f.costs = ui->ComboBox4;
+    f.text = ui->Edit1;
+    f.date = ui->DateEdit1;
+    f.start = ui->btn_StartFilter;
+    f.stop = ui->btn_StopFilter;
+    m_filterBar = new FilterBar(f, dm, this);
+
+    m_refresh = new AutoRefresh(dm, ui->DBAdvGrid1, this);
+    tmr_refresh = m_refresh->timer();
+    m_refresh->blockers << &editor;
+
+    m_lookups = new LookupLists(dm, editor, this);
+    ContractOpening::Hooks hooks;
+    hooks.refreshTimerOff = [this] { refreshTimerOff(); };
+    hooks.refreshTimerOnByRule = [this] { refreshTimerOnByRule(); };
+    hooks.focusList = [this] { ui->DBAdvGrid1->setFocus(); };
+    m_opening = new ContractOpening(dm, editor, *m_lookups, std::move(hooks), this);
+
+    connect(m_grid, &ContractGrid::openRequested, this, &TForm1::btn_contractchangeClick);
+    connect(m_grid, &ContractGrid::enterPressed, this, &TForm1::Label8Click);
+    connect(m_grid, &ContractGrid::benDefTitleRead, &editor, &TForm3::setBenDefTitle);
+    connect(m_refresh, &AutoRefresh::lookupRefillDue, m_lookups, &LookupLists::refillPlainLists);
+    connect(&editor, &TForm3::refreshMayResume, this, &TForm1::refreshTimerOnByRule);
+    connect(&dm, &TDM::listRefreshDue, this, &TForm1::btn_refreshClick);
+
+    registerCommand(ui->mm_delete, [this] { Label2Click(); });
+    registerCommand(ui->mm_edit, [this] { btn_contractchangeClick(); });
+    registerCommand(ui->mm_New, [this] { act_contractnewExecute(); });
+    registerCommand(ui->mm_refresh, [this] { btn_refreshClick(); });
+    registerCommand(abelleanpassen1, [this] { abelleanpassen1Click(); });
+}
+
+ContractListModel *TForm1::contractModel() const { return m_grid ? m_grid->contractModel() : nullptr; }
 
 void TForm1::registerCommand(QAction *action, std::function<void()> handler)
 {
@@ -122,95 +164,6 @@ void TForm1::enableCommand(QObject *control)
         w->setEnabled(true);
 }
 
-void TForm1::provideTemplateDatabase()
-{
-    // Always the default file in the Documents folder, whatever folder the
-    // configuration names; a database elsewhere comes from the database
-    // dialog.
-    const QString target = paths::defaultDatabaseFile();
-    if (QFile::exists(target))
-        return;
-    if (!QDir().mkpath(paths::defaultDatabaseDir()))
-        throw std::runtime_error(QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
-                                     .arg(paths::defaultDatabaseDir()).toUtf8().toStdString());
-    const QString source = paths::templateDatabaseFile();
-    if (!QFile::exists(source))
-        throw std::runtime_error(QStringLiteral("Die Vorlagedatenbank \"%1\" wurde nicht gefunden.")
-                                     .arg(QDir::cleanPath(source)).toUtf8().toStdString());
-    // Copy under a temporary name first, so that a failed copy never leaves
-    // a half-written database that would be taken for a real one.
-    const QString temp = target + QStringLiteral(".part");
-    QFile::remove(temp);
-    if (!QFile::copy(source, temp) || !QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        throw std::runtime_error(QStringLiteral("Die Vorlagedatenbank konnte nicht nach \"%1\" kopiert werden.")
-                                     .arg(target).toUtf8().toStdString());
-    }
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
-}
-
-void TForm1::FormCreate()
-{
-    StartupPending = true;
-    AppDir = paths::appDir();
-    ProgName = paths::progName();
-    const ConfigPaths cp = ConfigPaths::current();
-    UserConfigDir = cp.userConfigDir;
-    UserConfigFile = cp.userConfigFile;
-    try {
-        ensureUserConfigDir(cp);
-        const StartConfig sc = readStartConfig(cp, keychain::store());
-        DBSource = sc.dbSource;
-        DatabasePath = sc.databasePath;
-        MSSQLServer = sc.mssql.server;
-        MSSQLUser = sc.mssql.user;
-        MSSQLDBName = sc.mssql.dbName;
-        MSSQLPort = sc.mssql.port;
-        MSSQLPassword = sc.mssql.password;
-        MySQLServer = sc.mysql.server;
-        MySQLUser = sc.mysql.user;
-        MySQLDBName = sc.mysql.dbName;
-        MySQLPort = sc.mysql.port;
-        MySQLPassword = sc.mysql.password;
-        if (DBSource == DbSourceSQLite)
-            provideTemplateDatabase();
-
-        if (const auto g = readWindowGeometry(cp)) {
-            move(g->left, g->top);
-            resize(std::max(g->width, minimumWidth()), std::max(g->height, minimumHeight()));
-            setWindowState(g->fullScreen ? (windowState() | Qt::WindowFullScreen) : (windowState() & ~Qt::WindowFullScreen));
-        }
-    } catch (...) {
-        // as the application's handler does for any event: show and go on
-        reportCurrentException();
-    }
-}
-
-void TForm1::FormCloseQuery(bool &canClose)
-{
-    canClose = true;
-    WindowGeometry g;
-    g.fullScreen = isFullScreen();
-    if (!g.fullScreen) {
-        g.left = x();
-        g.top = y();
-        g.width = width();
-        g.height = height();
-    }
-    try {
-        writeWindowGeometry(ConfigPaths::current(), g);
-    } catch (...) {
-        reportCurrentException();
-    }
-    // The column layout goes to the database; without a connection it is
-    // lost, and the window closes all the same.
-    try {
-        saveColumnLayout();
-    } catch (...) {
-        reportCurrentException();
-    }
-}
-
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -230,6 +183,32 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+void TForm1::FormCloseQuery(bool &canClose)
+{
+    canClose = true;
+    WindowGeometry g;
+    g.fullScreen = isFullScreen();
+    if (!g.fullScreen) {
+        g.left = x();
+        g.top = y();
+        g.width = width();
+        g.height = height();
+    }
+    try {
+        writeWindowGeometry(ConfigPaths::current(), g);
+    } catch (...) {
+        QuorvantaApplication::reportCurrentException();
+    }
+    // The column layout goes to the database; without a connection it is
+    // lost, and the window closes all the same.
+    try {
+        if (m_grid)
+            m_grid->saveColumnLayout();
+    } catch (...) {
+        QuorvantaApplication::reportCurrentException();
+    }
+}
+
 void TForm1::mm_DBClick()
 {
     ui->pnl_Back->setEnabled(false);
@@ -241,6 +220,12 @@ void TForm1::mm_DBClick()
     }
 }
 
+void TForm1::giveBackAfterDatabaseDialog()
+{
+    ui->pnl_Back->setEnabled(true);
+    ui->pnl_topbar->setEnabled(true);
+}
+
 void TForm1::men_closeClick() { close(); }
 
 void TForm1::AdvNavBarPanel1Click() { close(); }
@@ -250,3 +235,42 @@ void TForm1::mm_QuorvantaHelpClick()
     // the result is of no interest: a missing manual simply opens nothing
     opener::openFile(paths::manualFile());
 }
+
+// --- forwarders --------------------------------------------------------------
+
+void TForm1::FormCreate() { m_startup->FormCreate(); }
+void TForm1::FormShow() { m_startup->FormShow(); }
+void TForm1::checkdb() { m_startup->checkdb(); }
+void TForm1::ReadConfig() { m_startup->ReadConfig(); }
+
+void TForm1::ReadColumns() { m_grid->ReadColumns(); }
+void TForm1::BenDefFelderaktualisieren() { m_grid->BenDefFelderaktualisieren(); }
+void TForm1::DBAdvGrid1CanSortColumn(int column) { m_grid->DBAdvGrid1CanSortColumn(column); }
+void TForm1::DBAdvGrid1ColumnSized(int column, double newWidth) { m_grid->DBAdvGrid1ColumnSized(column, newWidth); }
+
+void TForm1::ComboBox1Change() { m_filterBar->ComboBox1Change(); }
+void TForm1::QVOfficeButton28Click() { m_filterBar->QVOfficeButton28Click(); }
+void TForm1::QVOfficeButton27Click() { m_filterBar->QVOfficeButton27Click(); }
+
+void TForm1::Vertragsverlaengerung() { followup::Vertragsverlaengerung(*m_dm); }
+void TForm1::CheckWV()
+{
+    followup::CheckWV(*m_dm, *m_filterBar, ui->AdvOfficePager1, [this](const QString &s) { m_startup->setStatus(s); });
+}
+
+void TForm1::btn_contractchangeClick() { m_opening->Eintragaendern(); }
+void TForm1::Label8Click() { m_opening->Eintragaendern(); }
+void TForm1::Eintragaendern() { m_opening->Eintragaendern(); }
+void TForm1::act_contractnewExecute() { m_opening->act_contractnewExecute(); }
+
+void TForm1::Label2Click() { deleteSelectedContract(*m_dm, *m_refresh, ui->DBAdvGrid1); }
+void TForm1::abelleanpassen1Click()
+{
+    if (Form19)
+        Form19->exec();
+}
+
+void TForm1::tmr_refreshTimer() { m_refresh->tmr_refreshTimer(); }
+void TForm1::btn_refreshClick() { m_refresh->btn_refreshClick(); }
+void TForm1::refreshTimerOff() { m_refresh->refreshTimerOff(); }
+void TForm1::refreshTimerOnByRule() { m_refresh->refreshTimerOnByRule(); }

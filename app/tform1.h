@@ -1,21 +1,27 @@
 #pragma once
-// The main window: start-up, the contract list, the detail tabs and the
-// program's commands. Its methods are spread over the folders of the parts
-// of the program they belong to.
+// The main window: a shell around the features it owns (the contract grid,
+// the filter bar, the auto-refresh, the editor's lookup lists, the opening
+// of contracts, the start-up sequence). It keeps the program's handler names
+// as one-line forwarders and a registry of the commands that are built.
 #include <QMainWindow>
 
-#include "editor/editlock.h"
 #include <QSet>
 #include <functional>
+#include <memory>
 
+class AutoRefresh;
+class ContractGrid;
 class ContractListModel;
-class Dataset;
-enum class Provider;
+class ContractOpening;
+class FilterBar;
+class LookupLists;
 class QAbstractButton;
 class QAction;
 class QMenu;
 class QTimer;
-class QWidget;
+class StartupSequence;
+class TDM;
+class TForm3;
 
 namespace Ui {
 class TForm1;
@@ -28,20 +34,24 @@ public:
     ~TForm1() override;
 
     Ui::TForm1 *ui;
-    QTimer *tmr_refresh;
     QMenu *PopupMenu1; // the contract grid's pop-up menu
     QMenu *pm_print;   // the print button's menu
     QAction *abelleanpassen1, *Eintragdrucken1, *Listedrucken1, *Ablauflistedrucken1;
+    QTimer *tmr_refresh = nullptr; // the auto-refresh's timer
+    // The window shown for the database settings (non-modal).
+    QWidget *frm_DB = nullptr;
 
-    // The pause between the start-up steps, in milliseconds (tests set 0).
-    static int StartupPauseMs;
+    // Creates the features once the data module and the contract editor
+    // exist, and wires them to each other and to the window.
+    void setUpFeatures(TDM &dm, TForm3 &editor);
 
-    // Start-up
-    void FormCreate();
-    void FormShow();
-    void checkdb();
-    void ReadConfig();
-    void FormCloseQuery(bool &canClose);
+    ContractGrid *contractGrid() const { return m_grid; }
+    ContractListModel *contractModel() const;
+    FilterBar *filterBar() const { return m_filterBar; }
+    AutoRefresh *autoRefresh() const { return m_refresh; }
+    LookupLists *lookupLists() const { return m_lookups; }
+    ContractOpening *opening() const { return m_opening; }
+    StartupSequence &startup() const { return *m_startup; }
 
     // A command whose handler exists: connects it, and lets the activation
     // at start-up or login enable it. Commands not registered stay disabled.
@@ -51,115 +61,48 @@ public:
     // Enables a control of the activation lists when its command is built.
     void enableCommand(QObject *control);
 
-    // The window shown for the database settings (non-modal).
-    QWidget *frm_DB = nullptr;
+    // Start-up and closing
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery(bool &canClose);
+    void checkdb();
+    void ReadConfig();
 
-    // --- contract list -------------------------------------------------------
-    // One column of the contract grid: the field it shows, its caption, its
-    // width when shown. The grid shows them in this order, then the hidden
-    // follow-up column.
-    struct LinkColumn {
-        QString fieldName;
-        QString header;
-        int width = 0;
-        bool visible = false;
-    };
-    const QList<LinkColumn> &linkColumns() const { return m_link; }
-    void hideLinkColumn(int index);
-    void showLinkColumn(int index, int width);
-    void moveLinkColumn(int from, int to);
-    ContractListModel *contractModel() const { return m_contractModel; }
-    bool sortDescending() const { return m_sortDescending; }
-
+    // The contract grid
     void ReadColumns();
     void BenDefFelderaktualisieren();
-    // Told the number (1..10) and title of each user-defined field whenever
-    // the titles are read, for the labels of other windows.
-    QList<std::function<void(int, const QString &)>> benDefTitleListeners;
-    // A click on the header of grid column `column` (0 = the first shown
-    // field): orders the list by that field, flipping the one direction.
     void DBAdvGrid1CanSortColumn(int column);
     void DBAdvGrid1ColumnSized(int column, double newWidth);
-    void saveColumnLayout();
-    void storeLinkColumns(Dataset *columns);
-    // The one ORDER BY line of the list's SQL text for a field, as the
-    // connected back end needs it; empty when the dataset has no such field.
-    QString sortLine(const QString &fieldName, bool descending) const;
-    static QStringList withSortLine(const QStringList &sql, const QString &line);
 
-    // --- filter bar ------------------------------------------------------------------
+    // The filter bar
     void ComboBox1Change();
-    void QVOfficeButton28Click(); // start the filter
-    void QVOfficeButton27Click(); // stop the filter
-    // The SQL text of a started criterion, for the back end in use.
-    static QStringList filterSql(int criterion);
-    // A typed text as a LIKE pattern "text%" that means the same on every
-    // back end: "%" and "_" stay wildcards, everything else is literal.
-    static QString likePrefixPattern(Provider provider, const QString &text);
-    static QDateTime endOfDay(const QDate &day);
+    void QVOfficeButton28Click();
+    void QVOfficeButton27Click();
 
-    // --- follow-ups and extension at start --------------------------------------
+    // Follow-ups and extension at start
     void Vertragsverlaengerung();
     void CheckWV();
-    // The end date after one extension period ("M3", "J1"); invalid when the
-    // period is no valid one.
-    static QDateTime extendedEnd(const QDateTime &end, const QString &period);
 
-    // --- opening a contract (editor/opening.cpp) ----------------------------------
+    // Opening a contract
     void btn_contractchangeClick();
     void Label8Click();
     void Eintragaendern();
     void act_contractnewExecute();
-    // The edit lock this user holds on the contract open in the editor
-    // (none in view mode, for a new contract and without user login).
-    editlock::Lock editorLock;
-    qint64 editorContractKey = 0;
 
-    // --- commands of the main window -------------------------------------------
+    // Commands around the list
     void Label2Click();
     void abelleanpassen1Click();
 
-    // --- auto-refresh -------------------------------------------------------------
+    // The auto-refresh
     void tmr_refreshTimer();
     void btn_refreshClick();
-    // The reload itself, skipped while the editor, the column dialog or the
-    // start-up is showing; the timer also waits for any modal dialog.
-    void reloadList();
     void refreshTimerOff();
     void refreshTimerOnByRule();
-    // The editor's lookup lists refilled after every reload, on the
-    // user-interface thread; each filler is added by the part that owns it.
-    QList<std::function<void()>> editorLookupFillers;
-    void refillEditorLookups();
-    // Windows during which the list is not reloaded (the contract editor).
-    QList<QWidget *> refreshBlockers;
-
-    // --- lookup lists of the contract editor (editor/lookuplists.cpp) -------
-    // Opens the master tables, sorted by name where the lists want it.
-    void ActivateTables();
-    // Fillers with selection: list the names and show the contract's choice.
-    void cbb_Unternehmen();
-    void cbb_Vertragspartner();
-    // Listed under the contract's parent row.
-    void cbb_Abteilung();
-    void cbb_Bearbeiter();
-    void cbb_Ansprechpartner();
-    // Plain fillers: the whole table, nothing chosen.
-    void cbb_KFrist();
-    void cbb_VertragsArt();
-    void cbb_Status();
-    void cbb_KMoeglich();
-    void cbb_Lager();
-    void cbb_Zahlungsweise();
-    void cbb_Waehrung();
-    // The template chooser.
-    void cbb_ContractTemplates();
-    // Adds the seven plain fillers to editorLookupFillers (once, at set-up).
-    void registerEditorLookupFillers();
-    // --- end of the lookup lists -------------------------------------------
 
 public slots:
     void mm_DBClick();
+    // The database dialog was closed: the list and the toolbar come back.
+    void giveBackAfterDatabaseDialog();
     void men_closeClick();
     void mm_QuorvantaHelpClick();
     void AdvNavBarPanel1Click();
@@ -169,32 +112,16 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void setStatus(const QString &text);
-    void pause();
-    void connectDatabase();
-    void readLoginOptions();
-    void activateUserInterface();
-    void enableDetailButtons();
-    void centreOnBack(QWidget *panel);
-    void hideStartPanel();
-    void runStartup();
-    void provideTemplateDatabase();
+    void setUpToolbar();
 
-    void setUpContractGrid();
-    void setUpFilterBar();
-    void filterBarRunning();
-    void filterBarIdle();
-    void openFullList();
-    void applyLinkColumns();
-    void selectCurrentContract();
-
+    TDM *m_dm = nullptr;
+    std::unique_ptr<StartupSequence> m_startup;
+    ContractGrid *m_grid = nullptr;
+    FilterBar *m_filterBar = nullptr;
+    AutoRefresh *m_refresh = nullptr;
+    LookupLists *m_lookups = nullptr;
+    ContractOpening *m_opening = nullptr;
     QSet<const QObject *> m_builtCommands;
-    QList<LinkColumn> m_link;
-    ContractListModel *m_contractModel = nullptr;
-    bool m_sortDescending = false;
-    int m_sortColumn = -1;
-    bool m_syncingSelection = false;
-    bool m_applyingColumns = false;
 };
 
 extern TForm1 *Form1;

@@ -21,9 +21,10 @@
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
 #include "app/application.h"
-#include "app/globals.h"
+#include "data/programvalues.h"
 #include "data/programstate.h"
 #include "app/mainprogram.h"
+#include "app/startup.h"
 #include "app/tform1.h"
 #include "contractlist/contractlistmodel.h"
 #include "data/datamodule.h"
@@ -601,9 +602,9 @@ double referenceRun(const QString &sqlite3, const QString &file)
 
 int columnOf(const QString &field)
 {
-    const auto &link = Form1->linkColumns();
+    const auto &link = ColumnList;
     for (int i = 0; i < link.size(); ++i)
-        if (link[i].fieldName == field)
+        if (link[i].Fieldname == field)
             return i;
     return -1;
 }
@@ -662,9 +663,8 @@ int main(int argc, char **argv)
     int result = 0;
     {
         dialogs::ScriptedDialogs dialogs;
-        resetGlobals();
         resetProgramState();
-        TForm1::StartupPauseMs = 0;
+        StartupSequence::PauseMs = 0;
 
         // The database: the template with n contracts.
         const QString file = paths::defaultDatabaseFile();

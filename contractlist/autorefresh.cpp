@@ -1,30 +1,36 @@
-// The auto-refresh of the contract list and the refresh command.
-#include "app/globals.h"
-#include "app/tform1.h"
-#include "contractlist/tform19.h"
+#include "contractlist/autorefresh.h"
+
 #include "data/datamodule.h"
 #include "data/dberror.h"
+#include "data/programstate.h"
 #include "widgets/dialogs.h"
-#include "ui_TForm1.h"
 
 #include <QApplication>
-#include <QPointer>
+#include <QTableView>
 #include <QTimer>
 #include <QtConcurrent>
 
-void TForm1::refreshTimerOff() { tmr_refresh->stop(); }
-
-void TForm1::refreshTimerOnByRule()
+AutoRefresh::AutoRefresh(TDM &dm, QTableView *grid, QObject *parent)
+    : QObject(parent), m_dm(dm), m_grid(grid), m_timer(new QTimer(this))
 {
-    if (RefreshSeconds != 0) {
-        tmr_refresh->setInterval(RefreshSeconds * 1000);
-        tmr_refresh->start();
+    m_timer->setObjectName(QStringLiteral("tmr_refresh"));
+    connect(m_timer, &QTimer::timeout, this, &AutoRefresh::tmr_refreshTimer);
+}
+
+void AutoRefresh::refreshTimerOff() { m_timer->stop(); }
+
+void AutoRefresh::refreshTimerOnByRule()
+{
+    const int seconds = Program.options.RefreshSeconds;
+    if (seconds != 0) {
+        m_timer->setInterval(seconds * 1000);
+        m_timer->start();
     } else {
-        tmr_refresh->stop();
+        m_timer->stop();
     }
 }
 
-void TForm1::tmr_refreshTimer()
+void AutoRefresh::tmr_refreshTimer()
 {
     // A dialog that edits a row of a shared dataset must not see the list
     // reloaded under it by the timer.
@@ -33,51 +39,49 @@ void TForm1::tmr_refreshTimer()
     reloadList();
 }
 
-void TForm1::reloadList()
+bool AutoRefresh::blocked() const
 {
-    if (StartupPending)
-        return;
-    if (Form19 && Form19->isVisible())
-        return;
-    for (QWidget *w : refreshBlockers)
+    if (Program.run.StartupPending)
+        return true;
+    for (const QPointer<QWidget> &w : blockers)
         if (w && w->isVisible())
-            return;
-    Dataset *list = DM->VTabelle;
+            return true;
+    return false;
+}
+
+void AutoRefresh::reloadList()
+{
+    if (blocked())
+        return;
+    Dataset *list = m_dm.VTabelle;
     const int rec = list->recNo();
-    RefreshRunning = true;
+    Program.run.RefreshRunning = true;
     try {
         list->close();
         list->open();
         if (rec > 0)
             list->setRecNo(rec); // beyond the end: the last row
     } catch (const DbError &e) {
-        RefreshRunning = false;
-        tmr_refresh->stop(); // one message, not one per interval
-        dialogs::messageDlg(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n%1").arg(e.text()),
-                            dialogs::MsgKind::Error, dialogs::Ok);
+        Program.run.RefreshRunning = false;
+        m_timer->stop(); // one message, not one per interval
+        dialogs::reportFailure(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden"), e.text());
         return;
     }
-    RefreshRunning = false;
+    Program.run.RefreshRunning = false;
     // The descriptions belong to the contract that is selected now.
-    DM->reloadDescriptions();
+    m_dm.reloadDescriptions();
 
-    QPointer<TForm1> self(this);
+    QPointer<AutoRefresh> self(this);
     (void)QtConcurrent::run([self] {
         QMetaObject::invokeMethod(qApp, [self] {
             if (self)
-                self->refillEditorLookups();
+                emit self->lookupRefillDue();
         }, Qt::QueuedConnection);
     });
-    ui->DBAdvGrid1->setFocus();
+    m_grid->setFocus();
 }
 
-void TForm1::refillEditorLookups()
-{
-    for (const auto &fill : editorLookupFillers)
-        fill();
-}
-
-void TForm1::btn_refreshClick()
+void AutoRefresh::btn_refreshClick()
 {
     refreshTimerOff();
     try {

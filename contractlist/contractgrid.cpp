@@ -1,13 +1,10 @@
-// The contract grid: its columns from table Columns, the titles of the
-// user-defined fields, sorting by a header click, and storing the layout when
-// the main window closes.
-#include "app/globals.h"
-#include "app/tform1.h"
+#include "contractlist/contractgrid.h"
+
 #include "contractlist/contractlistmodel.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
+#include "data/programstate.h"
 #include "widgets/dialogs.h"
-#include "ui_TForm1.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -17,11 +14,15 @@
 #include <QShortcut>
 #include <QTableView>
 
-void TForm1::setUpContractGrid()
+namespace {
+QList<mColumn> &columns() { return Program.grid.ColumnList; }
+} // namespace
+
+ContractGrid::ContractGrid(const Widgets &widgets, TDM &dm, QObject *parent) : QObject(parent), m_w(widgets), m_dm(dm)
 {
-    QTableView *grid = ui->DBAdvGrid1;
-    m_contractModel = new ContractListModel(DM->VTabelle, this);
-    grid->setModel(m_contractModel);
+    QTableView *grid = m_w.grid;
+    m_model = new ContractListModel(m_dm.VTabelle, this);
+    grid->setModel(m_model);
     grid->setSortingEnabled(false); // the database orders the list
     QHeaderView *header = grid->horizontalHeader();
     header->setStretchLastSection(false);
@@ -44,40 +45,43 @@ void TForm1::setUpContractGrid()
     // The grid's selection and the list's current row follow each other.
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (m_syncingSelection || !current.isValid() || !DM->VTabelle->isActive())
+                Dataset *list = m_dm.VTabelle;
+                if (m_syncingSelection || !current.isValid() || !list->isActive())
                     return;
-                if (DM->VTabelle->state() != Dataset::State::Browse)
+                if (list->state() != Dataset::State::Browse)
                     return;
                 const QScopedValueRollback<bool> syncing(m_syncingSelection, true);
-                DM->VTabelle->setRecNo(current.row() + 1);
+                list->setRecNo(current.row() + 1);
             });
-    connect(DM->VTabelle, &Dataset::afterScroll, this, [this] { selectCurrentContract(); });
-    connect(m_contractModel, &QAbstractItemModel::modelReset, this, [this] {
-        applyLinkColumns();
+    connect(m_dm.VTabelle, &Dataset::afterScroll, this, [this] { selectCurrentContract(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
         selectCurrentContract();
     });
 
     // Enter and a double-click open the selected contract.
-    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { btn_contractchangeClick(); });
-    auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), grid, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(enter, &QShortcut::activated, this, [this] { Label8Click(); });
-    auto *enterPad = new QShortcut(QKeySequence(Qt::Key_Enter), grid, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(enterPad, &QShortcut::activated, this, [this] { Label8Click(); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, &ContractGrid::openRequested);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *enter = new QShortcut(QKeySequence(key), grid, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, &ContractGrid::enterPressed);
+    }
 
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint &pos) { PopupMenu1->popup(grid->viewport()->mapToGlobal(pos)); });
+    connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (m_w.popup)
+            m_w.popup->popup(m_w.grid->viewport()->mapToGlobal(pos));
+    });
 }
 
-void TForm1::selectCurrentContract()
+void ContractGrid::selectCurrentContract()
 {
-    if (m_syncingSelection || !m_contractModel)
+    if (m_syncingSelection)
         return;
-    const int row = DM->VTabelle->recNo() - 1;
-    QTableView *grid = ui->DBAdvGrid1;
+    const int row = m_dm.VTabelle->recNo() - 1;
+    QTableView *grid = m_w.grid;
     const QScopedValueRollback<bool> syncing(m_syncingSelection, true);
-    if (row >= 0 && row < m_contractModel->rowCount()) {
-        const QModelIndex idx = m_contractModel->index(row, 0);
+    if (row >= 0 && row < m_model->rowCount()) {
+        const QModelIndex idx = m_model->index(row, 0);
         grid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         grid->scrollTo(idx);
     } else {
@@ -85,38 +89,34 @@ void TForm1::selectCurrentContract()
     }
 }
 
-void TForm1::applyLinkColumns()
+void ContractGrid::applyColumns()
 {
-    if (!m_contractModel)
-        return;
-    QHeaderView *header = ui->DBAdvGrid1->horizontalHeader();
-    m_applyingColumns = true;
-    for (int i = 0; i < m_link.size(); ++i) {
-        const LinkColumn &c = m_link[i];
+    QHeaderView *header = m_w.grid->horizontalHeader();
+    const QScopedValueRollback<bool> applying(m_applyingColumns, true);
+    const QList<mColumn> &cols = columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        const mColumn &c = cols[i];
         header->setSectionHidden(i, !c.visible);
         if (c.visible && c.width > 0)
             header->resizeSection(i, c.width);
     }
-    header->setSectionHidden(int(m_link.size()), true); // ShowWV
-    m_applyingColumns = false;
+    header->setSectionHidden(int(cols.size()), true); // ShowWV
 }
 
-namespace {
-QList<DatasetModel::Column> modelColumns(const QList<TForm1::LinkColumn> &link)
+void ContractGrid::setModelColumns()
 {
     QList<DatasetModel::Column> cols;
-    for (const TForm1::LinkColumn &c : link)
-        cols.push_back({c.fieldName, c.header});
+    for (const mColumn &c : columns())
+        cols.push_back({c.Fieldname, c.Header});
     cols.push_back({QStringLiteral("ShowWV"), QString()});
-    return cols;
+    m_model->setColumns(cols);
 }
-} // namespace
 
-void TForm1::ReadColumns()
+void ContractGrid::ReadColumns()
 {
-    ColumnList.clear();
-    m_link.clear();
-    Dataset *t = DM->Columns;
+    QList<mColumn> &cols = columns();
+    cols.clear();
+    Dataset *t = m_dm.Columns;
     t->close();
     t->setFiltered(false);
     t->setSortOrder(QStringLiteral("Position"));
@@ -124,70 +124,66 @@ void TForm1::ReadColumns()
     t->first();
     int i = 0;
     while (!t->eof()) {
-        LinkColumn c;
+        mColumn c;
         const QString newName = t->asString(QStringLiteral("NewFieldName"));
-        c.fieldName = newName.isEmpty() ? t->asString(QStringLiteral("Fieldname")) : newName;
-        c.header = t->asString(QStringLiteral("FieldTitle"));
+        c.Fieldname = newName.isEmpty() ? t->asString(QStringLiteral("Fieldname")) : newName;
+        c.Header = t->asString(QStringLiteral("FieldTitle"));
         c.visible = t->asBoolean(QStringLiteral("Visible"));
         c.width = c.visible ? t->asInteger(QStringLiteral("Width")) : 0;
-        m_link.push_back(c);
-        mColumn m;
-        m.Fieldname = c.fieldName;
-        m.Header = c.header;
-        m.visible = c.visible;
-        m.width = c.width;
-        m.Columnindex = i;
-        ColumnList.push_back(m);
-        ++i;
+        c.position = t->asInteger(QStringLiteral("Position"));
+        c.Columnindex = i++;
+        cols.push_back(c);
         t->next();
     }
     t->close();
     t->setSortOrder(QString());
-    m_contractModel->setColumns(modelColumns(m_link));
-    applyLinkColumns();
+    setModelColumns();
+    applyColumns();
 }
 
-void TForm1::hideLinkColumn(int index)
+void ContractGrid::hideColumn(int index)
 {
-    if (index < 0 || index >= m_link.size())
+    QList<mColumn> &cols = columns();
+    if (index < 0 || index >= cols.size())
         return;
-    m_link[index].visible = false;
-    m_link[index].width = 0;
-    applyLinkColumns();
+    cols[index].visible = false;
+    cols[index].width = 0;
+    applyColumns();
 }
 
-void TForm1::showLinkColumn(int index, int width)
+void ContractGrid::showColumn(int index, int width)
 {
-    if (index < 0 || index >= m_link.size())
+    QList<mColumn> &cols = columns();
+    if (index < 0 || index >= cols.size())
         return;
-    m_link[index].visible = true;
-    m_link[index].width = width;
-    applyLinkColumns();
+    cols[index].visible = true;
+    cols[index].width = width;
+    applyColumns();
 }
 
-void TForm1::moveLinkColumn(int from, int to)
+void ContractGrid::moveColumn(int from, int to)
 {
-    if (from < 0 || from >= m_link.size() || to < 0 || to >= m_link.size() || from == to)
+    QList<mColumn> &cols = columns();
+    if (from < 0 || from >= cols.size() || to < 0 || to >= cols.size() || from == to)
         return;
-    m_link.move(from, to);
-    m_contractModel->setColumns(modelColumns(m_link));
-    applyLinkColumns();
+    cols.move(from, to);
+    setModelColumns();
+    applyColumns();
     selectCurrentContract();
 }
 
-void TForm1::DBAdvGrid1ColumnSized(int column, double newWidth)
+void ContractGrid::DBAdvGrid1ColumnSized(int column, double newWidth)
 {
-    if (column < 0 || column >= m_link.size() || !m_link[column].visible)
+    QList<mColumn> &cols = columns();
+    if (column < 0 || column >= cols.size() || !cols[column].visible)
         return;
-    m_link[column].width = int(qRound(newWidth));
+    cols[column].width = int(qRound(newWidth));
 }
 
-void TForm1::BenDefFelderaktualisieren()
+void ContractGrid::BenDefFelderaktualisieren()
 {
     static const QRegularExpression number(QStringLiteral("^BenDef(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
-    QLabel *labels[10] = {ui->Label67, ui->Label68, ui->Label69, ui->Label70, ui->Label71,
-                          ui->Label72, ui->Label73, ui->Label74, ui->Label75, ui->Label76};
-    Dataset *t = DM->Columns;
+    Dataset *t = m_dm.Columns;
     t->close();
     t->setSortOrder(QString());
     t->setFilter(QStringLiteral("fieldname like 'BenDef%'"));
@@ -201,10 +197,10 @@ void TForm1::BenDefFelderaktualisieren()
         const int k = m.hasMatch() ? m.captured(1).toInt() : 0;
         if (k >= 1 && k <= 10) {
             const QString title = t->asString(QStringLiteral("FieldTitle"));
-            labels[k - 1]->setText(title + QLatin1Char(':'));
-            BenDefTitles[size_t(k - 1)] = title;
-            for (const auto &apply : benDefTitleListeners)
-                apply(k, title);
+            if (QLabel *label = m_w.benDefLabels[size_t(k - 1)])
+                label->setText(title + QLatin1Char(':'));
+            Program.grid.BenDefTitles[size_t(k - 1)] = title;
+            emit benDefTitleRead(k, title);
         }
         t->next();
     }
@@ -213,7 +209,7 @@ void TForm1::BenDefFelderaktualisieren()
     t->setFilter(QString());
 }
 
-QStringList TForm1::withSortLine(const QStringList &sql, const QString &line)
+QStringList ContractGrid::withSortLine(const QStringList &sql, const QString &line)
 {
     QStringList out = sql;
     for (int i = int(out.size()) - 1; i >= 0; --i) {
@@ -226,9 +222,9 @@ QStringList TForm1::withSortLine(const QStringList &sql, const QString &line)
     return out;
 }
 
-QString TForm1::sortLine(const QString &fieldName, bool descending) const
+QString ContractGrid::sortLine(const QString &fieldName, bool descending) const
 {
-    Dataset *ds = DM->VTabelle;
+    Dataset *ds = m_dm.VTabelle;
     QString field = fieldName;
     // The amount as shown is made by the program; the database orders by
     // the amount itself.
@@ -238,22 +234,23 @@ QString TForm1::sortLine(const QString &fieldName, bool descending) const
     if (col < 0 || ds->fieldDef(col).kind != FieldKind::Data)
         return QString();
     const FieldDef &f = ds->fieldDef(col);
-    QString line = QStringLiteral("ORDER BY ") + DM->ADOConnection1->quoteIdentifier(f.name);
+    QString line = QStringLiteral("ORDER BY ") + m_dm.ADOConnection1->quoteIdentifier(f.name);
     if (f.type == FieldType::Text)
-        line += DM->ADOConnection1->caseInsensitiveCollation();
+        line += m_dm.ADOConnection1->caseInsensitiveCollation();
     if (descending)
         line += QStringLiteral(" DESC");
     return line;
 }
 
-void TForm1::DBAdvGrid1CanSortColumn(int column)
+void ContractGrid::DBAdvGrid1CanSortColumn(int column)
 {
-    if (column < 0 || column >= m_link.size())
+    const QList<mColumn> &cols = columns();
+    if (column < 0 || column >= cols.size())
         return;
-    Dataset *ds = DM->VTabelle;
+    Dataset *ds = m_dm.VTabelle;
     m_sortColumn = column;
     m_sortDescending = !m_sortDescending;
-    const QString line = sortLine(m_link[column].fieldName, m_sortDescending);
+    const QString line = sortLine(cols[column].Fieldname, m_sortDescending);
     if (line.isEmpty())
         return; // a field the list does not have: nothing to order by
     const QStringList previous = ds->sql();
@@ -264,24 +261,24 @@ void TForm1::DBAdvGrid1CanSortColumn(int column)
         // Never leave the list empty: back to the order it had.
         ds->setSql(previous);
         ds->open();
-        throw DbError(QStringLiteral("Die Liste konnte nicht sortiert werden:\n%1").arg(e.text()));
+        throw DbError(dialogs::failureText(QStringLiteral("Die Liste konnte nicht sortiert werden"), e.text()));
     }
-    QHeaderView *header = ui->DBAdvGrid1->horizontalHeader();
+    QHeaderView *header = m_w.grid->horizontalHeader();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TForm1::saveColumnLayout()
+void ContractGrid::saveColumnLayout()
 {
-    if (m_link.isEmpty() || !DM || !DM->ADOConnection1->isOpen())
+    if (columns().isEmpty() || !m_dm.ADOConnection1->isOpen())
         return;
-    Dataset *t = DM->Columns;
+    Dataset *t = m_dm.Columns;
     t->close();
     t->setSortOrder(QString());
     t->setFiltered(false);
     t->setFilter(QString());
     t->open();
-    Transaction tx(*DM->ADOConnection1);
+    Transaction tx(*m_dm.ADOConnection1);
     try {
         storeLinkColumns(t);
     } catch (...) {
@@ -293,15 +290,16 @@ void TForm1::saveColumnLayout()
     t->close();
 }
 
-void TForm1::storeLinkColumns(Dataset *t)
+void ContractGrid::storeLinkColumns(Dataset *t)
 {
+    const QList<mColumn> &cols = columns();
     t->first();
     while (!t->eof()) {
         const QString name = t->asString(QStringLiteral("Fieldname"));
         const QString newName = t->asString(QStringLiteral("NewFieldName"));
-        for (int i = 0; i < m_link.size(); ++i) {
-            const LinkColumn &c = m_link[i];
-            if (c.fieldName != name && c.fieldName != newName)
+        for (int i = 0; i < cols.size(); ++i) {
+            const mColumn &c = cols[i];
+            if (c.Fieldname != name && c.Fieldname != newName)
                 continue;
             t->edit();
             t->setValue(QStringLiteral("Position"), i);

@@ -1,6 +1,7 @@
 #pragma once
 // The contract grid's model: the list's fields in the grid's column order,
 // every cell of a contract whose follow-up date is due in red.
+#include "data/dataset.h"
 #include "data/datasetmodel.h"
 
 class ContractListModel : public DatasetModel {

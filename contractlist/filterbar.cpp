@@ -1,14 +1,12 @@
-// The filter bar under the contract grid: one criterion, one value, start
-// and stop. Every typed or picked value reaches the database as a parameter.
-#include "app/globals.h"
-#include "app/tform1.h"
+#include "contractlist/filterbar.h"
+
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "widgets/dialogs.h"
 #include "widgets/dateeditempty.h"
-#include "ui_TForm1.h"
+#include "widgets/dialogs.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -44,9 +42,9 @@ const QString FullList = QStringLiteral("Select * from Vertragstabelle");
 
 } // namespace
 
-QDateTime TForm1::endOfDay(const QDate &day) { return QDateTime(day, QTime(23, 59, 59, 99)); }
+QDateTime FilterBar::endOfDay(const QDate &day) { return QDateTime(day, QTime(23, 59, 59, 99)); }
 
-QString TForm1::likePrefixPattern(Provider provider, const QString &text)
+QString FilterBar::likePrefixPattern(Provider provider, const QString &text)
 {
     QString p = text;
     if (provider == Provider::MySQL)
@@ -56,7 +54,7 @@ QString TForm1::likePrefixPattern(Provider provider, const QString &text)
     return p + QLatin1Char('%');
 }
 
-QStringList TForm1::filterSql(int criterion)
+QStringList FilterBar::filterSql(int criterion)
 {
     const QString where = QStringLiteral("where ");
     switch (criterion) {
@@ -77,126 +75,126 @@ QStringList TForm1::filterSql(int criterion)
     }
 }
 
-void TForm1::setUpFilterBar()
+FilterBar::FilterBar(const Widgets &widgets, TDM &dm, QObject *parent) : QObject(parent), m_w(widgets), m_dm(dm)
 {
-    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    connect(ui->btn_StartFilter, &QAbstractButton::clicked, this, [this] { QVOfficeButton28Click(); });
-    connect(ui->btn_StopFilter, &QAbstractButton::clicked, this, [this] { QVOfficeButton27Click(); });
-    connect(ui->Edit1, &QLineEdit::returnPressed, this, [this] { QVOfficeButton28Click(); });
-    ui->ComboBox3->hide();
-    ui->btn_StopFilter->hide();
+    connect(m_w.criterion, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    connect(m_w.start, &QAbstractButton::clicked, this, [this] { QVOfficeButton28Click(); });
+    connect(m_w.stop, &QAbstractButton::clicked, this, [this] { QVOfficeButton27Click(); });
+    connect(m_w.text, &QLineEdit::returnPressed, this, [this] { QVOfficeButton28Click(); });
+    m_w.keys->hide();
+    m_w.stop->hide();
 }
 
-void TForm1::ComboBox1Change()
+void FilterBar::ComboBox1Change()
 {
-    const int item = ui->ComboBox1->currentIndex();
-    ui->Edit1->setEnabled(true);
-    ui->btn_StartFilter->setEnabled(true);
-    ui->btn_StopFilter->hide();
+    const int item = m_w.criterion->currentIndex();
+    m_w.text->setEnabled(true);
+    m_w.start->setEnabled(true);
+    m_w.stop->hide();
 
     const bool list = keyCriterion(item) != nullptr;
     const bool cost = item == 12;
     const bool date = item >= 13 && item <= 15;
-    ui->Edit1->setVisible(!list && !cost && !date);
-    ui->ComboBox2->setVisible(list);
-    ui->ComboBox4->setVisible(cost);
-    ui->DateEdit1->setVisible(date);
-    ui->ComboBox3->hide();
+    m_w.text->setVisible(!list && !cost && !date);
+    m_w.names->setVisible(list);
+    m_w.costs->setVisible(cost);
+    m_w.date->setVisible(date);
+    m_w.keys->hide();
 
     if (item <= 0) {
-        ui->Edit1->clear();
-        ui->Edit1->setEnabled(false);
-        ui->btn_StartFilter->setEnabled(false);
+        m_w.text->clear();
+        m_w.text->setEnabled(false);
+        m_w.start->setEnabled(false);
     } else if (item == 1 || item == 5) {
-        ui->Edit1->clear();
+        m_w.text->clear();
     } else if (const KeyCriterion *k = keyCriterion(item)) {
-        ui->ComboBox2->clear();
-        ui->ComboBox3->clear();
-        Dataset *q = DM->SuchQuery;
+        m_w.names->clear();
+        m_w.keys->clear();
+        Dataset *q = m_dm.SuchQuery;
         q->close();
         q->setSql(QStringLiteral("Select * From %1 order by %2")
-                      .arg(DM->ADOConnection1->quoteIdentifier(QLatin1String(k->table)),
-                           DM->ADOConnection1->quoteIdentifier(QLatin1String(k->name))));
+                      .arg(m_dm.ADOConnection1->quoteIdentifier(QLatin1String(k->table)),
+                           m_dm.ADOConnection1->quoteIdentifier(QLatin1String(k->name))));
         q->open();
         for (q->first(); !q->eof(); q->next()) {
-            ui->ComboBox2->addItem(q->asString(QLatin1String(k->name)));
-            ui->ComboBox3->addItem(q->asString(QLatin1String(k->key)));
+            m_w.names->addItem(q->asString(QLatin1String(k->name)));
+            m_w.keys->addItem(q->asString(QLatin1String(k->key)));
         }
         q->close();
-        ui->ComboBox2->setCurrentIndex(-1); // no name is preselected
+        m_w.names->setCurrentIndex(-1); // no name is preselected
     } else if (date) {
-        ui->DateEdit1->setDate(Clock::today());
+        m_w.date->setDate(Clock::today());
     } else if (item == 16) {
-        ui->Edit1->setEnabled(false);
+        m_w.text->setEnabled(false);
     }
 }
 
-void TForm1::filterBarRunning()
+void FilterBar::running()
 {
-    ui->ComboBox1->setEnabled(false);
-    ui->ComboBox2->setEnabled(false);
-    ui->ComboBox4->setEnabled(false);
-    ui->DateEdit1->setEnabled(false);
-    ui->Edit1->setReadOnly(true);
-    ui->Edit1->setEnabled(false);
-    ui->btn_StopFilter->show();
-    ui->btn_StartFilter->hide();
+    m_w.criterion->setEnabled(false);
+    m_w.names->setEnabled(false);
+    m_w.costs->setEnabled(false);
+    m_w.date->setEnabled(false);
+    m_w.text->setReadOnly(true);
+    m_w.text->setEnabled(false);
+    m_w.stop->show();
+    m_w.start->hide();
 }
 
-void TForm1::filterBarIdle()
+void FilterBar::idle()
 {
-    ui->btn_StartFilter->show();
-    ui->btn_StopFilter->hide();
-    ui->ComboBox1->setEnabled(true);
-    ui->ComboBox2->setEnabled(true);
-    ui->ComboBox4->setEnabled(true);
-    ui->Edit1->setEnabled(true);
-    ui->DateEdit1->setEnabled(true);
-    ui->Edit1->setReadOnly(false);
-    ui->Edit1->clear();
+    m_w.start->show();
+    m_w.stop->hide();
+    m_w.criterion->setEnabled(true);
+    m_w.names->setEnabled(true);
+    m_w.costs->setEnabled(true);
+    m_w.text->setEnabled(true);
+    m_w.date->setEnabled(true);
+    m_w.text->setReadOnly(false);
+    m_w.text->clear();
 }
 
-void TForm1::openFullList()
+void FilterBar::openFullList()
 {
-    Dataset *list = DM->VTabelle;
+    Dataset *list = m_dm.VTabelle;
     list->close();
     list->setSql(FullList);
     list->open();
 }
 
-void TForm1::QVOfficeButton28Click()
+void FilterBar::QVOfficeButton28Click()
 {
-    const int item = ui->ComboBox1->currentIndex();
+    const int item = m_w.criterion->currentIndex();
     const KeyCriterion *key = keyCriterion(item);
     QString keyValue;
     if (key) {
-        const int chosen = ui->ComboBox2->currentIndex();
-        if (chosen < 0 || chosen >= ui->ComboBox3->count())
+        const int chosen = m_w.names->currentIndex();
+        if (chosen < 0 || chosen >= m_w.keys->count())
             return; // no name chosen: nothing to look for
-        keyValue = ui->ComboBox3->itemText(chosen);
+        keyValue = m_w.keys->itemText(chosen);
     }
-    if (item == 12 && ui->ComboBox4->currentIndex() < 0)
+    if (item == 12 && m_w.costs->currentIndex() < 0)
         return;
-    if (item >= 13 && item <= 15 && !ui->DateEdit1->date().isValid())
+    if (item >= 13 && item <= 15 && !m_w.date->date().isValid())
         return; // an empty date starts nothing
 
-    filterBarRunning();
-    Dataset *list = DM->VTabelle;
-    const Provider provider = DM->ADOConnection1->provider();
+    running();
+    Dataset *list = m_dm.VTabelle;
+    const Provider provider = m_dm.ADOConnection1->provider();
 
     if (item <= 0)
         return;
     if (item == 1 || item == 5) {
-        if (ui->Edit1->text().isEmpty())
+        if (m_w.text->text().isEmpty())
             return;
         list->close();
         list->setSql(filterSql(item));
-        list->setParam(QStringLiteral("Suche"), likePrefixPattern(provider, ui->Edit1->text()));
+        list->setParam(QStringLiteral("Suche"), likePrefixPattern(provider, m_w.text->text()));
         list->open();
         return;
     }
     if (item == 4) {
-        Dataset *k = DM->KatZuOrd;
+        Dataset *k = m_dm.KatZuOrd;
         k->close();
         k->setSql(QStringLiteral("Select * From KatZuordnung where KIH = :KIH"));
         k->setParam(QStringLiteral("KIH"), keyValue.toLongLong());
@@ -206,7 +204,7 @@ void TForm1::QVOfficeButton28Click()
         if (!found) {
             dialogs::messageDlg(QStringLiteral("Es wurde kein Eintrag mit dieser Kategorie gefunden!"),
                                 dialogs::MsgKind::Information, dialogs::Ok);
-            filterBarIdle();
+            idle();
             return;
         }
     }
@@ -220,12 +218,12 @@ void TForm1::QVOfficeButton28Click()
     if (item == 12) {
         list->close();
         list->setSql(filterSql(item));
-        list->setParam(QStringLiteral("KEText"), ui->ComboBox4->currentText());
+        list->setParam(QStringLiteral("KEText"), m_w.costs->currentText());
         list->open();
         return;
     }
     if (item >= 13 && item <= 15) {
-        const QDate day = ui->DateEdit1->date();
+        const QDate day = m_w.date->date();
         list->close();
         list->setSql(filterSql(item));
         list->setParam(QStringLiteral("datum"), QDateTime(day, QTime(0, 0)));
@@ -241,14 +239,24 @@ void TForm1::QVOfficeButton28Click()
             list->open();
         } catch (const DbError &e) {
             // the bar stays running: its stop button brings the full list back
-            dialogs::messageDlg(QStringLiteral("Die Wiedervorlagen konnten nicht gelesen werden:\n%1").arg(e.text()),
-                                dialogs::MsgKind::Error, dialogs::Ok);
+            dialogs::reportFailure(QStringLiteral("Die Wiedervorlagen konnten nicht gelesen werden"), e.text());
         }
     }
 }
 
-void TForm1::QVOfficeButton27Click()
+void FilterBar::QVOfficeButton27Click()
 {
     openFullList();
-    filterBarIdle();
+    idle();
+}
+
+void FilterBar::showFollowUpsRunning()
+{
+    if (m_w.criterion->currentIndex() == 16)
+        ComboBox1Change();
+    else
+        m_w.criterion->setCurrentIndex(16); // runs the bar's change handler
+    m_w.criterion->setEnabled(false);
+    m_w.stop->show();
+    m_w.start->hide();
 }

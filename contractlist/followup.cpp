@@ -1,16 +1,16 @@
-// At start: contracts that extend themselves move on by one period, and the
-// user is offered the contracts whose follow-up date has come.
-#include "app/globals.h"
-#include "app/tform1.h"
+#include "contractlist/followup.h"
+
+#include "contractlist/filterbar.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
-#include "ui_TForm1.h"
 
-#include <QApplication>
+#include <QTabWidget>
 
-QDateTime TForm1::extendedEnd(const QDateTime &end, const QString &period)
+namespace followup {
+
+QDateTime extendedEnd(const QDateTime &end, const QString &period)
 {
     if (!end.isValid() || period.size() < 2)
         return QDateTime();
@@ -24,9 +24,9 @@ QDateTime TForm1::extendedEnd(const QDateTime &end, const QString &period)
     return end.addMonths(months);
 }
 
-void TForm1::Vertragsverlaengerung()
+void Vertragsverlaengerung(TDM &dm)
 {
-    Dataset *q = DM->Vertraege;
+    Dataset *q = dm.Vertraege;
     q->close();
     q->setSql(QStringLiteral("Select * From Vertraege where VEnde < :aktDatum"));
     q->setParam(QStringLiteral("aktDatum"), Clock::today());
@@ -34,18 +34,18 @@ void TForm1::Vertragsverlaengerung()
     q->first();
     if (!q->isEmpty() && !q->isNull(QStringLiteral("VertragsID"))) {
         // All contracts move in one transaction: a failure moves none.
-        Transaction tx(*DM->ADOConnection1);
+        Transaction tx(*dm.ADOConnection1);
         try {
             while (!q->eof()) {
-            const QString period = q->asString(QStringLiteral("autoverl"));
-            if (!period.isEmpty() && !q->isNull(QStringLiteral("VEnde"))) {
-                const QDateTime moved = extendedEnd(q->asDateTime(QStringLiteral("VEnde")), period);
-                if (moved.isValid()) {
-                    q->edit();
-                    q->setValue(QStringLiteral("VEnde"), moved);
-                    q->post();
+                const QString period = q->asString(QStringLiteral("autoverl"));
+                if (!period.isEmpty() && !q->isNull(QStringLiteral("VEnde"))) {
+                    const QDateTime moved = extendedEnd(q->asDateTime(QStringLiteral("VEnde")), period);
+                    if (moved.isValid()) {
+                        q->edit();
+                        q->setValue(QStringLiteral("VEnde"), moved);
+                        q->post();
+                    }
                 }
-            }
                 q->next();
             }
         } catch (...) {
@@ -58,19 +58,19 @@ void TForm1::Vertragsverlaengerung()
     q->close();
 }
 
-void TForm1::CheckWV()
+void CheckWV(TDM &dm, FilterBar &filterBar, QTabWidget *detailPages, const std::function<void(const QString &)> &status)
 {
-    setStatus(QStringLiteral("Überprüfe Wiedervorlagen..."));
-    Dataset *list = DM->VTabelle;
+    status(QStringLiteral("Überprüfe Wiedervorlagen..."));
+    Dataset *list = dm.VTabelle;
     list->close();
-    list->setSql(filterSql(16)); // the same selection as the criterion "Wiedervorlagen"
-    list->setParam(QStringLiteral("aktDatum"), endOfDay(Clock::today()));
+    list->setSql(FilterBar::filterSql(16)); // the same selection as the criterion "Wiedervorlagen"
+    list->setParam(QStringLiteral("aktDatum"), FilterBar::endOfDay(Clock::today()));
     try {
         list->open();
     } catch (const DbError &e) {
-        dialogs::messageDlg(QStringLiteral("Die Wiedervorlagen konnten nicht geprüft werden:\n%1").arg(e.text()),
-                            dialogs::MsgKind::Warning, dialogs::Ok);
-        openFullList();
+        dialogs::reportFailure(QStringLiteral("Die Wiedervorlagen konnten nicht geprüft werden"), e.text(),
+                               dialogs::MsgKind::Warning);
+        filterBar.openFullList();
         list->first();
         return;
     }
@@ -80,21 +80,18 @@ void TForm1::CheckWV()
             QStringLiteral("Es liegen %1 Wiedervorlagen vor, sollen die Wiedervorlagen angezeigt werden?").arg(list->recordCount()),
             dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No);
         if (answer == dialogs::Yes) {
-            if (ui->ComboBox1->currentIndex() == 16)
-                ComboBox1Change();
-            else
-                ui->ComboBox1->setCurrentIndex(16); // runs the bar's change handler
-            ui->ComboBox1->setEnabled(false);
-            ui->btn_StopFilter->show();
-            ui->btn_StartFilter->hide();
+            filterBar.showFollowUpsRunning();
             shown = true;
         }
     }
     if (!shown) {
-        openFullList();
+        filterBar.openFullList();
         list->first();
     }
-    DM->Memos->open();
-    DM->MemoTitel->open();
-    ui->AdvOfficePager1->setCurrentIndex(0);
+    dm.Memos->open();
+    dm.MemoTitel->open();
+    if (detailPages)
+        detailPages->setCurrentIndex(0);
 }
+
+} // namespace followup

@@ -1,14 +1,18 @@
 #include "contractlist/tform19.h"
 
-#include "app/globals.h"
-#include "app/tform1.h"
+#include "contractlist/contractgrid.h"
 #include "data/datamodule.h"
+#include "data/programstate.h"
 #include "ui_TForm19.h"
+
+namespace {
+QList<mColumn> &ColumnList() { return Program.grid.ColumnList; }
+} // namespace
 
 TForm19 *Form19 = nullptr;
 bool ColumnListFilling = false;
 
-TForm19::TForm19(QWidget *parent) : QDialog(parent), ui(new Ui::TForm19)
+TForm19::TForm19(ContractGrid *grid, QWidget *parent) : QDialog(parent), ui(new Ui::TForm19), m_grid(grid)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -35,8 +39,8 @@ int TForm19::linkIndexOfEntry(int entry)
 {
     // Columns without a caption are not listed; count past them.
     int listed = -1;
-    for (int i = 0; i < ColumnList.size(); ++i) {
-        if (ColumnList[i].Header.trimmed().isEmpty())
+    for (int i = 0; i < ColumnList().size(); ++i) {
+        if (ColumnList()[i].Header.trimmed().isEmpty())
             continue;
         if (++listed == entry)
             return i;
@@ -48,7 +52,7 @@ void TForm19::FormShow()
 {
     ColumnListFilling = true;
     ui->lst_Columns->clear();
-    for (const mColumn &c : ColumnList) {
+    for (const mColumn &c : ColumnList()) {
         if (c.Header.trimmed().isEmpty())
             continue;
         auto *item = new QListWidgetItem(c.Header, ui->lst_Columns);
@@ -62,20 +66,17 @@ void TForm19::FormShow()
 
 void TForm19::lst_ColumnsChangeCheck(QListWidgetItem *item)
 {
-    if (ColumnListFilling || !item || !Form1)
+    if (ColumnListFilling || !item || !m_grid)
         return;
     const int link = linkIndexOfEntry(ui->lst_Columns->row(item));
     if (link < 0)
         return;
-    mColumn &entry = ColumnList[link];
     if (item->checkState() == Qt::Unchecked) {
-        Form1->hideLinkColumn(link);
-        entry.visible = false;
-        entry.width = 0;
+        m_grid->hideColumn(link);
         return;
     }
     // Shown again: with the width stored at the last closing.
-    const QString field = Form1->linkColumns().at(link).fieldName;
+    const QString field = ColumnList().at(link).Fieldname;
     int width = 0;
     Dataset *t = DM->Columns;
     t->close();
@@ -88,9 +89,7 @@ void TForm19::lst_ColumnsChangeCheck(QListWidgetItem *item)
         }
     }
     t->close();
-    Form1->showLinkColumn(link, width);
-    entry.visible = true;
-    entry.width = width;
+    m_grid->showColumn(link, width);
 }
 
 void TForm19::moveSelected(int delta)
@@ -106,9 +105,8 @@ void TForm19::moveSelected(int delta)
     list->insertItem(j, item);
     list->setCurrentRow(j);
     ColumnListFilling = false;
-    ColumnList.move(from, to);
-    if (Form1)
-        Form1->moveLinkColumn(from, to);
+    if (m_grid)
+        m_grid->moveColumn(from, to);
 }
 
 void TForm19::btn_upClick() { moveSelected(-1); }

@@ -4,6 +4,7 @@
 // the main window closes.
 #include <QDialog>
 
+class ContractGrid;
 class QListWidgetItem;
 
 namespace Ui {
@@ -13,7 +14,8 @@ class TForm19;
 class TForm19 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm19(QWidget *parent = nullptr);
+    // Changes go to the grid at once.
+    explicit TForm19(ContractGrid *grid, QWidget *parent = nullptr);
     ~TForm19() override;
 
     Ui::TForm19 *ui;
@@ -32,6 +34,8 @@ protected:
 
 private:
     void moveSelected(int delta);
+
+    ContractGrid *m_grid;
 };
 
 extern TForm19 *Form19;

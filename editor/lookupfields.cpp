@@ -1,6 +1,6 @@
 #include "editor/lookupfields.h"
 
-#include "app/globals.h"
+#include "data/programstate.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
@@ -285,7 +285,7 @@ void Resolver::applyDateRule()
 {
     if (!m_dates)
         return;
-    if (AutoKTermin) {
+    if (Program.options.AutoKTermin) {
         const QDate end = m_dates->contractEnd();
         if (end.isValid()) {
             int count = 0;
@@ -300,10 +300,10 @@ void Resolver::applyDateRule()
                 m_dates->setNoticeDate(notice);
         }
     }
-    if (AutoWV) {
+    if (Program.options.AutoWV) {
         const QDate notice = m_dates->noticeDate();
         if (notice.isValid())
-            m_dates->setFollowUpDate(noticedates::followUpDate(notice, WVZeitraum));
+            m_dates->setFollowUpDate(noticedates::followUpDate(notice, Program.options.WVZeitraum));
     }
 }
 

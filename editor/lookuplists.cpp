@@ -1,8 +1,5 @@
-// The item lists of the contract editor's lookup fields and template
-// chooser, filled from the master tables, and the opening of those tables.
-// Every list of a lookup field begins with one blank entry (no choice) and
-// holds names only; the key is found again by name when the field is left.
-#include "app/tform1.h"
+#include "editor/lookuplists.h"
+
 #include "data/datamodule.h"
 #include "editor/lookupcombo.h"
 #include "editor/lookupfields.h"
@@ -14,9 +11,9 @@ const QString Blank = QStringLiteral(" ");
 
 // A key column of the contract record as text; empty when it is NULL or
 // no contract is loaded.
-QVariant contractKey(const char *column)
+QVariant contractKey(TDM &dm, const char *column)
 {
-    Dataset *c = DM->Vertraege;
+    Dataset *c = dm.Vertraege;
     if (!c->isActive() || (c->state() == Dataset::State::Browse && c->isEmpty()))
         return QVariant();
     const QVariant v = c->value(QLatin1String(column));
@@ -100,122 +97,105 @@ const QString Bezeichnung = QStringLiteral("Bezeichnung");
 const QString Nachname = QStringLiteral("Nachname");
 } // namespace
 
-void TForm1::ActivateTables()
+LookupLists::LookupLists(TDM &dm, TForm3 &editor, QObject *parent) : QObject(parent), m_dm(dm), m_editor(editor) {}
+
+void LookupLists::ActivateTables()
 {
     struct T {
         Dataset *ds;
         bool sorted;
     };
     const T tables[] = {
-        {DM->Unternehmen, true}, {DM->Abteilungen, false}, {DM->Bearbeiter, false}, {DM->Vertragspartner, true},
-        {DM->Ansprechpartner, false}, {DM->VertragsArt, true}, {DM->VStatus, true}, {DM->KFrist, true},
-        {DM->KMoeglich, true}, {DM->Lager, true}, {DM->Anreden, false}, {DM->Zahlungsweise, false},
-        {DM->Kategorien, true},
+        {m_dm.Unternehmen, true}, {m_dm.Abteilungen, false}, {m_dm.Bearbeiter, false}, {m_dm.Vertragspartner, true},
+        {m_dm.Ansprechpartner, false}, {m_dm.VertragsArt, true}, {m_dm.VStatus, true}, {m_dm.KFrist, true},
+        {m_dm.KMoeglich, true}, {m_dm.Lager, true}, {m_dm.Anreden, false}, {m_dm.Zahlungsweise, false},
+        {m_dm.Kategorien, true},
     };
     for (const T &t : tables) {
         if (t.sorted)
             t.ds->setSortOrder(Bezeichnung); // kept when the table is opened again
         t.ds->open();
     }
-    DM->Kategorien->setFilter(QStringLiteral("Bezeichnung<>''"));
-    DM->Kategorien->setFiltered(true);
+    m_dm.Kategorien->setFilter(QStringLiteral("Bezeichnung<>''"));
+    m_dm.Kategorien->setFiltered(true);
 }
 
-void TForm1::cbb_Unternehmen()
+void LookupLists::cbb_Unternehmen()
 {
-    if (!Form3)
-        return;
-    LookupComboBox *f = Form3->ui->cmb_UnternehmenBez;
-    fillFromTable(f, DM->Unternehmen, Bezeichnung, Leave::Nothing);
-    selectByKey(f, DM->Unternehmen, QStringLiteral("UID"), Bezeichnung, contractKey("Unternehmen"), true);
+    LookupComboBox *f = m_editor.ui->cmb_UnternehmenBez;
+    fillFromTable(f, m_dm.Unternehmen, Bezeichnung, Leave::Nothing);
+    selectByKey(f, m_dm.Unternehmen, QStringLiteral("UID"), Bezeichnung, contractKey(m_dm, "Unternehmen"), true);
 }
 
-void TForm1::cbb_Vertragspartner()
+void LookupLists::cbb_Vertragspartner()
 {
-    if (!Form3)
-        return;
-    LookupComboBox *f = Form3->ui->cmb_VPartnerBez;
-    fillFromTable(f, DM->Vertragspartner, Bezeichnung, Leave::EmptyAndBlank);
-    selectByKey(f, DM->Vertragspartner, QStringLiteral("VPID"), Bezeichnung, contractKey("VPartner"), true);
+    LookupComboBox *f = m_editor.ui->cmb_VPartnerBez;
+    fillFromTable(f, m_dm.Vertragspartner, Bezeichnung, Leave::EmptyAndBlank);
+    selectByKey(f, m_dm.Vertragspartner, QStringLiteral("VPID"), Bezeichnung, contractKey(m_dm, "VPartner"), true);
 }
 
-void TForm1::cbb_Abteilung()
+void LookupLists::cbb_Abteilung()
 {
-    if (!Form3)
-        return;
-    fillUnderParent(Form3->ui->cmb_AbteilungenBez, DM->Abteilungen, QStringLiteral("UID"), contractKey("Unternehmen"),
-                    QStringLiteral("AID"), Bezeichnung, contractKey("Abteilung"), true);
+    fillUnderParent(m_editor.ui->cmb_AbteilungenBez, m_dm.Abteilungen, QStringLiteral("UID"), contractKey(m_dm, "Unternehmen"),
+                    QStringLiteral("AID"), Bezeichnung, contractKey(m_dm, "Abteilung"), true);
 }
 
-void TForm1::cbb_Bearbeiter()
+void LookupLists::cbb_Bearbeiter()
 {
-    if (!Form3)
-        return;
-    fillUnderParent(Form3->ui->cmb_BearbeiterBez, DM->Bearbeiter, QStringLiteral("AID"), contractKey("Abteilung"),
-                    QStringLiteral("BID"), Nachname, contractKey("Bearbeiter"), false);
+    fillUnderParent(m_editor.ui->cmb_BearbeiterBez, m_dm.Bearbeiter, QStringLiteral("AID"), contractKey(m_dm, "Abteilung"),
+                    QStringLiteral("BID"), Nachname, contractKey(m_dm, "Bearbeiter"), false);
 }
 
-void TForm1::cbb_Ansprechpartner()
+void LookupLists::cbb_Ansprechpartner()
 {
-    if (!Form3)
-        return;
-    fillUnderParent(Form3->ui->cmb_AnsprechpartnerBez, DM->Ansprechpartner, QStringLiteral("VPID"),
-                    contractKey("VPartner"), QStringLiteral("APID"), Nachname, contractKey("Ansprechpartner"), false);
+    fillUnderParent(m_editor.ui->cmb_AnsprechpartnerBez, m_dm.Ansprechpartner, QStringLiteral("VPID"),
+                    contractKey(m_dm, "VPartner"), QStringLiteral("APID"), Nachname, contractKey(m_dm, "Ansprechpartner"), false);
 }
 
-void TForm1::cbb_KFrist()
+void LookupLists::cbb_KFrist()
 {
-    if (Form3)
-        fillFromTable(Form3->ui->cmb_KFrist, DM->KFrist, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.ui->cmb_KFrist, m_dm.KFrist, Bezeichnung, Leave::EmptyAndBlank);
 }
 
-void TForm1::cbb_VertragsArt()
+void LookupLists::cbb_VertragsArt()
 {
-    if (Form3)
-        fillFromTable(Form3->ui->cmb_VArtBez, DM->VertragsArt, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.ui->cmb_VArtBez, m_dm.VertragsArt, Bezeichnung, Leave::EmptyAndBlank);
 }
 
-void TForm1::cbb_Status()
+void LookupLists::cbb_Status()
 {
-    if (Form3)
-        fillFromTable(Form3->ui->cmb_StatusBez, DM->VStatus, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.ui->cmb_StatusBez, m_dm.VStatus, Bezeichnung, Leave::EmptyAndBlank);
 }
 
-void TForm1::cbb_KMoeglich()
+void LookupLists::cbb_KMoeglich()
 {
-    if (Form3)
-        fillFromTable(Form3->ui->cmb_moeglich, DM->KMoeglich, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.ui->cmb_moeglich, m_dm.KMoeglich, Bezeichnung, Leave::EmptyAndBlank);
 }
 
-void TForm1::cbb_Lager()
+void LookupLists::cbb_Lager()
 {
-    if (Form3)
-        fillFromTable(Form3->ui->cmb_LagerBez, DM->Lager, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.ui->cmb_LagerBez, m_dm.Lager, Bezeichnung, Leave::EmptyAndBlank);
 }
 
-void TForm1::cbb_Zahlungsweise()
+void LookupLists::cbb_Zahlungsweise()
 {
-    if (Form3)
-        fillFromTable(Form3->ui->cmb_ZWeiseBez, DM->Zahlungsweise, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.ui->cmb_ZWeiseBez, m_dm.Zahlungsweise, Bezeichnung, Leave::EmptyAndBlank);
 }
 
-void TForm1::cbb_Waehrung()
+void LookupLists::cbb_Waehrung()
 {
-    if (Form3)
-        fillFromTable(Form3->ui->cmb_Currency, DM->CurrTable, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.ui->cmb_Currency, m_dm.CurrTable, Bezeichnung, Leave::EmptyAndBlank);
 }
 
-void TForm1::cbb_ContractTemplates()
+void LookupLists::cbb_ContractTemplates()
 {
-    if (!Form3)
-        return;
-    Dataset *q = DM->qry_templates;
+    Dataset *q = m_dm.qry_templates;
     q->close();
     q->setSql(QStringList{QStringLiteral("Select * From ContractTemplates"), QStringLiteral("Order by Title")});
     q->open();
     q->first();
-    QComboBox *titles = Form3->ui->cbb_Templates;
-    QComboBox *ids = Form3->ui->cbb_templatesID;
+    QComboBox *titles = m_editor.ui->cbb_Templates;
+    QComboBox *ids = m_editor.ui->cbb_templatesID;
     titles->clear(); // a chosen template is no longer chosen
     ids->clear();
     // Filling chooses nothing: the first entry added must not count as a choice.
@@ -235,9 +215,20 @@ void TForm1::cbb_ContractTemplates()
     ids->blockSignals(blockedIds);
 }
 
-void TForm1::registerEditorLookupFillers()
+void LookupLists::refillPlainLists()
 {
-    editorLookupFillers << [this] { cbb_KFrist(); } << [this] { cbb_VertragsArt(); } << [this] { cbb_Status(); }
-                        << [this] { cbb_KMoeglich(); } << [this] { cbb_Lager(); } << [this] { cbb_Zahlungsweise(); }
-                        << [this] { cbb_Waehrung(); };
+    cbb_KFrist();
+    cbb_VertragsArt();
+    cbb_Status();
+    cbb_KMoeglich();
+    cbb_Lager();
+    cbb_Zahlungsweise();
+    cbb_Waehrung();
+}
+
+void LookupLists::fillAtStart()
+{
+    cbb_Unternehmen();
+    cbb_Vertragspartner();
+    refillPlainLists();
 }

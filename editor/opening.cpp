@@ -1,17 +1,16 @@
-// Opening a contract in the editor: an existing one in change or view mode,
-// with the edit lock under user login, or a new one.
-#include "app/globals.h"
-#include "app/tform1.h"
+#include "editor/opening.h"
+
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "widgets/dialogs.h"
+#include "data/programstate.h"
+#include "editor/lookupcombo.h"
+#include "editor/lookuplists.h"
+#include "editor/tform3.h"
+#include "ui_TForm3.h"
 #include "widgets/amountedit.h"
 #include "widgets/dateeditempty.h"
-#include "editor/lookupcombo.h"
-#include "editor/tform3.h"
-#include "ui_TForm1.h"
-#include "ui_TForm3.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -31,9 +30,9 @@ struct BusyCursor {
     bool active = true;
 };
 
-void clearDates()
+void clearDates(TForm3 &editor)
 {
-    for (DateEditEmpty *d : Form3->dateEdits()) {
+    for (DateEditEmpty *d : editor.dateEdits()) {
         d->setDate(Clock::today());
         d->clear();
     }
@@ -70,38 +69,40 @@ QStringList allNames(Dataset *ds, const char *nameColumn, bool keepBlank)
 // Switches the refresh timer back on by the rule when the opening stops,
 // whatever stops it, unless the editor was shown (its buttons do it then).
 struct TimerBackOn {
-    explicit TimerBackOn(TForm1 *f) : form(f) {}
+    explicit TimerBackOn(const std::function<void()> &on) : on(on) {}
     ~TimerBackOn()
     {
-        if (form)
-            form->refreshTimerOnByRule();
+        if (armed && on)
+            on();
     }
-    TForm1 *form;
+    const std::function<void()> &on;
+    bool armed = true;
 };
 
 } // namespace
 
-void TForm1::btn_contractchangeClick() { Eintragaendern(); }
+ContractOpening::ContractOpening(TDM &dm, TForm3 &editor, LookupLists &lists, Hooks hooks, QObject *parent)
+    : QObject(parent), m_dm(dm), m_editor(editor), m_lists(lists), m_hooks(std::move(hooks))
+{
+}
 
-void TForm1::Label8Click() { Eintragaendern(); }
-
-void TForm1::Eintragaendern()
+void ContractOpening::Eintragaendern()
 {
     BusyCursor busy;
-    refreshTimerOff();
-    TimerBackOn timerBackOn(this);
-    Dataset *list = DM->VTabelle;
+    m_hooks.refreshTimerOff();
+    TimerBackOn timerBackOn(m_hooks.refreshTimerOnByRule);
+    Dataset *list = m_dm.VTabelle;
     const QVariant key = list->isActive() && !list->isEmpty() ? list->value(QStringLiteral("VertragsID")) : QVariant();
     if (key.isNull() || key.toString().isEmpty()) {
         busy.restore();
-        refreshTimerOnByRule();
+        m_hooks.refreshTimerOnByRule();
         return;
     }
     const qint64 vid = key.toLongLong();
-    Ui::TForm3 *e = Form3->ui;
-    clearDates();
+    Ui::TForm3 *e = m_editor.ui;
+    clearDates(m_editor);
 
-    Dataset *c = DM->Vertraege;
+    Dataset *c = m_dm.Vertraege;
     c->close();
     c->setSql(QStringLiteral("Select * From Vertraege where VertragsID=:VertragsID"));
     c->setParam(QStringLiteral("VertragsID"), vid);
@@ -114,17 +115,18 @@ void TForm1::Eintragaendern()
         dialogs::messageDlg(QStringLiteral("Der Vertrag ist nicht mehr vorhanden; er wurde inzwischen gelöscht."),
                             dialogs::MsgKind::Information, dialogs::Ok);
         list->reopen(true);
-        refreshTimerOnByRule();
+        m_hooks.refreshTimerOnByRule();
         return;
     }
 
     bool view = false;
-    editorLock = editlock::Lock();
-    editorContractKey = vid;
-    if (LoginMode == 2) {
-        view = !MayEditContracts;
+    m_editor.editorLock = editlock::Lock();
+    m_editor.editorContractKey = vid;
+    if (Program.options.loginKind() == LoginKind::UserLogin) {
+        view = !Program.user.MayEditContracts;
         if (!view) {
-            const editlock::Result r = editlock::acquire(*DM->qry_open, vid, CurrentUserId, Clock::now(), UnlockContractMinutes);
+            const editlock::Result r = editlock::acquire(*m_dm.qry_open, vid, Program.user.CurrentUserId, Clock::now(),
+                                                         Program.options.UnlockContractMinutes);
             if (r.outcome == editlock::Outcome::Locked) {
                 busy.restore();
                 const int answer = dialogs::messageDlg(
@@ -132,14 +134,14 @@ void TForm1::Eintragaendern()
                     dialogs::MsgKind::Information, dialogs::Ok | dialogs::Cancel);
                 if (answer != dialogs::Ok) {
                     c->close();
-                    refreshTimerOnByRule();
+                    m_hooks.refreshTimerOnByRule();
                     return;
                 }
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busy.active = true;
                 view = true;
             } else {
-                editorLock = r.lock;
+                m_editor.editorLock = r.lock;
             }
         }
     }
@@ -148,12 +150,12 @@ void TForm1::Eintragaendern()
         // categories, in the order the table gives them
         e->ListBox1->clear();
         e->ListBox2->clear();
-        Dataset *k = DM->KatZuOrd;
+        Dataset *k = m_dm.KatZuOrd;
         k->close();
         k->setSql(QStringLiteral("Select * From KatZuordnung where VID=:VID"));
         k->setParam(QStringLiteral("VID"), vid);
         k->open();
-        Dataset *cats = DM->Kategorien;
+        Dataset *cats = m_dm.Kategorien;
         if (!cats->isActive())
             cats->open();
         for (k->first(); !k->eof(); k->next()) {
@@ -165,11 +167,11 @@ void TForm1::Eintragaendern()
         cats->setFilter(QStringLiteral("Bezeichnung<>''"));
         cats->setFiltered(true);
 
-        cbb_Unternehmen();
-        cbb_Abteilung();
-        cbb_Bearbeiter();
-        cbb_Vertragspartner();
-        cbb_Ansprechpartner();
+        m_lists.cbb_Unternehmen();
+        m_lists.cbb_Abteilung();
+        m_lists.cbb_Bearbeiter();
+        m_lists.cbb_Vertragspartner();
+        m_lists.cbb_Ansprechpartner();
 
         const struct {
             const char *column;
@@ -177,18 +179,18 @@ void TForm1::Eintragaendern()
             Dataset *master;
             const char *key;
         } plain[] = {
-            {"KFrist", e->cmb_KFrist, DM->KFrist, "KFID"},
-            {"Vertragsart", e->cmb_VArtBez, DM->VertragsArt, "VAID"},
-            {"Status", e->cmb_StatusBez, DM->VStatus, "STID"},
-            {"kmoeglichzum", e->cmb_moeglich, DM->KMoeglich, "KMID"},
-            {"Lagerstelle", e->cmb_LagerBez, DM->Lager, "LID"},
-            {"Zahlungsweise", e->cmb_ZWeiseBez, DM->Zahlungsweise, "ZID"},
-            {"CurID", e->cmb_Currency, DM->CurrTable, "CID"},
+            {"KFrist", e->cmb_KFrist, m_dm.KFrist, "KFID"},
+            {"Vertragsart", e->cmb_VArtBez, m_dm.VertragsArt, "VAID"},
+            {"Status", e->cmb_StatusBez, m_dm.VStatus, "STID"},
+            {"kmoeglichzum", e->cmb_moeglich, m_dm.KMoeglich, "KMID"},
+            {"Lagerstelle", e->cmb_LagerBez, m_dm.Lager, "LID"},
+            {"Zahlungsweise", e->cmb_ZWeiseBez, m_dm.Zahlungsweise, "ZID"},
+            {"CurID", e->cmb_Currency, m_dm.CurrTable, "CID"},
         };
         for (const auto &p : plain)
             p.field->setText(masterName(p.master, p.key, c->value(QLatin1String(p.column))));
 
-        const QList<DateEditEmpty *> dates = Form3->dateEdits();
+        const QList<DateEditEmpty *> dates = m_editor.dateEdits();
         for (int i = 0; i < dates.size(); ++i)
             dates[i]->setValue(c->value(QLatin1String(TForm3::DateColumns[size_t(i)])));
 
@@ -203,9 +205,9 @@ void TForm1::Eintragaendern()
             e->cbb_autoverl->setCurrentIndex(period.at(0) == QLatin1Char('M') ? 0 : 1);
             e->edt_autoverl->setText(period.mid(1));
         }
-        Form3->loadBoundFields();
+        m_editor.loadBoundFields();
 
-        DM->OfficePageraktualisieren();
+        m_dm.OfficePageraktualisieren();
         e->cbb_Templates->setCurrentIndex(-1);
         for (QWidget *w : std::initializer_list<QWidget *>{e->cbb_Templates, e->btn_add, e->btn_del, e->btn_save})
             w->setEnabled(false);
@@ -213,37 +215,37 @@ void TForm1::Eintragaendern()
         if (view) {
             e->QVOfficeButton1->setEnabled(false);
             e->AdvGlowButton1->setEnabled(false);
-            Form3->setWindowTitle(QStringLiteral("Eintrag einsehen"));
+            m_editor.setWindowTitle(QStringLiteral("Eintrag einsehen"));
         } else {
             c->edit();
             e->QVOfficeButton1->setEnabled(true);
             e->AdvGlowButton1->setEnabled(true);
-            Form3->setWindowTitle(QStringLiteral("Eintrag ändern"));
+            m_editor.setWindowTitle(QStringLiteral("Eintrag ändern"));
         }
     } catch (...) {
         // a lock taken for an editor that never opens is given back
-        if (editorLock.valid())
-            editlock::release(*DM->qry_open, vid);
-        editorLock = editlock::Lock();
-        DM->Vertraege->cancel();
+        if (m_editor.editorLock.valid())
+            editlock::release(*m_dm.qry_open, vid);
+        m_editor.editorLock = editlock::Lock();
+        m_dm.Vertraege->cancel();
         throw;
     }
-    ui->DBAdvGrid1->setFocus();
+    m_hooks.focusList();
     busy.restore();
-    timerBackOn.form = nullptr;
-    Form3->exec();
+    timerBackOn.armed = false;
+    m_editor.exec();
 }
 
-void TForm1::act_contractnewExecute()
+void ContractOpening::act_contractnewExecute()
 {
     BusyCursor busy;
-    refreshTimerOff();
-    TimerBackOn timerBackOn(this);
-    Ui::TForm3 *e = Form3->ui;
-    editorLock = editlock::Lock();
-    editorContractKey = 0;
+    m_hooks.refreshTimerOff();
+    TimerBackOn timerBackOn(m_hooks.refreshTimerOnByRule);
+    Ui::TForm3 *e = m_editor.ui;
+    m_editor.editorLock = editlock::Lock();
+    m_editor.editorContractKey = 0;
     try {
-        Dataset *c = DM->Vertraege;
+        Dataset *c = m_dm.Vertraege;
         if (!c->isActive()) {
             c->setSql(QStringLiteral("Select * From Vertraege where VertragsID=:VertragsID"));
             c->setParam(QStringLiteral("VertragsID"), -1);
@@ -257,14 +259,14 @@ void TForm1::act_contractnewExecute()
 
         e->ListBox1->clear();
         e->ListBox2->clear();
-        Form3->setWindowTitle(QStringLiteral("Eintrag hinzufügen"));
+        m_editor.setWindowTitle(QStringLiteral("Eintrag hinzufügen"));
         e->edt_autoverl->clear();
         e->cbb_autoverl->setCurrentIndex(-1);
         e->cbb_KE->setCurrentIndex(0);
         for (int slot = 0; slot < lookup::SlotCount; ++slot)
-            Form3->lookupField(slot)->setText(QString());
+            m_editor.lookupField(slot)->setText(QString());
 
-        cbb_ContractTemplates();
+        m_lists.cbb_ContractTemplates();
         e->cbb_Templates->setEnabled(true);
         e->btn_add->setEnabled(true);
         e->btn_del->setEnabled(false);
@@ -272,27 +274,27 @@ void TForm1::act_contractnewExecute()
 
         // every list from its whole table; the department, clerk and
         // contact lists wait for a company or partner
-        e->cmb_UnternehmenBez->setItems(allNames(DM->Unternehmen, "Bezeichnung", true));
+        e->cmb_UnternehmenBez->setItems(allNames(m_dm.Unternehmen, "Bezeichnung", true));
         const struct {
             LookupComboBox *field;
             Dataset *table;
-        } lists[] = {{e->cmb_VPartnerBez, DM->Vertragspartner}, {e->cmb_KFrist, DM->KFrist},
-                     {e->cmb_VArtBez, DM->VertragsArt},       {e->cmb_StatusBez, DM->VStatus},
-                     {e->cmb_moeglich, DM->KMoeglich},        {e->cmb_LagerBez, DM->Lager},
-                     {e->cmb_ZWeiseBez, DM->Zahlungsweise},   {e->cmb_Currency, DM->CurrTable}};
+        } lists[] = {{e->cmb_VPartnerBez, m_dm.Vertragspartner}, {e->cmb_KFrist, m_dm.KFrist},
+                     {e->cmb_VArtBez, m_dm.VertragsArt},       {e->cmb_StatusBez, m_dm.VStatus},
+                     {e->cmb_moeglich, m_dm.KMoeglich},        {e->cmb_LagerBez, m_dm.Lager},
+                     {e->cmb_ZWeiseBez, m_dm.Zahlungsweise},   {e->cmb_Currency, m_dm.CurrTable}};
         for (const auto &l : lists)
             l.field->setItems(allNames(l.table, "Bezeichnung", false));
         e->cmb_AbteilungenBez->setItems({});
         e->cmb_BearbeiterBez->setItems({});
         e->cmb_AnsprechpartnerBez->setItems({});
 
-        if (StdUnternehmen > 0) {
-            e->cmb_UnternehmenBez->setText(masterName(DM->Unternehmen, "UID", StdUnternehmen));
-            c->setValue(QStringLiteral("Unternehmen"), StdUnternehmen);
-            Dataset *dep = DM->Abteilungen;
+        if (Program.options.StdUnternehmen > 0) {
+            e->cmb_UnternehmenBez->setText(masterName(m_dm.Unternehmen, "UID", Program.options.StdUnternehmen));
+            c->setValue(QStringLiteral("Unternehmen"), Program.options.StdUnternehmen);
+            Dataset *dep = m_dm.Abteilungen;
             if (!dep->isActive())
                 dep->open();
-            dep->setFilter(QStringLiteral("UID=%1").arg(StdUnternehmen));
+            dep->setFilter(QStringLiteral("UID=%1").arg(Program.options.StdUnternehmen));
             dep->setFiltered(true);
             QStringList names{QStringLiteral(" ")};
             const int col = dep->fieldIndex(QStringLiteral("Bezeichnung"));
@@ -301,19 +303,19 @@ void TForm1::act_contractnewExecute()
                     names << dep->valueAt(i, col).toString();
             e->cmb_AbteilungenBez->setItems(names);
         }
-        if (DefaultCur != 0)
-            e->cmb_Currency->setText(masterName(DM->CurrTable, "CID", DefaultCur));
-        c->setValue(QStringLiteral("CurID"), DefaultCur);
-        clearDates();
-        Form3->loadBoundFields();
+        if (Program.options.DefaultCur != 0)
+            e->cmb_Currency->setText(masterName(m_dm.CurrTable, "CID", Program.options.DefaultCur));
+        c->setValue(QStringLiteral("CurID"), Program.options.DefaultCur);
+        clearDates(m_editor);
+        m_editor.loadBoundFields();
         e->QVOfficeButton1->setEnabled(true);
         e->AdvGlowButton1->setEnabled(true);
     } catch (...) {
-        DM->Vertraege->cancel(); // no half-prepared new record stays behind
+        m_dm.Vertraege->cancel(); // no half-prepared new record stays behind
         throw;
     }
-    ui->DBAdvGrid1->setFocus();
+    m_hooks.focusList();
     busy.restore();
-    timerBackOn.form = nullptr;
-    Form3->exec();
+    timerBackOn.armed = false;
+    m_editor.exec();
 }

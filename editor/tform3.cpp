@@ -1,6 +1,6 @@
 #include "editor/tform3.h"
 
-#include "app/globals.h"
+#include "data/programstate.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
@@ -134,7 +134,7 @@ void TForm3::FormShow()
     ui->pnl_template->setFixedHeight(34);
     for (LookupComboBox *f : m_fields)
         f->resetVisit();
-    if (Mandanten) {
+    if (Program.options.Mandanten) {
         ui->cmb_UnternehmenBez->setEnabled(true);
         ui->cmb_UnternehmenBez->setFocus(Qt::OtherFocusReason);
     } else {

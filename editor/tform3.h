@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "data/dataset.h"
+#include "editor/editlock.h"
 #include "editor/lookupfields.h"
 
 class DateEditEmpty;
@@ -121,6 +122,16 @@ public:
     QString extensionPeriod() const;
     // Removes the selected category (both lists).
     void SpeedButton18Click();
+
+    // The edit lock this user holds on the contract open in the editor
+    // (none in view mode, for a new contract and without user login), and
+    // the contract's key.
+    editlock::Lock editorLock;
+    qint64 editorContractKey = 0;
+
+signals:
+    // Saved or cancelled: the list's refresh timer may run again.
+    void refreshMayResume();
 
 public slots:
     void QVOfficeButton2Click(); // "Speichern"

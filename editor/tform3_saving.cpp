@@ -1,8 +1,7 @@
 // Saving and cancelling in the contract editor, and the controls that show
 // fields of the contract record.
-#include "app/globals.h"
-#include "app/tform1.h"
 #include "data/datamodule.h"
+#include "data/programstate.h"
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
 #include "data/schema.h"
@@ -115,7 +114,7 @@ void TForm3::QVOfficeButton2Click()
 
     Dataset *c = DM->Vertraege;
     const bool change = windowTitle() == QStringLiteral("Eintrag ändern");
-    const bool lockHeld = change && LoginMode == 2;
+    const bool lockHeld = change && Program.options.loginKind() == LoginKind::UserLogin;
     // What the record holds now, to put back if the save fails.
     const Dataset::State stateBefore = c->state();
     QVariantMap before;
@@ -126,7 +125,7 @@ void TForm3::QVOfficeButton2Click()
     qint64 key = 0;
     try {
         Transaction tx(*DM->ADOConnection1);
-        if (lockHeld && !editlock::stillHeld(*DM->qry_open, Form1->editorContractKey, Form1->editorLock)) {
+        if (lockHeld && !editlock::stillHeld(*DM->qry_open, editorContractKey, editorLock)) {
             tx.commit();
             dialogs::messageDlg(QStringLiteral("Der Vertrag wird inzwischen von einem anderen Benutzer bearbeitet; "
                                                "Ihre Änderungen wurden nicht gespeichert."),
@@ -142,7 +141,7 @@ void TForm3::QVOfficeButton2Click()
         c->setValue(QStringLiteral("Kosten"), ui->edt_Betrag->value());
         qInfo("Speichern: Freigabe bei Benutzeranmeldung");
         if (lockHeld)
-            editlock::release(*DM->qry_open, Form1->editorContractKey);
+            editlock::release(*DM->qry_open, editorContractKey);
         c->setValue(QStringLiteral("autoverl"), extensionPeriod());
         const int ke = ui->cbb_KE->currentIndex();
         c->setValue(QStringLiteral("KEText"), ke == 0 ? QStringLiteral("Kosten") : ke == 1 ? QStringLiteral("Erträge") : QString());
@@ -167,8 +166,7 @@ void TForm3::QVOfficeButton2Click()
         // The transaction was rolled back: nothing is stored, the lock stays.
         // The record goes back to what it held, and the editor stays open.
         restoreRecord(stateBefore, before);
-        dialogs::messageDlg(QStringLiteral("Der Vertrag konnte nicht gespeichert werden:\n%1").arg(e.text()),
-                            dialogs::MsgKind::Error, dialogs::Ok);
+        dialogs::reportFailure(QStringLiteral("Der Vertrag konnte nicht gespeichert werden"), e.text());
         return;
     }
 
@@ -178,11 +176,11 @@ void TForm3::QVOfficeButton2Click()
         list->locate(QStringLiteral("VertragsID"), key);
     } catch (const DbError &e) {
         // the contract is stored; only the list could not be read again
-        dialogs::messageDlg(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n%1").arg(e.text()),
-                            dialogs::MsgKind::Warning, dialogs::Ok);
+        dialogs::reportFailure(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden"), e.text(),
+                               dialogs::MsgKind::Warning);
     }
-    Form1->editorLock = editlock::Lock();
-    Form1->refreshTimerOnByRule();
+    editorLock = editlock::Lock();
+    emit refreshMayResume();
     for (int slot = 0; slot < lookup::SlotCount; ++slot)
         lookupField(slot)->setText(QString());
     DM->OfficePageraktualisieren();
@@ -222,18 +220,18 @@ void TForm3::SpeedButton18Click()
 void TForm3::QVOfficeButton3Click()
 {
     DM->Vertraege->cancel();
-    if (windowTitle() == QStringLiteral("Eintrag ändern") && LoginMode == 2) {
+    if (windowTitle() == QStringLiteral("Eintrag ändern") && Program.options.loginKind() == LoginKind::UserLogin) {
         try {
             // a lock another user has taken over meanwhile is his
-            if (editlock::stillHeld(*DM->qry_open, Form1->editorContractKey, Form1->editorLock))
-                editlock::release(*DM->qry_open, Form1->editorContractKey);
+            if (editlock::stillHeld(*DM->qry_open, editorContractKey, editorLock))
+                editlock::release(*DM->qry_open, editorContractKey);
         } catch (const DbError &e) {
-            dialogs::messageDlg(QStringLiteral("Die Bearbeitungssperre konnte nicht aufgehoben werden:\n%1").arg(e.text()),
-                                dialogs::MsgKind::Warning, dialogs::Ok);
+            dialogs::reportFailure(QStringLiteral("Die Bearbeitungssperre konnte nicht aufgehoben werden"), e.text(),
+                                   dialogs::MsgKind::Warning);
         }
     }
-    Form1->editorLock = editlock::Lock();
+    editorLock = editlock::Lock();
     DM->OfficePageraktualisieren();
-    Form1->refreshTimerOnByRule();
+    emit refreshMayResume();
     reject();
 }

@@ -1,8 +1,6 @@
 #include "settings/tfrm_db.h"
 
-#include "app/tform1.h"
 #include "data/paths.h"
-#include "ui_TForm1.h"
 #include "ui_Tfrm_DB.h"
 
 #include <QFile>
@@ -14,7 +12,7 @@ Tfrm_DB::Tfrm_DB(QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm_DB)
     ui->setupUi(this);
     setModal(false);
     connect(ui->btn_Close, &QPushButton::clicked, this, &Tfrm_DB::btn_CloseClick);
-    connect(this, &QDialog::finished, this, [this] { giveBackMainWindow(); });
+    connect(this, &QDialog::finished, this, &Tfrm_DB::closed);
 }
 
 Tfrm_DB::~Tfrm_DB()
@@ -37,11 +35,3 @@ void Tfrm_DB::showEvent(QShowEvent *event)
 }
 
 void Tfrm_DB::btn_CloseClick() { close(); }
-
-void Tfrm_DB::giveBackMainWindow()
-{
-    if (Form1) {
-        Form1->ui->pnl_Back->setEnabled(true);
-        Form1->ui->pnl_topbar->setEnabled(true);
-    }
-}

@@ -19,11 +19,13 @@ public:
 public slots:
     void btn_CloseClick();
 
+signals:
+    // The dialog was closed: the main window takes its list and toolbar back.
+    void closed();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
-private:
-    void giveBackMainWindow();
 };
 
 extern Tfrm_DB *frm_DB;

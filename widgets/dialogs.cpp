@@ -259,6 +259,16 @@ void showMessage(const QString &text)
     messageDlg(text, MsgKind::Plain, Ok, Ok);
 }
 
+QString failureText(const QString &whatFailed, const QString &reason)
+{
+    return whatFailed + QStringLiteral(":\n") + reason;
+}
+
+void reportFailure(const QString &whatFailed, const QString &reason, MsgKind kind)
+{
+    messageDlg(failureText(whatFailed, reason), kind, Ok);
+}
+
 QString getOpenFileName(const QString &caption, const QString &folder, const QString &filter)
 {
     ChooserRequest r;

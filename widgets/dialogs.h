@@ -53,6 +53,14 @@ int messageDlg(const QString &text, MsgKind kind, int buttons, int defaultButton
 // A plain notice with an OK button.
 void showMessage(const QString &text);
 
+// A failure as the program reports it: what could not be done, a colon, and
+// on the next line the reason (the database's or the system's own text).
+// failureText("Die Vertragsliste konnte nicht aktualisiert werden", reason)
+// is "Die Vertragsliste konnte nicht aktualisiert werden:\n" + reason.
+QString failureText(const QString &whatFailed, const QString &reason);
+// Shows failureText() in a box of the kind (an error unless told) with OK.
+void reportFailure(const QString &whatFailed, const QString &reason, MsgKind kind = MsgKind::Error);
+
 // The button that Esc or closing the box presses: Cancel if offered, else No,
 // else Ok, else Yes. Also the answer of an unanswered request.
 int escapeButton(int buttons);

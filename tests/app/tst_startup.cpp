@@ -2,9 +2,10 @@
 // all-users folder in temporary folders, the connection to SQLite and to the
 // private MariaDB server, the options row and the dispatch by login mode, a
 // failed connection, and the window geometry.
+#include "tests/support/byname.h"
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
-#include "app/globals.h"
+#include "data/programvalues.h"
 #include "data/programstate.h"
 #include "app/mainprogram.h"
 #include "app/tform1.h"
@@ -15,7 +16,6 @@
 #include "settings/tfrm_db.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm1.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,16 +89,16 @@ void TstStartup::firstStartCreatesFilesAndOpensTheList()
     QCOMPARE(DM->ADOConnection1->params().database, dbFile());
     QVERIFY(DM->ADOConnection1->isOpen());
     QVERIFY(!StartupPending);
-    QVERIFY(Form1->ui->pnl_MainGrid->isVisible());
-    QVERIFY(Form1->ui->pnl_Details->isVisible());
-    QVERIFY(!Form1->ui->pnl_StartingStatus->isVisible());
-    QVERIFY(!Form1->ui->pnl_startback->isVisible());
-    QVERIFY(!Form1->ui->lyt_User->isVisible());
-    QVERIFY(!Form1->ui->mm_Benutzer->menuAction()->isVisible());
+    QVERIFY(byName<QFrame>(Form1, "pnl_MainGrid")->isVisible());
+    QVERIFY(byName<QFrame>(Form1, "pnl_Details")->isVisible());
+    QVERIFY(!byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
+    QVERIFY(!byName<QFrame>(Form1, "pnl_startback")->isVisible());
+    QVERIFY(!byName<QWidget>(Form1, "lyt_User")->isVisible());
+    QVERIFY(!byName<QMenu>(Form1, "mm_Benutzer")->menuAction()->isVisible());
     QVERIFY(MayEditContracts);
-    QCOMPARE(Form1->ui->mm_Properties->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    QCOMPARE(Form1->ui->mm_QuorvantaHelp->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
-    QCOMPARE(Form1->ui->mm_edit->text(), QStringLiteral("Vertrag ändern"));
+    QCOMPARE(byName<QAction>(Form1, "mm_Properties")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    QCOMPARE(byName<QAction>(Form1, "mm_QuorvantaHelp")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    QCOMPARE(byName<QAction>(Form1, "mm_edit")->text(), QStringLiteral("Vertrag ändern"));
     QCOMPARE(m_dialogs->messages().size(), 0);
     QVERIFY(Form1->width() >= 850 && Form1->height() >= 640);
 }
@@ -223,11 +223,11 @@ void TstStartup::optionsAndLoginDispatch()
     m_run->prepareDatabase({QStringLiteral("UPDATE optionen SET unlockcontract=15, Mandanten=1, RefreshTime=0"), update});
     start();
     QCOMPARE(int(LoginMode), mode);
-    QCOMPARE(Form1->ui->pnl_MainGrid->isVisible(), panel == QLatin1String("list"));
-    QCOMPARE(Form1->ui->pnl_SimpleLogin->isVisible(), panel == QLatin1String("simple"));
-    QCOMPARE(Form1->ui->SMPN_Anmeldung->isVisible(), panel == QLatin1String("user"));
+    QCOMPARE(byName<QFrame>(Form1, "pnl_MainGrid")->isVisible(), panel == QLatin1String("list"));
+    QCOMPARE(byName<QFrame>(Form1, "pnl_SimpleLogin")->isVisible(), panel == QLatin1String("simple"));
+    QCOMPARE(byName<QFrame>(Form1, "SMPN_Anmeldung")->isVisible(), panel == QLatin1String("user"));
     QCOMPARE(StartupPending, panel != QLatin1String("list"));
-    QVERIFY(!Form1->ui->pnl_StartingStatus->isVisible());
+    QVERIFY(!byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
     QCOMPARE(Form1->tmr_refresh->isActive(), timer != 0);
     if (timer)
         QCOMPARE(Form1->tmr_refresh->interval(), timer);
@@ -237,10 +237,10 @@ void TstStartup::optionsAndLoginDispatch()
     QVERIFY(FilesEnabled);
     QCOMPARE(MayEditContracts, panel != QLatin1String("user"));
     if (panel == QLatin1String("simple")) {
-        const QWidget *p = Form1->ui->pnl_SimpleLogin, *back = Form1->ui->pnl_Back;
+        const QWidget *p = byName<QFrame>(Form1, "pnl_SimpleLogin"), *back = byName<QFrame>(Form1, "pnl_Back");
         QCOMPARE(p->x(), int((back->width() - p->width()) * 0.5));
         QCOMPARE(p->y(), int((back->height() - p->height()) * 0.5));
-        QVERIFY(!Form1->ui->mm_New->isEnabled()); // contract commands wait for the login
+        QVERIFY(!byName<QAction>(Form1, "mm_New")->isEnabled()); // contract commands wait for the login
     }
     QCOMPARE(m_dialogs->messages().size(), 0);
     QVERIFY(!DM->Optionen->isActive()); // read and closed again
@@ -266,9 +266,9 @@ void TstStartup::failedConnection()
     QVERIFY(frm_DB->isModal() == false);
     QVERIFY(StartupPending);
     QVERIFY(DBConnectFailed);
-    QVERIFY(Form1->ui->pnl_StartingStatus->isVisible());
-    QCOMPARE(Form1->ui->lbl_Status->text(), QStringLiteral("Verbinde mit Datenbank..."));
-    QVERIFY(!Form1->ui->pnl_MainGrid->isVisible());
+    QVERIFY(byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
+    QCOMPARE(byName<QLabel>(Form1, "lbl_Status")->text(), QStringLiteral("Verbinde mit Datenbank..."));
+    QVERIFY(!byName<QFrame>(Form1, "pnl_MainGrid")->isVisible());
     QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/folder/Quorvanta.sqlite")));
     // showing the window again does not run the sequence twice per show
     Form1->hide();
@@ -283,8 +283,8 @@ void TstStartup::databaseWithoutVersionTable()
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages()[0].kind, dialogs::MsgKind::Error);
     QVERIFY2(m_dialogs->messages()[0].text.contains(QStringLiteral("DBVersion")), qPrintable(m_dialogs->messages()[0].text));
-    QVERIFY(Form1->ui->pnl_StartingStatus->isVisible());
-    QCOMPARE(Form1->ui->lbl_Status->text(), QStringLiteral("Überprüfe Datenbank..."));
+    QVERIFY(byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
+    QCOMPARE(byName<QLabel>(Form1, "lbl_Status")->text(), QStringLiteral("Überprüfe Datenbank..."));
     QVERIFY(StartupPending);
     QVERIFY(!frm_DB->isVisible());
 }
@@ -299,7 +299,6 @@ void TstStartup::geometryAndFullScreen()
     QVERIFY(readFile(cfg()).contains("Max=0"));
     m_run->stop();
 
-    resetGlobals();
     resetProgramState();
     writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=1000\nHeight=700\nMax=1\n");
     start();
@@ -328,15 +327,15 @@ void TstStartup::folderThatCannotBeCreated()
 void TstStartup::databaseDialogDisablesListAndToolbar()
 {
     start();
-    QVERIFY(Form1->ui->mm_DB->isEnabled());
-    Form1->ui->mm_DB->trigger();
+    QVERIFY(byName<QAction>(Form1, "mm_DB")->isEnabled());
+    byName<QAction>(Form1, "mm_DB")->trigger();
     QVERIFY(frm_DB->isVisible());
-    QVERIFY(!Form1->ui->pnl_Back->isEnabled());
-    QVERIFY(!Form1->ui->pnl_topbar->isEnabled());
-    QVERIFY(Form1->ui->MainMenu1->isEnabled());
+    QVERIFY(!byName<QFrame>(Form1, "pnl_Back")->isEnabled());
+    QVERIFY(!byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
+    QVERIFY(byName<QMenuBar>(Form1, "MainMenu1")->isEnabled());
     frm_DB->close();
-    QVERIFY(Form1->ui->pnl_Back->isEnabled());
-    QVERIFY(Form1->ui->pnl_topbar->isEnabled());
+    QVERIFY(byName<QFrame>(Form1, "pnl_Back")->isEnabled());
+    QVERIFY(byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
 }
 
 QTEST_MAIN(TstStartup)

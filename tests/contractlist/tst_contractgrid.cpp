@@ -1,8 +1,10 @@
 // The contract grid on a running program: columns from table Columns, the
 // user-defined titles, sorting by header clicks, red rows, the column dialog
 // and the layout stored at closing.
-#include "app/globals.h"
+#include "tests/support/byname.h"
+#include "data/programvalues.h"
 #include "app/tform1.h"
+#include "contractlist/contractgrid.h"
 #include "contractlist/contractlistmodel.h"
 #include "contractlist/tform19.h"
 #include "data/clock.h"
@@ -13,8 +15,6 @@
 #include "data/paths.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm1.h"
-#include "ui_TForm19.h"
 
 #include <QHeaderView>
 #include <QSqlQuery>
@@ -30,9 +30,9 @@ const QStringList Contracts = {
 
 int column(const QString &field)
 {
-    const auto &link = Form1->linkColumns();
+    const auto &link = ColumnList;
     for (int i = 0; i < link.size(); ++i)
-        if (link[i].fieldName == field)
+        if (link[i].Fieldname == field)
             return i;
     return -1;
 }
@@ -92,12 +92,12 @@ void TstContractGrid::startWith(const QStringList &statements)
 void TstContractGrid::columnsFromTheTable()
 {
     startWith({QStringLiteral("UPDATE Columns SET Position = 99 WHERE Fieldname = 'VertragsID'")});
-    const auto &link = Form1->linkColumns();
+    const auto &link = ColumnList;
     QCOMPARE(link.size(), 37);
     QCOMPARE(ColumnList.size(), 37);
-    QCOMPARE(link.first().fieldName, QStringLiteral("VertragsNr")); // ordered by Position
-    QCOMPARE(link.last().fieldName, QStringLiteral("VertragsID"));
-    QHeaderView *h = Form1->ui->DBAdvGrid1->horizontalHeader();
+    QCOMPARE(link.first().Fieldname, QStringLiteral("VertragsNr")); // ordered by Position
+    QCOMPARE(link.last().Fieldname, QStringLiteral("VertragsID"));
+    QHeaderView *h = byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader();
     const int title = column(QStringLiteral("Vertragstitel"));
     QCOMPARE(h->sectionSize(title), 220);
     QCOMPARE(Form1->contractModel()->headerData(title, Qt::Horizontal).toString(), QStringLiteral("Bezeichnung"));
@@ -119,8 +119,8 @@ void TstContractGrid::userDefinedTitlesByNumber()
                QStringLiteral("UPDATE Columns SET Fieldname = 'BenDef' || (11 - CAST(substr(Fieldname, 8) AS INTEGER)) WHERE Fieldname LIKE 'XBenDef%'"),
                QStringLiteral("UPDATE Columns SET FieldTitle = 'Titel ' || substr(Fieldname, 7) WHERE Fieldname LIKE 'BenDef%'"),
                QStringLiteral("UPDATE Columns SET FieldTitle = 'Fremd' WHERE Fieldname = 'VertragsNr'")});
-    QCOMPARE(Form1->ui->Label67->text(), QStringLiteral("Titel 1:"));
-    QCOMPARE(Form1->ui->Label76->text(), QStringLiteral("Titel 10:"));
+    QCOMPARE(byName<QLabel>(Form1, "Label67")->text(), QStringLiteral("Titel 1:"));
+    QCOMPARE(byName<QLabel>(Form1, "Label76")->text(), QStringLiteral("Titel 10:"));
     QCOMPARE(BenDefTitles[0], QStringLiteral("Titel 1"));
     QCOMPARE(BenDefTitles[9], QStringLiteral("Titel 10"));
     QVERIFY(!DM->Columns->filtered());
@@ -174,7 +174,7 @@ void TstContractGrid::sortThatFailsKeepsTheList()
     QCOMPARE(ds->recordCount(), 3);
     QCOMPARE(ds->sqlText(), QStringLiteral("Select * from Vertragstabelle LIMIT 3"));
     // the header click shows the reason as a message
-    Form1->ui->DBAdvGrid1->horizontalHeader()->sectionClicked(column(QStringLiteral("Vertragstitel")));
+    byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader()->sectionClicked(column(QStringLiteral("Vertragstitel")));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Liste konnte nicht sortiert werden")));
     QCOMPARE(ds->recordCount(), 3);
@@ -237,9 +237,9 @@ void TstContractGrid::dueContractsInRed()
 void TstContractGrid::columnDialogShowsHidesAndMoves()
 {
     startWith({});
-    QHeaderView *h = Form1->ui->DBAdvGrid1->horizontalHeader();
+    QHeaderView *h = byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader();
     Form19->show();
-    QListWidget *list = Form19->ui->lst_Columns;
+    QListWidget *list = byName<QListWidget>(Form19, "lst_Columns");
     QCOMPARE(list->count(), 37);
     QCOMPARE(list->item(2)->text(), QStringLiteral("Bezeichnung"));
     QCOMPARE(list->item(2)->checkState(), Qt::Checked);
@@ -248,7 +248,7 @@ void TstContractGrid::columnDialogShowsHidesAndMoves()
 
     // widened by the user, hidden, shown again: the stored width comes back
     h->resizeSection(2, 333);
-    QCOMPARE(Form1->linkColumns()[2].width, 333);
+    QCOMPARE(ColumnList[2].width, 333);
     list->item(2)->setCheckState(Qt::Unchecked);
     QVERIFY(h->isSectionHidden(2));
     QVERIFY(!ColumnList[2].visible);
@@ -264,7 +264,7 @@ void TstContractGrid::columnDialogShowsHidesAndMoves()
     Form19->btn_upClick();
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(list->item(0)->text(), QStringLiteral("Bezeichnung"));
-    QCOMPARE(Form1->linkColumns()[0].fieldName, QStringLiteral("Vertragstitel"));
+    QCOMPARE(ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
     QCOMPARE(ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
     QCOMPARE(Form1->contractModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Bezeichnung"));
     QCOMPARE(Form1->contractModel()->data(Form1->contractModel()->index(0, 0)).toString(), QStringLiteral("beta"));
@@ -276,7 +276,7 @@ void TstContractGrid::columnDialogShowsHidesAndMoves()
     list->setCurrentRow(35);
     Form19->btn_downClick();
     QCOMPARE(list->item(36)->text(), QStringLiteral("Benutzerfeld 9"));
-    QCOMPARE(Form1->linkColumns()[36].fieldName, QStringLiteral("BenDef9"));
+    QCOMPARE(ColumnList[36].Fieldname, QStringLiteral("BenDef9"));
     QVERIFY(h->isSectionHidden(37)); // the follow-up flag stays last and hidden
     Form19->QVOfficeButton3Click();
     QCOMPARE(Form19->result(), int(QDialog::Accepted));
@@ -292,18 +292,18 @@ void TstContractGrid::columnDialogWithBlankCaption()
 {
     startWith({QStringLiteral("UPDATE Columns SET FieldTitle = '  ' WHERE Fieldname = 'VertragsNr'")});
     Form19->show();
-    QListWidget *list = Form19->ui->lst_Columns;
+    QListWidget *list = byName<QListWidget>(Form19, "lst_Columns");
     QCOMPARE(list->count(), 36);
     QCOMPARE(list->item(1)->text(), QStringLiteral("Bezeichnung"));
     // the entry after the blank one stands for its own column
     list->item(1)->setCheckState(Qt::Unchecked);
-    QVERIFY(Form1->ui->DBAdvGrid1->horizontalHeader()->isSectionHidden(column(QStringLiteral("Vertragstitel"))));
-    QVERIFY(!Form1->ui->DBAdvGrid1->horizontalHeader()->isSectionHidden(column(QStringLiteral("VertragsNr"))));
+    QVERIFY(byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader()->isSectionHidden(column(QStringLiteral("Vertragstitel"))));
+    QVERIFY(!byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader()->isSectionHidden(column(QStringLiteral("VertragsNr"))));
     list->setCurrentRow(1);
     Form19->btn_upClick(); // past the blank column, before the first listed one
-    QCOMPARE(Form1->linkColumns()[0].fieldName, QStringLiteral("Vertragstitel"));
-    QCOMPARE(Form1->linkColumns()[1].fieldName, QStringLiteral("VertragsID"));
-    QCOMPARE(Form1->linkColumns()[2].fieldName, QStringLiteral("VertragsNr"));
+    QCOMPARE(ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
+    QCOMPARE(ColumnList[1].Fieldname, QStringLiteral("VertragsID"));
+    QCOMPARE(ColumnList[2].Fieldname, QStringLiteral("VertragsNr"));
     Form19->hide();
 }
 
@@ -311,10 +311,10 @@ void TstContractGrid::closingStoresTheLayout()
 {
     const QString db = m_run->prepareDatabase(Contracts);
     m_run->start();
-    QHeaderView *h = Form1->ui->DBAdvGrid1->horizontalHeader();
+    QHeaderView *h = byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader();
     h->resizeSection(column(QStringLiteral("VertragsNr")), 150);
-    Form1->hideLinkColumn(column(QStringLiteral("Vertragstitel")));
-    Form1->moveLinkColumn(column(QStringLiteral("VEnde")), 0);
+    Form1->contractGrid()->hideColumn(column(QStringLiteral("Vertragstitel")));
+    Form1->contractGrid()->moveColumn(column(QStringLiteral("VEnde")), 0);
     Form1->close();
     m_run->stop();
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_grid_check"));
@@ -341,8 +341,8 @@ void TstContractGrid::newFieldNameIsShownAndStored()
         Contracts + QStringList{QStringLiteral("UPDATE Columns SET NewFieldName = 'EskMail', Position = 0 WHERE Fieldname = 'VertragsNr'"),
                                 QStringLiteral("UPDATE Columns SET Position = 1 WHERE Fieldname = 'VertragsID'")});
     m_run->start();
-    QCOMPARE(Form1->linkColumns()[0].fieldName, QStringLiteral("EskMail"));
-    Form1->moveLinkColumn(0, 1);
+    QCOMPARE(ColumnList[0].Fieldname, QStringLiteral("EskMail"));
+    Form1->contractGrid()->moveColumn(0, 1);
     Form1->close();
     m_run->stop();
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_grid_check2"));

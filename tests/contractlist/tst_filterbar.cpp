@@ -1,8 +1,10 @@
 // The filter bar on a running program, on SQLite and on the private MariaDB
 // server: every criterion's rows on a small fixture, stop, sorting under a
 // running filter, and the controls each criterion shows.
-#include "app/globals.h"
+#include "tests/support/byname.h"
+#include "data/programvalues.h"
 #include "app/tform1.h"
+#include "contractlist/filterbar.h"
 #include "data/clock.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
@@ -10,7 +12,6 @@
 #include "widgets/dateeditempty.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm1.h"
 
 #include <QtTest>
 #include <memory>
@@ -101,16 +102,15 @@ void TstFilterBar::cleanup()
 
 void TstFilterBar::choose(int criterion, const QString &value)
 {
-    Ui::TForm1 *ui = Form1->ui;
-    ui->ComboBox1->setCurrentIndex(criterion);
-    if (ui->ComboBox2->isVisibleTo(ui->lyt_Filter)) {
-        ui->ComboBox2->setCurrentIndex(ui->ComboBox2->findText(value));
-    } else if (ui->ComboBox4->isVisibleTo(ui->lyt_Filter)) {
-        ui->ComboBox4->setCurrentIndex(ui->ComboBox4->findText(value));
-    } else if (ui->DateEdit1->isVisibleTo(ui->lyt_Filter)) {
-        ui->DateEdit1->setDate(QDate::fromString(value, QStringLiteral("dd.MM.yyyy")));
-    } else if (ui->Edit1->isEnabled()) {
-        ui->Edit1->setText(value);
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(criterion);
+    if (byName<QComboBox>(Form1, "ComboBox2")->isVisibleTo(byName<QWidget>(Form1, "lyt_Filter"))) {
+        byName<QComboBox>(Form1, "ComboBox2")->setCurrentIndex(byName<QComboBox>(Form1, "ComboBox2")->findText(value));
+    } else if (byName<QComboBox>(Form1, "ComboBox4")->isVisibleTo(byName<QWidget>(Form1, "lyt_Filter"))) {
+        byName<QComboBox>(Form1, "ComboBox4")->setCurrentIndex(byName<QComboBox>(Form1, "ComboBox4")->findText(value));
+    } else if (byName<DateEditEmpty>(Form1, "DateEdit1")->isVisibleTo(byName<QWidget>(Form1, "lyt_Filter"))) {
+        byName<DateEditEmpty>(Form1, "DateEdit1")->setDate(QDate::fromString(value, QStringLiteral("dd.MM.yyyy")));
+    } else if (byName<QLineEdit>(Form1, "Edit1")->isEnabled()) {
+        byName<QLineEdit>(Form1, "Edit1")->setText(value);
     }
 }
 
@@ -151,11 +151,11 @@ void TstFilterBar::criteria()
     QFETCH(QString, value);
     QFETCH(QList<int>, rows);
     choose(criterion, value);
-    Form1->ui->btn_StartFilter->click();
+    byName<QToolButton>(Form1, "btn_StartFilter")->click();
     QCOMPARE(keys(), rows);
-    QVERIFY(Form1->ui->btn_StopFilter->isVisibleTo(Form1));
-    QVERIFY(!Form1->ui->btn_StartFilter->isVisibleTo(Form1));
-    QVERIFY(!Form1->ui->ComboBox1->isEnabled());
+    QVERIFY(byName<QToolButton>(Form1, "btn_StopFilter")->isVisibleTo(Form1));
+    QVERIFY(!byName<QToolButton>(Form1, "btn_StartFilter")->isVisibleTo(Form1));
+    QVERIFY(!byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
     QCOMPARE(m_run->dialogs().messages().size(), 0);
     // every value went in as a parameter: the text has no quote of its own
     QVERIFY(!DM->VTabelle->sqlText().contains(QLatin1Char('\'')));
@@ -164,19 +164,19 @@ void TstFilterBar::criteria()
 void TstFilterBar::stopShowsTheFullListUnsorted()
 {
     choose(1, QStringLiteral("Wartung"));
-    Form1->ui->Edit1->setFocus();
-    emit Form1->ui->Edit1->returnPressed(); // Enter starts like the button
+    byName<QLineEdit>(Form1, "Edit1")->setFocus();
+    emit byName<QLineEdit>(Form1, "Edit1")->returnPressed(); // Enter starts like the button
     QCOMPARE(keys(), (QList<int>{1, 3}));
     Form1->DBAdvGrid1CanSortColumn(2);
-    Form1->ui->btn_StopFilter->click();
+    byName<QToolButton>(Form1, "btn_StopFilter")->click();
     QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
     QCOMPARE(DM->VTabelle->sqlText(), QStringLiteral("Select * from Vertragstabelle"));
-    QCOMPARE(Form1->ui->ComboBox1->currentIndex(), 1); // the criterion stays chosen
-    QVERIFY(Form1->ui->ComboBox1->isEnabled());
-    QVERIFY(Form1->ui->Edit1->isEnabled());
-    QVERIFY(!Form1->ui->Edit1->isReadOnly());
-    QCOMPARE(Form1->ui->Edit1->text(), QString());
-    QVERIFY(Form1->ui->btn_StartFilter->isVisibleTo(Form1));
+    QCOMPARE(byName<QComboBox>(Form1, "ComboBox1")->currentIndex(), 1); // the criterion stays chosen
+    QVERIFY(byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
+    QVERIFY(byName<QLineEdit>(Form1, "Edit1")->isEnabled());
+    QVERIFY(!byName<QLineEdit>(Form1, "Edit1")->isReadOnly());
+    QCOMPARE(byName<QLineEdit>(Form1, "Edit1")->text(), QString());
+    QVERIFY(byName<QToolButton>(Form1, "btn_StartFilter")->isVisibleTo(Form1));
 }
 
 void TstFilterBar::sortUnderARunningFilter()
@@ -184,8 +184,8 @@ void TstFilterBar::sortUnderARunningFilter()
     choose(14, QStringLiteral("20.12.2026"));
     Form1->QVOfficeButton28Click();
     int title = -1;
-    for (int i = 0; i < Form1->linkColumns().size(); ++i)
-        if (Form1->linkColumns()[i].fieldName == QLatin1String("Vertragstitel"))
+    for (int i = 0; i < ColumnList.size(); ++i)
+        if (ColumnList[i].Fieldname == QLatin1String("Vertragstitel"))
             title = i;
     Form1->DBAdvGrid1CanSortColumn(title); // descending
     QStringList got;
@@ -201,74 +201,73 @@ void TstFilterBar::categoryWithoutContracts()
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{"Es wurde kein Eintrag mit dieser Kategorie gefunden!"});
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Information);
     QCOMPARE(keys(), (QList<int>{1, 2, 3, 4})); // the list as it was
-    QCOMPARE(Form1->ui->ComboBox1->currentIndex(), 4);
-    QVERIFY(Form1->ui->ComboBox1->isEnabled());
-    QVERIFY(Form1->ui->btn_StartFilter->isVisibleTo(Form1));
-    QVERIFY(!Form1->ui->btn_StopFilter->isVisibleTo(Form1));
+    QCOMPARE(byName<QComboBox>(Form1, "ComboBox1")->currentIndex(), 4);
+    QVERIFY(byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
+    QVERIFY(byName<QToolButton>(Form1, "btn_StartFilter")->isVisibleTo(Form1));
+    QVERIFY(!byName<QToolButton>(Form1, "btn_StopFilter")->isVisibleTo(Form1));
 }
 
 void TstFilterBar::startsThatDoNothing()
 {
     // a key criterion with no name chosen
-    Form1->ui->ComboBox1->setCurrentIndex(10);
-    QCOMPARE(Form1->ui->ComboBox2->currentIndex(), -1);
-    QCOMPARE(Form1->ui->ComboBox2->count(), 2); // the reserved row and Partner A
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(10);
+    QCOMPARE(byName<QComboBox>(Form1, "ComboBox2")->currentIndex(), -1);
+    QCOMPARE(byName<QComboBox>(Form1, "ComboBox2")->count(), 2); // the reserved row and Partner A
     Form1->QVOfficeButton28Click();
-    QVERIFY(Form1->ui->ComboBox1->isEnabled());
+    QVERIFY(byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
     QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
     // a text criterion with nothing typed runs, and leaves the list
     choose(1, QString());
     Form1->QVOfficeButton28Click();
-    QVERIFY(!Form1->ui->ComboBox1->isEnabled());
+    QVERIFY(!byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
     QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
     Form1->QVOfficeButton27Click();
     // an empty date field starts nothing
-    Form1->ui->ComboBox1->setCurrentIndex(13);
-    Form1->ui->DateEdit1->clear();
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(13);
+    byName<DateEditEmpty>(Form1, "DateEdit1")->clear();
     Form1->QVOfficeButton28Click();
-    QVERIFY(Form1->ui->ComboBox1->isEnabled());
+    QVERIFY(byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
     QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
     // the empty criterion cannot be started
-    Form1->ui->ComboBox1->setCurrentIndex(0);
-    QVERIFY(!Form1->ui->btn_StartFilter->isEnabled());
-    QVERIFY(!Form1->ui->Edit1->isEnabled());
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(0);
+    QVERIFY(!byName<QToolButton>(Form1, "btn_StartFilter")->isEnabled());
+    QVERIFY(!byName<QLineEdit>(Form1, "Edit1")->isEnabled());
 }
 
 void TstFilterBar::controlsPerCriterion()
 {
-    Ui::TForm1 *ui = Form1->ui;
     auto shown = [&] {
         QStringList out;
-        for (QWidget *w : std::initializer_list<QWidget *>{ui->Edit1, ui->ComboBox2, ui->ComboBox3, ui->ComboBox4, ui->DateEdit1})
-            if (w->isVisibleTo(ui->lyt_Filter))
+        for (QWidget *w : std::initializer_list<QWidget *>{byName<QLineEdit>(Form1, "Edit1"), byName<QComboBox>(Form1, "ComboBox2"), byName<QComboBox>(Form1, "ComboBox3"), byName<QComboBox>(Form1, "ComboBox4"), byName<DateEditEmpty>(Form1, "DateEdit1")})
+            if (w->isVisibleTo(byName<QWidget>(Form1, "lyt_Filter")))
                 out << w->objectName();
         return out;
     };
-    ui->ComboBox1->setCurrentIndex(2);
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(2);
     QCOMPARE(shown(), QStringList{"ComboBox2"});
-    QCOMPARE(ui->ComboBox2->itemText(0), QString()); // the reserved row first, by name
-    QCOMPARE(ui->ComboBox3->itemText(0), QStringLiteral("1"));
-    ui->ComboBox1->setCurrentIndex(12);
+    QCOMPARE(byName<QComboBox>(Form1, "ComboBox2")->itemText(0), QString()); // the reserved row first, by name
+    QCOMPARE(byName<QComboBox>(Form1, "ComboBox3")->itemText(0), QStringLiteral("1"));
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(12);
     QCOMPARE(shown(), QStringList{"ComboBox4"});
-    ui->ComboBox1->setCurrentIndex(1);
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(1);
     QCOMPARE(shown(), QStringList{"Edit1"});
-    ui->ComboBox1->setCurrentIndex(13);
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(13);
     QCOMPARE(shown(), QStringList{"DateEdit1"});
-    QCOMPARE(ui->DateEdit1->date(), QDate(2026, 12, 21));
-    ui->ComboBox1->setCurrentIndex(16);
+    QCOMPARE(byName<DateEditEmpty>(Form1, "DateEdit1")->date(), QDate(2026, 12, 21));
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(16);
     QCOMPARE(shown(), QStringList{"Edit1"});
-    QVERIFY(!ui->Edit1->isEnabled());
+    QVERIFY(!byName<QLineEdit>(Form1, "Edit1")->isEnabled());
 }
 
 void TstFilterBar::followUpCriterionThatFails()
 {
     DM->ADOConnection1->close(); // the database went away
-    Form1->ui->ComboBox1->setCurrentIndex(16);
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(16);
     Form1->QVOfficeButton28Click();
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
     QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Wiedervorlagen konnten nicht gelesen werden")));
-    QVERIFY(Form1->ui->btn_StopFilter->isVisibleTo(Form1)); // stop is there to go back
+    QVERIFY(byName<QToolButton>(Form1, "btn_StopFilter")->isVisibleTo(Form1)); // stop is there to go back
 }
 
 QV_MAIN_BOTH_BACKENDS(TstFilterBar, QApplication)

@@ -1,15 +1,17 @@
 // The automatic extension and the follow-up check at start, on a running
 // program with the clock pinned.
-#include "app/globals.h"
+#include "tests/support/byname.h"
+#include "data/programvalues.h"
 #include "data/programstate.h"
+#include "app/startup.h"
 #include "app/tform1.h"
+#include "contractlist/followup.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm1.h"
 
 #include <QSqlQuery>
 #include <QtTest>
@@ -89,7 +91,7 @@ void TstFollowUp::extensionPeriods()
     QFETCH(QDate, end);
     QFETCH(QString, period);
     QFETCH(QDate, moved);
-    const QDateTime got = TForm1::extendedEnd(QDateTime(end, QTime(0, 0)), period);
+    const QDateTime got = followup::extendedEnd(QDateTime(end, QTime(0, 0)), period);
     QCOMPARE(got.date(), moved);
     if (moved.isValid())
         QCOMPARE(got.time(), QTime(0, 0));
@@ -122,9 +124,8 @@ void TstFollowUp::extensionAtStart()
     QCOMPARE(dbValue(QStringLiteral("SELECT Wiedervorlage FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2030-01-01 00:00:00"));
     // the next start moves the two-year-old one on again
     m_run->stop();
-    resetGlobals();
     resetProgramState();
-    TForm1::StartupPauseMs = 0;
+    StartupSequence::PauseMs = 0;
     m_run->start();
     QCOMPARE(vende(2), QStringLiteral("2026-12-01 00:00:00"));
     QCOMPARE(vende(1), QStringLiteral("2027-03-20 00:00:00"));
@@ -183,21 +184,20 @@ void TstFollowUp::questionWithCount()
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Confirmation);
     QCOMPARE(m_run->dialogs().messages()[0].text,
              QStringLiteral("Es liegen %1 Wiedervorlagen vor, sollen die Wiedervorlagen angezeigt werden?").arg(due));
-    Ui::TForm1 *ui = Form1->ui;
     if (answer == dialogs::Yes) {
         QCOMPARE(DM->VTabelle->recordCount(), due);
-        QCOMPARE(ui->ComboBox1->currentIndex(), 16);
-        QVERIFY(!ui->ComboBox1->isEnabled());
-        QVERIFY(ui->btn_StopFilter->isVisible());
-        QVERIFY(!ui->btn_StartFilter->isVisible());
-        ui->btn_StopFilter->click();
+        QCOMPARE(byName<QComboBox>(Form1, "ComboBox1")->currentIndex(), 16);
+        QVERIFY(!byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
+        QVERIFY(byName<QToolButton>(Form1, "btn_StopFilter")->isVisible());
+        QVERIFY(!byName<QToolButton>(Form1, "btn_StartFilter")->isVisible());
+        byName<QToolButton>(Form1, "btn_StopFilter")->click();
         QCOMPARE(DM->VTabelle->recordCount(), due + 2);
     } else {
         QCOMPARE(DM->VTabelle->recordCount(), due + 2);
-        QVERIFY(ui->ComboBox1->isEnabled());
+        QVERIFY(byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
         QCOMPARE(DM->VTabelle->sqlText(), QStringLiteral("Select * from Vertragstabelle"));
     }
-    QCOMPARE(ui->AdvOfficePager1->currentIndex(), 0);
+    QCOMPARE(byName<QTabWidget>(Form1, "AdvOfficePager1")->currentIndex(), 0);
     QVERIFY(DM->MemoTitel->isActive());
 }
 

@@ -2,13 +2,14 @@
 // contract, the auto-refresh with its skip conditions and the refresh
 // command, the refill hand-off and the refresh after the master-table editor
 // posts.
-#include "app/globals.h"
+#include "tests/support/byname.h"
+#include "data/programvalues.h"
 #include "app/tform1.h"
+#include "contractlist/autorefresh.h"
 #include "contractlist/tform19.h"
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
-#include "ui_TForm1.h"
 
 #include <QDialog>
 #include <QSqlQuery>
@@ -98,8 +99,8 @@ void TstListCommands::deleteAsksAndKeepsFilterAndSort()
     QCOMPARE(titles(), (QStringList{"drei", "eins", "zwei \"quoted\""}));
     ds->setRecNo(3);
     m_run->dialogs().answerNext(answer);
-    Form1->ui->mm_delete->setEnabled(true);
-    Form1->ui->btn_Contractdelete->click(); // the toolbar button runs the menu's command
+    byName<QAction>(Form1, "mm_delete")->setEnabled(true);
+    byName<QToolButton>(Form1, "btn_Contractdelete")->click(); // the toolbar button runs the menu's command
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Confirmation);
     QCOMPARE(m_run->dialogs().messages()[0].buttons, int(dialogs::Yes | dialogs::No));
@@ -164,7 +165,7 @@ void TstListCommands::refreshKeepsPlaceFilterAndSort()
     Form1->tmr_refreshTimer();
     QCOMPARE(ds->recordCount(), 2);
     QCOMPARE(ds->recNo(), 2);
-    QCOMPARE(Form1->ui->DBAdvGrid1->currentIndex().row(), 1);
+    QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid1")->currentIndex().row(), 1);
 }
 
 void TstListCommands::refreshSkipsWhileDialogsShow()
@@ -180,11 +181,11 @@ void TstListCommands::refreshSkipsWhileDialogsShow()
     QVERIFY(!reloads());
     Form19->hide();
     QWidget editor;
-    Form1->refreshBlockers << &editor;
+    Form1->autoRefresh()->blockers << &editor;
     editor.show();
     QVERIFY(!reloads());
     editor.hide();
-    Form1->refreshBlockers.clear();
+    Form1->autoRefresh()->blockers.clear();
     QDialog modal(Form1);
     modal.open(); // any modal dialog of the program
     QVERIFY(!reloads());
@@ -215,8 +216,8 @@ void TstListCommands::refreshCommandAndTimerRule()
     exec(QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('neu')"));
     if (blocked)
         Form19->show();
-    Form1->ui->btn_refresh->setEnabled(true);
-    Form1->ui->btn_refresh->click();
+    byName<QToolButton>(Form1, "btn_refresh")->setEnabled(true);
+    byName<QToolButton>(Form1, "btn_refresh")->click();
     QCOMPARE(DM->VTabelle->recordCount(), blocked ? 4 : 5);
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
     Form19->hide();
@@ -245,8 +246,10 @@ void TstListCommands::lookupsRefilledAfterTheReload()
     startWith(0);
     QList<bool> onUiThread;
     bool reloadOver = false;
-    Form1->editorLookupFillers << [&] { onUiThread << (QThread::currentThread() == qApp->thread()); reloadOver = !RefreshRunning; }
-                               << [&] { onUiThread << (QThread::currentThread() == qApp->thread()); };
+    connect(Form1->autoRefresh(), &AutoRefresh::lookupRefillDue, this,
+            [&] { onUiThread << (QThread::currentThread() == qApp->thread()); reloadOver = !RefreshRunning; });
+    connect(Form1->autoRefresh(), &AutoRefresh::lookupRefillDue, this,
+            [&] { onUiThread << (QThread::currentThread() == qApp->thread()); });
     Form1->tmr_refreshTimer();
     QCOMPARE(onUiThread.size(), 0); // nothing waits for the refill
     QTRY_COMPARE(onUiThread.size(), 2);

@@ -53,7 +53,7 @@ const QByteArray kHandEdited =
 
 } // namespace
 
-class TestConfigFile : public QObject {
+class TstConfigFile : public QObject {
     Q_OBJECT
 
 private:
@@ -555,5 +555,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConfigFile)
+QTEST_GUILESS_MAIN(TstConfigFile)
 #include "tst_configfile.moc"

@@ -5,7 +5,7 @@
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
-#include "tests/support/fixtures.h"
+#include "tests/support/dbfixtures.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -42,7 +42,7 @@ void setOldTime(const QString &path, const QDateTime &t)
 
 } // namespace
 
-class TestDbConfig : public QObject {
+class TstDbConfig : public QObject {
     Q_OBJECT
 
 private:
@@ -516,5 +516,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbConfig)
+QTEST_GUILESS_MAIN(TstDbConfig)
 #include "tst_dbconfig.moc"

@@ -66,7 +66,7 @@ bool runChild(const QString &function, const QProcessEnvironment &env, int timeo
 
 } // namespace
 
-class TestKeychain : public QObject {
+class TstKeychain : public QObject {
     Q_OBJECT
 
 private:
@@ -254,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeychain)
+QTEST_GUILESS_MAIN(TstKeychain)
 #include "tst_keychain.moc"

@@ -492,7 +492,7 @@ QString fullText(int n, QChar fill)
 
 } // namespace
 
-class TestSchema : public QObject {
+class TstSchema : public QObject {
     Q_OBJECT
 
 private slots:
@@ -534,7 +534,7 @@ private slots:
 
 // ---------------------------------------------------------------------------
 
-void TestSchema::splitStatements_data()
+void TstSchema::splitStatements_data()
 {
     QTest::addColumn<int>("dialect");
     QTest::addColumn<QString>("script");
@@ -618,7 +618,7 @@ void TestSchema::splitStatements_data()
         << lite << "/* a /* b; */ SELECT 1;" << QStringList{"SELECT 1"};
 }
 
-void TestSchema::splitStatements()
+void TstSchema::splitStatements()
 {
     QFETCH(int, dialect);
     QFETCH(QString, script);
@@ -626,7 +626,7 @@ void TestSchema::splitStatements()
     QCOMPARE(sqlscript::splitStatements(script, Dialect(dialect)), expected);
 }
 
-void TestSchema::executeStopsAtTheFirstFailure()
+void TstSchema::executeStopsAtTheFirstFailure()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_schema_exec"));
     db.setDatabaseName(QStringLiteral(":memory:"));
@@ -664,7 +664,7 @@ void TestSchema::executeStopsAtTheFirstFailure()
 
 // The program's own runner can build the SQLite schema from its script too:
 // the result is the template database's schema, row for row.
-void TestSchema::sqliteScriptRunsThroughTheSplitter()
+void TstSchema::sqliteScriptRunsThroughTheSplitter()
 {
     QTemporaryDir dir;
     const QString conn = QStringLiteral("tst_schema_lite_script");
@@ -699,7 +699,7 @@ void TestSchema::sqliteScriptRunsThroughTheSplitter()
 
 // ---------------------------------------------------------------------------
 
-void TestSchema::tablesAndColumns()
+void TstSchema::tablesAndColumns()
 {
     OPEN_DB(d);
     QStringList expectedNames;
@@ -776,7 +776,7 @@ void TestSchema::tablesAndColumns()
     }
 }
 
-void TestSchema::mssqlScriptTablesAndColumns()
+void TstSchema::mssqlScriptTablesAndColumns()
 {
     static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE \\[(\\w+)\\] \\((.*)\\)$"),
                                                 QRegularExpression::DotMatchesEverythingOption);
@@ -833,7 +833,7 @@ void TestSchema::mssqlScriptTablesAndColumns()
 
 // The view, the indexes and every seed row are written alike in the three
 // scripts: what the tests prove on SQLite and MariaDB holds for SQL Server.
-void TestSchema::scriptsAgreeOnIndexesViewAndSeedRows()
+void TstSchema::scriptsAgreeOnIndexesViewAndSeedRows()
 {
     const auto pick = [](const QString &file, Dialect d) {
         QStringList out;
@@ -875,7 +875,7 @@ void TestSchema::scriptsAgreeOnIndexesViewAndSeedRows()
     QVERIFY(identityOn.isEmpty());
 }
 
-void TestSchema::mssqlDeleteTrigger()
+void TstSchema::mssqlDeleteTrigger()
 {
     QStringList triggers;
     for (const QString &s : statementsOf(QStringLiteral("CreateMSSQL.sql"), Dialect::SQLServer))
@@ -889,7 +889,7 @@ void TestSchema::mssqlDeleteTrigger()
     }
 }
 
-void TestSchema::viewColumns()
+void TstSchema::viewColumns()
 {
     OPEN_DB(d);
     QSqlQuery q = d.exec(QStringLiteral("SELECT * FROM Vertragstabelle"));
@@ -932,7 +932,7 @@ void TestSchema::viewColumns()
 // Contracts whose references are NULL, 0, the reserved row 1, an existing
 // row and a key that no row has: one view row each, with the names NULL,
 // empty or the row's name.
-void TestSchema::viewListsEveryContractOnce()
+void TstSchema::viewListsEveryContractOnce()
 {
     OPEN_DB(d);
     QVariantMap real;
@@ -982,7 +982,7 @@ void TestSchema::viewListsEveryContractOnce()
 
 // ---------------------------------------------------------------------------
 
-void TestSchema::reservedRows()
+void TstSchema::reservedRows()
 {
     OPEN_DB(d);
     for (const QString &t : kReservedTables) {
@@ -998,7 +998,7 @@ void TestSchema::reservedRows()
     }
 }
 
-void TestSchema::administratorAndOptions()
+void TstSchema::administratorAndOptions()
 {
     OPEN_DB(d);
     // The administrator: no password until one is set, not locked, not deleted.
@@ -1036,7 +1036,7 @@ void TestSchema::administratorAndOptions()
     QCOMPARE(schema::Version, 301);
 }
 
-void TestSchema::gridColumns()
+void TstSchema::gridColumns()
 {
     OPEN_DB(d);
     QCOMPARE(d.count(QStringLiteral("Columns")), 37);
@@ -1074,7 +1074,7 @@ void TestSchema::gridColumns()
     QCOMPARE(benDef, expected);
 }
 
-void TestSchema::lookupSeedRows()
+void TstSchema::lookupSeedRows()
 {
     OPEN_DB(d);
     // Notice periods the date rule can compute with: a count and the unit M
@@ -1104,7 +1104,7 @@ void TestSchema::lookupSeedRows()
 
 // ---------------------------------------------------------------------------
 
-void TestSchema::keysAreNeverReused()
+void TstSchema::keysAreNeverReused()
 {
     OPEN_DB(d);
     const int first = d.insert(QStringLiteral("Vertraege"), {{"Vertragstitel", "A"}});
@@ -1126,7 +1126,7 @@ void TestSchema::keysAreNeverReused()
     QCOMPARE(d.insert(QStringLiteral("Users"), {{"UserID", "neu"}}), 2);
 }
 
-void TestSchema::deletingAContractDeletesItsRows()
+void TstSchema::deletingAContractDeletesItsRows()
 {
     OPEN_DB(d);
     const int gone = d.insert(QStringLiteral("Vertraege"), {{"Vertragstitel", "weg"}});
@@ -1154,7 +1154,7 @@ void TestSchema::deletingAContractDeletesItsRows()
 // A contract and a template with every column filled to its size (text with
 // umlauts and a 4-byte character; memos beyond 64 KB) are stored and read
 // back unchanged. On MariaDB such a row exceeds an InnoDB page.
-void TestSchema::fullLengthRowsRoundTrip()
+void TstSchema::fullLengthRowsRoundTrip()
 {
     OPEN_DB(d);
     const QDateTime when(QDate(2024, 2, 29), QTime(13, 45, 10));
@@ -1198,5 +1198,5 @@ void TestSchema::fullLengthRowsRoundTrip()
     }
 }
 
-QTEST_GUILESS_MAIN(TestSchema)
+QTEST_GUILESS_MAIN(TstSchema)
 #include "tst_schema.moc"

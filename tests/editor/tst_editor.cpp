@@ -2,7 +2,8 @@
 // program, on SQLite and on the private MariaDB server: the modes and the
 // edit lock, the record's columns, categories, the list after a save, a
 // failed save, a lock taken over meanwhile, and the refresh timer.
-#include "app/globals.h"
+#include "tests/support/byname.h"
+#include "data/programvalues.h"
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/connection.h"
@@ -14,8 +15,6 @@
 #include "editor/tform3.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm1.h"
-#include "ui_TForm3.h"
 
 #include <QListWidget>
 #include <QSqlQuery>
@@ -150,23 +149,22 @@ void TstEditor::modesWithoutUserLogin()
     QString caption;
     QStringList categories, keys;
     QString count_, unit, ke, amount;
-    const bool shown = whileOpen([] { Form1->ui->DBAdvGrid1->doubleClicked(QModelIndex()); }, [&] {
-        Ui::TForm3 *e = Form3->ui;
+    const bool shown = whileOpen([] { byName<QTableView>(Form1, "DBAdvGrid1")->doubleClicked(QModelIndex()); }, [&] {
         caption = Form3->windowTitle();
-        for (int i = 0; i < e->ListBox1->count(); ++i) {
-            categories << e->ListBox1->item(i)->text();
-            keys << e->ListBox2->item(i)->text();
+        for (int i = 0; i < byName<QListWidget>(Form3, "ListBox1")->count(); ++i) {
+            categories << byName<QListWidget>(Form3, "ListBox1")->item(i)->text();
+            keys << byName<QListWidget>(Form3, "ListBox2")->item(i)->text();
         }
-        count_ = e->edt_autoverl->text();
-        unit = e->cbb_autoverl->currentText();
-        ke = e->cbb_KE->currentText();
-        amount = e->edt_Betrag->text();
-        QCOMPARE(e->dtedt_VEnde->date(), QDate(2027, 6, 30));
-        QVERIFY(e->dtedt_Abschluss->isEmpty());
-        QCOMPARE(e->cmb_Currency->text(), QStringLiteral("EUR"));
-        QCOMPARE(e->edt_Bezeichnung->text(), QStringLiteral("Wartung"));
-        QVERIFY(!e->cbb_Templates->isEnabled());
-        QVERIFY(e->AdvGlowButton1->isEnabled());
+        count_ = byName<QLineEdit>(Form3, "edt_autoverl")->text();
+        unit = byName<QComboBox>(Form3, "cbb_autoverl")->currentText();
+        ke = byName<QComboBox>(Form3, "cbb_KE")->currentText();
+        amount = byName<AmountEdit>(Form3, "edt_Betrag")->text();
+        QCOMPARE(byName<DateEditEmpty>(Form3, "dtedt_VEnde")->date(), QDate(2027, 6, 30));
+        QVERIFY(byName<DateEditEmpty>(Form3, "dtedt_Abschluss")->isEmpty());
+        QCOMPARE(byName<LookupComboBox>(Form3, "cmb_Currency")->text(), QStringLiteral("EUR"));
+        QCOMPARE(byName<QLineEdit>(Form3, "edt_Bezeichnung")->text(), QStringLiteral("Wartung"));
+        QVERIFY(!byName<QComboBox>(Form3, "cbb_Templates")->isEnabled());
+        QVERIFY(byName<QPushButton>(Form3, "AdvGlowButton1")->isEnabled());
     });
     QVERIFY(shown);
     QCOMPARE(caption, QStringLiteral("Eintrag ändern"));
@@ -189,8 +187,8 @@ void TstEditor::viewOnlyUser()
     bool saveEnabled = true, panelEnabled = true;
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
         caption = Form3->windowTitle();
-        saveEnabled = Form3->ui->AdvGlowButton1->isEnabled();
-        panelEnabled = Form3->ui->QVOfficeButton1->isEnabled();
+        saveEnabled = byName<QPushButton>(Form3, "AdvGlowButton1")->isEnabled();
+        panelEnabled = byName<QFrame>(Form3, "QVOfficeButton1")->isEnabled();
     });
     QCOMPARE(caption, QStringLiteral("Eintrag einsehen"));
     QVERIFY(!saveEnabled);
@@ -233,19 +231,18 @@ void TstEditor::saveWritesEveryColumn()
     int locksWhileOpen = 0;
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
         locksWhileOpen = count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5"));
-        Ui::TForm3 *e = Form3->ui;
-        DateEditEmpty *dates[] = {e->dtedt_Abschluss, e->dtedt_VBegin, e->dtedt_VEnde, e->dtedt_KTermin,
-                                  e->dtedt_WV,        e->dtedt_KAm,    e->dtedt_KZum, e->dtedt_Kbestaetigt};
+        DateEditEmpty *dates[] = {byName<DateEditEmpty>(Form3, "dtedt_Abschluss"), byName<DateEditEmpty>(Form3, "dtedt_VBegin"), byName<DateEditEmpty>(Form3, "dtedt_VEnde"), byName<DateEditEmpty>(Form3, "dtedt_KTermin"),
+                                  byName<DateEditEmpty>(Form3, "dtedt_WV"),        byName<DateEditEmpty>(Form3, "dtedt_KAm"),    byName<DateEditEmpty>(Form3, "dtedt_KZum"), byName<DateEditEmpty>(Form3, "dtedt_Kbestaetigt")};
         for (int i = 0; i < 8; ++i)
             dates[i]->setDate(QDate(2026, 1, i + 1));
-        e->dtedt_KZum->clear();
-        e->edt_Bezeichnung->setText(QStringLiteral("Wartung O'Brien & Söhne"));
-        e->edt_BenDef3->setText(QStringLiteral("drei"));
-        e->ListBox1->clear();
-        e->ListBox2->clear();
+        byName<DateEditEmpty>(Form3, "dtedt_KZum")->clear();
+        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("Wartung O'Brien & Söhne"));
+        byName<QLineEdit>(Form3, "edt_BenDef3")->setText(QStringLiteral("drei"));
+        byName<QListWidget>(Form3, "ListBox1")->clear();
+        byName<QListWidget>(Form3, "ListBox2")->clear();
         for (const char *k : {"51", "50", "51"}) {
-            e->ListBox1->addItem(QString());
-            e->ListBox2->addItem(QLatin1String(k));
+            byName<QListWidget>(Form3, "ListBox1")->addItem(QString());
+            byName<QListWidget>(Form3, "ListBox2")->addItem(QLatin1String(k));
         }
         Form3->QVOfficeButton2Click();
     });
@@ -288,9 +285,9 @@ void TstEditor::extensionPeriodAndMarker()
     QFETCH(QString, marker);
     startWith({});
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        Form3->ui->edt_autoverl->setText(countText);
-        Form3->ui->cbb_autoverl->setCurrentIndex(unit);
-        Form3->ui->cbb_KE->setCurrentIndex(ke);
+        byName<QLineEdit>(Form3, "edt_autoverl")->setText(countText);
+        byName<QComboBox>(Form3, "cbb_autoverl")->setCurrentIndex(unit);
+        byName<QComboBox>(Form3, "cbb_KE")->setCurrentIndex(ke);
         Form3->QVOfficeButton2Click();
     });
     QCOMPARE(dbValue(QStringLiteral("SELECT autoverl FROM Vertraege WHERE VertragsID=1")).toString(), period);
@@ -300,9 +297,9 @@ void TstEditor::extensionPeriodAndMarker()
     QString countAgain;
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        keAgain = Form3->ui->cbb_KE->currentIndex();
-        unitAgain = Form3->ui->cbb_autoverl->currentIndex();
-        countAgain = Form3->ui->edt_autoverl->text();
+        keAgain = byName<QComboBox>(Form3, "cbb_KE")->currentIndex();
+        unitAgain = byName<QComboBox>(Form3, "cbb_autoverl")->currentIndex();
+        countAgain = byName<QLineEdit>(Form3, "edt_autoverl")->text();
     });
     QCOMPARE(keAgain, ke);
     QCOMPARE(unitAgain, period.isEmpty() ? -1 : unit);
@@ -330,11 +327,11 @@ void TstEditor::badInputKeepsTheEditorOpen()
     startWith({});
     bool stillOpen = false;
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        Form3->ui->edt_autoverl->setText(countText);
-        Form3->ui->cbb_autoverl->setCurrentIndex(unit);
+        byName<QLineEdit>(Form3, "edt_autoverl")->setText(countText);
+        byName<QComboBox>(Form3, "cbb_autoverl")->setCurrentIndex(unit);
         if (!amount.isEmpty())
-            Form3->ui->edt_Betrag->setText(amount);
-        Form3->ui->edt_Bezeichnung->setText(QStringLiteral("nie gespeichert"));
+            byName<AmountEdit>(Form3, "edt_Betrag")->setText(amount);
+        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("nie gespeichert"));
         Form3->QVOfficeButton2Click();
         stillOpen = Form3->isVisible();
     });
@@ -353,18 +350,17 @@ void TstEditor::newContractWithDefaults()
     DefaultCur = 2;
     QString caption, company, currency;
     QStringList departments;
-    whileOpen([] { Form1->ui->mm_New->trigger(); }, [&] {
-        Ui::TForm3 *e = Form3->ui;
+    whileOpen([] { byName<QAction>(Form1, "mm_New")->trigger(); }, [&] {
         caption = Form3->windowTitle();
-        company = e->cmb_UnternehmenBez->text();
-        currency = e->cmb_Currency->text();
-        departments = e->cmb_AbteilungenBez->items();
-        QVERIFY(e->cbb_Templates->isEnabled());
-        QCOMPARE(e->cbb_KE->currentIndex(), 0);
-        QVERIFY(e->dtedt_VEnde->isEmpty());
-        e->edt_Bezeichnung->setText(QStringLiteral("Neu"));
-        e->ListBox1->addItem(QStringLiteral("IT"));
-        e->ListBox2->addItem(QStringLiteral("50"));
+        company = byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")->text();
+        currency = byName<LookupComboBox>(Form3, "cmb_Currency")->text();
+        departments = byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")->items();
+        QVERIFY(byName<QComboBox>(Form3, "cbb_Templates")->isEnabled());
+        QCOMPARE(byName<QComboBox>(Form3, "cbb_KE")->currentIndex(), 0);
+        QVERIFY(byName<DateEditEmpty>(Form3, "dtedt_VEnde")->isEmpty());
+        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("Neu"));
+        byName<QListWidget>(Form3, "ListBox1")->addItem(QStringLiteral("IT"));
+        byName<QListWidget>(Form3, "ListBox2")->addItem(QStringLiteral("50"));
         Form3->QVOfficeButton2Click();
     });
     QCOMPARE(caption, QStringLiteral("Eintrag hinzufügen"));
@@ -392,13 +388,13 @@ void TstEditor::failedSaveChangesNothing()
     bool stillOpen = false;
     QString titleAfter;
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        Form3->ui->edt_Bezeichnung->setText(QStringLiteral("geändert"));
-        Form3->ui->dtedt_VEnde->clear();
+        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("geändert"));
+        byName<DateEditEmpty>(Form3, "dtedt_VEnde")->clear();
         Form3->QVOfficeButton2Click();
         stillOpen = Form3->isVisible();
         // the editor still holds what the user typed, the record is in edit
         // state again: a second try sends it all
-        titleAfter = Form3->ui->edt_Bezeichnung->text();
+        titleAfter = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
         QCOMPARE(DM->Vertraege->state(), Dataset::State::Edit);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1 AND OpenFromID=5")), 1); // lock kept
     });
@@ -423,7 +419,7 @@ void TstEditor::lockTakenOverWhileEditing()
         // twenty minutes later another user took the expired lock over
         QSqlQuery q(DM->ADOConnection1->db());
         QVERIFY(q.exec(QStringLiteral("UPDATE NOpendItems SET OpenFromID = 9, openDT = '2026-12-21 10:20:00' WHERE VID = 1")));
-        Form3->ui->edt_Bezeichnung->setText(QStringLiteral("meins"));
+        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("meins"));
         Form3->QVOfficeButton2Click();
         stillOpen = Form3->isVisible();
     });
@@ -440,7 +436,7 @@ void TstEditor::cancelReleasesOnlyThisLock()
     startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (2, 9, '2026-12-21 09:55:00')")});
     userLogin();
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        Form3->ui->edt_Bezeichnung->setText(QStringLiteral("verworfen"));
+        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("verworfen"));
         Form3->QVOfficeButton3Click();
     });
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1")), 0);

@@ -3,9 +3,11 @@
 // completion, Return as Tab, Escape, the question before a new row, the
 // drop-down list, the cascades and the dates, the length limits, and that
 // neither Return nor Escape closes the editor past its cancel.
+#include "tests/support/byname.h"
 #include "tests/support/scripteddialogs.h"
-#include "app/globals.h"
+#include "data/programvalues.h"
 #include "app/tform1.h"
+#include "editor/lookuplists.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"
@@ -14,7 +16,6 @@
 #include "editor/tform3.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm3.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -78,7 +79,6 @@ private:
 
     Provider m_provider;
     std::unique_ptr<fixtures::ProgramRun> m_run;
-    Ui::TForm3 *ui = nullptr;
 };
 
 void TstLookupFields::init()
@@ -93,7 +93,6 @@ void TstLookupFields::init()
     m_run->start();
     QVERIFY(!StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
-    ui = Form3->ui;
     showEditor();
 }
 
@@ -113,17 +112,17 @@ void TstLookupFields::showEditor()
     v->setParam(QStringLiteral("id"), 1);
     v->open();
     v->edit();
-    Form1->cbb_Unternehmen();
-    Form1->cbb_Abteilung();
-    Form1->cbb_Bearbeiter();
-    Form1->cbb_Vertragspartner();
-    Form1->cbb_Ansprechpartner();
-    ui->cmb_StatusBez->setText(QStringLiteral("aktiv"));
-    ui->cmb_LagerBez->setText(QStringLiteral("Keller"));
-    ui->cmb_Currency->setText(QStringLiteral("EUR"));
-    ui->dtedt_VEnde->setDate(QDate(2017, 5, 31));
-    ui->dtedt_KTermin->clear();
-    ui->dtedt_WV->clear();
+    Form1->lookupLists()->cbb_Unternehmen();
+    Form1->lookupLists()->cbb_Abteilung();
+    Form1->lookupLists()->cbb_Bearbeiter();
+    Form1->lookupLists()->cbb_Vertragspartner();
+    Form1->lookupLists()->cbb_Ansprechpartner();
+    byName<LookupComboBox>(Form3, "cmb_StatusBez")->setText(QStringLiteral("aktiv"));
+    byName<LookupComboBox>(Form3, "cmb_LagerBez")->setText(QStringLiteral("Keller"));
+    byName<LookupComboBox>(Form3, "cmb_Currency")->setText(QStringLiteral("EUR"));
+    byName<DateEditEmpty>(Form3, "dtedt_VEnde")->setDate(QDate(2017, 5, 31));
+    byName<DateEditEmpty>(Form3, "dtedt_KTermin")->clear();
+    byName<DateEditEmpty>(Form3, "dtedt_WV")->clear();
     Form3->setWindowTitle(QStringLiteral("Eintrag ändern"));
     Form3->show();
     QApplication::setActiveWindow(Form3);
@@ -165,14 +164,14 @@ void TstLookupFields::twelveFieldsOnTheForm()
         QVERIFY(!f->completer());
         QCOMPARE(f->insertPolicy(), QComboBox::NoInsert);
         QCOMPARE(f->maxNameLength(), slot == lookup::Currency ? 10 : 255);
-        QVERIFY(ui->QVOfficeButton1->isAncestorOf(f));
+        QVERIFY(byName<QFrame>(Form3, "QVOfficeButton1")->isAncestorOf(f));
     }
-    enter(ui->cmb_Currency);
-    QTest::keyClicks(ui->cmb_Currency, QStringLiteral("ABCDEFGHIJKLMN"));
-    QCOMPARE(ui->cmb_Currency->text(), QStringLiteral("ABCDEFGHIJ"));
-    enter(ui->cmb_LagerBez);
-    QTest::keyClicks(ui->cmb_LagerBez, QString(300, QLatin1Char('x')));
-    QCOMPARE(ui->cmb_LagerBez->text().size(), 255);
+    enter(byName<LookupComboBox>(Form3, "cmb_Currency"));
+    QTest::keyClicks(byName<LookupComboBox>(Form3, "cmb_Currency"), QStringLiteral("ABCDEFGHIJKLMN"));
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_Currency")->text(), QStringLiteral("ABCDEFGHIJ"));
+    enter(byName<LookupComboBox>(Form3, "cmb_LagerBez"));
+    QTest::keyClicks(byName<LookupComboBox>(Form3, "cmb_LagerBez"), QString(300, QLatin1Char('x')));
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_LagerBez")->text().size(), 255);
 }
 
 void TstLookupFields::focusOnShow_data()
@@ -189,8 +188,8 @@ void TstLookupFields::focusOnShow()
     Mandanten = mandanten;
     ComboOldText.fill(QStringLiteral("alt"));
     showEditor();
-    LookupComboBox *first = mandanten ? ui->cmb_UnternehmenBez : ui->cmb_AbteilungenBez;
-    QCOMPARE(ui->cmb_UnternehmenBez->isEnabled(), mandanten);
+    LookupComboBox *first = mandanten ? byName<LookupComboBox>(Form3, "cmb_UnternehmenBez") : byName<LookupComboBox>(Form3, "cmb_AbteilungenBez");
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")->isEnabled(), mandanten);
     QTRY_VERIFY(first->hasFocus());
     // the focus arriving was the field's entry
     const int slot = mandanten ? lookup::Company : lookup::Department;
@@ -200,7 +199,7 @@ void TstLookupFields::focusOnShow()
 
 void TstLookupFields::completionAndReturnAsTab()
 {
-    LookupComboBox *f = ui->cmb_LagerBez;
+    LookupComboBox *f = byName<LookupComboBox>(Form3, "cmb_LagerBez");
     const QStringList items = itemsOf(f);
     enter(f);
     QTest::keyClicks(f, QStringLiteral("m"));
@@ -212,9 +211,9 @@ void TstLookupFields::completionAndReturnAsTab()
     QTest::keyClicks(f, QStringLiteral("e"));
     QCOMPARE(f->text(), QStringLiteral("Meyer"));
 
-    QSignalSpy saved(ui->AdvGlowButton1, &QPushButton::clicked);
+    QSignalSpy saved(byName<QPushButton>(Form3, "AdvGlowButton1"), &QPushButton::clicked);
     QTest::keyClick(f, Qt::Key_Return);
-    QTRY_VERIFY(ui->edt_Stockwerk->hasFocus()); // the next control in tab order
+    QTRY_VERIFY(byName<QLineEdit>(Form3, "edt_Stockwerk")->hasFocus()); // the next control in tab order
     QCOMPARE(contract("Lagerstelle").toInt(), 62);
     QCOMPARE(itemsOf(f), items); // nothing inserted into the list
     QVERIFY(Form3->isVisible());
@@ -224,21 +223,21 @@ void TstLookupFields::completionAndReturnAsTab()
 
 void TstLookupFields::noticePeriodDerivesTheDates()
 {
-    LookupComboBox *f = ui->cmb_KFrist;
+    LookupComboBox *f = byName<LookupComboBox>(Form3, "cmb_KFrist");
     enter(f);
     QTest::keyClicks(f, QStringLiteral("3"));
     QCOMPARE(f->text(), QStringLiteral("3 Monate"));
     QTest::keyClick(f, Qt::Key_Return);
-    QTRY_VERIFY(ui->cmb_moeglich->hasFocus());
+    QTRY_VERIFY(byName<LookupComboBox>(Form3, "cmb_moeglich")->hasFocus());
     QCOMPARE(contract("KFrist").toInt(), 5);
-    QCOMPARE(ui->dtedt_KTermin->date(), QDate(2017, 2, 28));
-    QCOMPARE(ui->dtedt_WV->date(), QDate(2017, 1, 31)); // four weeks before
-    QVERIFY(ui->dtedt_KTermin->clearButton()->isVisibleTo(Form3));
+    QCOMPARE(byName<DateEditEmpty>(Form3, "dtedt_KTermin")->date(), QDate(2017, 2, 28));
+    QCOMPARE(byName<DateEditEmpty>(Form3, "dtedt_WV")->date(), QDate(2017, 1, 31)); // four weeks before
+    QVERIFY(byName<DateEditEmpty>(Form3, "dtedt_KTermin")->clearButton()->isVisibleTo(Form3));
 }
 
 void TstLookupFields::escapeRestoresTheText()
 {
-    LookupComboBox *f = ui->cmb_StatusBez;
+    LookupComboBox *f = byName<LookupComboBox>(Form3, "cmb_StatusBez");
     enter(f);
     QTest::keyClicks(f, QStringLiteral("be"));
     QCOMPARE(f->text(), QStringLiteral("beendet"));
@@ -254,9 +253,9 @@ void TstLookupFields::escapeRestoresTheText()
 
 void TstLookupFields::escapeElsewhereRunsTheCancel()
 {
-    ui->edt_Bezeichnung->setFocus();
+    byName<QLineEdit>(Form3, "edt_Bezeichnung")->setFocus();
     QSignalSpy rejected(Form3, &QDialog::rejected);
-    QTest::keyClick(ui->edt_Bezeichnung, Qt::Key_Escape);
+    QTest::keyClick(byName<QLineEdit>(Form3, "edt_Bezeichnung"), Qt::Key_Escape);
     QVERIFY(!Form3->isVisible());
     QCOMPARE(rejected.size(), 1);
     QCOMPARE(Form3->result(), int(QDialog::Rejected));
@@ -271,15 +270,15 @@ void TstLookupFields::escapeElsewhereRunsTheCancel()
 
 void TstLookupFields::returnPressesNoButton()
 {
-    QSignalSpy saved(ui->AdvGlowButton1, &QPushButton::clicked);
-    QSignalSpy cancelled(ui->AdvGlowButton2, &QPushButton::clicked);
+    QSignalSpy saved(byName<QPushButton>(Form3, "AdvGlowButton1"), &QPushButton::clicked);
+    QSignalSpy cancelled(byName<QPushButton>(Form3, "AdvGlowButton2"), &QPushButton::clicked);
     QSignalSpy finished(Form3, &QDialog::finished);
-    ui->edt_Bezeichnung->setFocus();
-    QTest::keyClick(ui->edt_Bezeichnung, Qt::Key_Return);
-    ui->dtedt_VBegin->setFocus();
-    QTest::keyClick(ui->dtedt_VBegin->lineEdit(), Qt::Key_Enter);
+    byName<QLineEdit>(Form3, "edt_Bezeichnung")->setFocus();
+    QTest::keyClick(byName<QLineEdit>(Form3, "edt_Bezeichnung"), Qt::Key_Return);
+    byName<DateEditEmpty>(Form3, "dtedt_VBegin")->setFocus();
+    QTest::keyClick(byName<DateEditEmpty>(Form3, "dtedt_VBegin")->lineEdit(), Qt::Key_Enter);
     // the currency field keeps the focus and its list
-    LookupComboBox *c = ui->cmb_Currency;
+    LookupComboBox *c = byName<LookupComboBox>(Form3, "cmb_Currency");
     const QStringList items = itemsOf(c);
     enter(c);
     QTest::keyClicks(c, QStringLiteral("Yen"));
@@ -292,7 +291,7 @@ void TstLookupFields::returnPressesNoButton()
 
 void TstLookupFields::unknownNameAskedAgainThenAdded()
 {
-    LookupComboBox *f = ui->cmb_LagerBez;
+    LookupComboBox *f = byName<LookupComboBox>(Form3, "cmb_LagerBez");
     enter(f);
     QTest::keyClicks(f, QStringLiteral("Dachboden"));
     QCOMPARE(f->text(), QStringLiteral("Dachboden"));
@@ -307,7 +306,7 @@ void TstLookupFields::unknownNameAskedAgainThenAdded()
 
     dlg().answerNext(dialogs::Yes);
     tab(f);
-    QTRY_VERIFY(ui->edt_Stockwerk->hasFocus());
+    QTRY_VERIFY(byName<QLineEdit>(Form3, "edt_Stockwerk")->hasFocus());
     QCOMPARE(dlg().messages().size(), 2);
     QCOMPARE(itemsOf(f).last(), QStringLiteral("Dachboden"));
     QSqlQuery q(DM->ADOConnection1->db());
@@ -318,7 +317,7 @@ void TstLookupFields::unknownNameAskedAgainThenAdded()
 
 void TstLookupFields::dropDownKeepsATypedName()
 {
-    LookupComboBox *f = ui->cmb_StatusBez;
+    LookupComboBox *f = byName<LookupComboBox>(Form3, "cmb_StatusBez");
     enter(f);
     QTest::keyClicks(f, QStringLiteral("beendet"));
     // opening and closing the list resolves the name typed before
@@ -349,50 +348,50 @@ void TstLookupFields::dropDownKeepsATypedName()
 void TstLookupFields::cascadesOnTheForm()
 {
     Mandanten = true;
-    LookupComboBox *company = ui->cmb_UnternehmenBez;
+    LookupComboBox *company = byName<LookupComboBox>(Form3, "cmb_UnternehmenBez");
     enter(company);
     QTest::keyClicks(company, QStringLiteral("S"));
     QCOMPARE(company->text(), QStringLiteral("Süd AG"));
     tab(company);
-    QTRY_VERIFY(ui->cmb_AbteilungenBez->hasFocus());
+    QTRY_VERIFY(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")->hasFocus());
     QCOMPARE(contract("Unternehmen").toInt(), 11);
     QCOMPARE(contract("Abteilung").toInt(), 0);
     QCOMPARE(contract("Bearbeiter").toInt(), 0);
-    QCOMPARE(ui->cmb_AbteilungenBez->text(), QString());
-    QCOMPARE(itemsOf(ui->cmb_AbteilungenBez), (QStringList{" ", "Lager"}));
-    QCOMPARE(ui->cmb_BearbeiterBez->text(), QString());
-    QCOMPARE(ui->cmb_BearbeiterBez->count(), 0);
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")->text(), QString());
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")), (QStringList{" ", "Lager"}));
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_BearbeiterBez")->text(), QString());
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_BearbeiterBez")->count(), 0);
 
-    QTest::keyClicks(ui->cmb_AbteilungenBez, QStringLiteral("l"));
-    QCOMPARE(ui->cmb_AbteilungenBez->text(), QStringLiteral("Lager"));
-    tab(ui->cmb_AbteilungenBez);
-    QTRY_VERIFY(ui->cmb_BearbeiterBez->hasFocus());
+    QTest::keyClicks(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez"), QStringLiteral("l"));
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")->text(), QStringLiteral("Lager"));
+    tab(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez"));
+    QTRY_VERIFY(byName<LookupComboBox>(Form3, "cmb_BearbeiterBez")->hasFocus());
     QCOMPARE(contract("Abteilung").toInt(), 22);
-    QCOMPARE(itemsOf(ui->cmb_BearbeiterBez), (QStringList{" ", "Krause"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_BearbeiterBez")), (QStringList{" ", "Krause"}));
 
-    LookupComboBox *partner = ui->cmb_VPartnerBez;
-    ui->cmb_AnsprechpartnerBez->setText(QStringLiteral("Meier"));
+    LookupComboBox *partner = byName<LookupComboBox>(Form3, "cmb_VPartnerBez");
+    byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez")->setText(QStringLiteral("Meier"));
     enter(partner);
     QTest::keyClicks(partner, QStringLiteral("Partner B"));
     tab(partner);
-    QTRY_VERIFY(ui->cmb_AnsprechpartnerBez->hasFocus());
+    QTRY_VERIFY(byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez")->hasFocus());
     QCOMPARE(contract("VPartner").toInt(), 41);
     QVERIFY(contract("Ansprechpartner").isNull());
-    QCOMPARE(ui->cmb_AnsprechpartnerBez->text(), QString());
-    QCOMPARE(itemsOf(ui->cmb_AnsprechpartnerBez), (QStringList{" ", "Berg"}));
-    QTest::keyClicks(ui->cmb_AnsprechpartnerBez, QStringLiteral("b"));
-    QTest::keyClick(ui->cmb_AnsprechpartnerBez, Qt::Key_Return);
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez")->text(), QString());
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez")), (QStringList{" ", "Berg"}));
+    QTest::keyClicks(byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez"), QStringLiteral("b"));
+    QTest::keyClick(byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez"), Qt::Key_Return);
     QTRY_COMPARE(contract("Ansprechpartner").toInt(), 51);
     QCOMPARE(dlg().messages().size(), 0);
 }
 
 void TstLookupFields::titlesOfTheUserDefinedFields()
 {
-    QCOMPARE(ui->Label25->text(), QStringLiteral("Kostenstelle:"));
+    QCOMPARE(byName<QLabel>(Form3, "Label25")->text(), QStringLiteral("Kostenstelle:"));
     Form1->BenDefFelderaktualisieren();
-    QCOMPARE(ui->Label25->text(), QStringLiteral("Kostenstelle:"));
-    QVERIFY(ui->Label34->text().endsWith(QLatin1Char(':')));
-    QVERIFY(ui->Label34->text() != QStringLiteral("Benutzer definiert10:"));
+    QCOMPARE(byName<QLabel>(Form3, "Label25")->text(), QStringLiteral("Kostenstelle:"));
+    QVERIFY(byName<QLabel>(Form3, "Label34")->text().endsWith(QLatin1Char(':')));
+    QVERIFY(byName<QLabel>(Form3, "Label34")->text() != QStringLiteral("Benutzer definiert10:"));
 }
 
 QV_MAIN_BOTH_BACKENDS(TstLookupFields, QApplication)

@@ -4,7 +4,7 @@
 // cannot be added, the cascades company -> department -> clerk and
 // partner -> contact, and the notice and follow-up dates.
 #include "tests/support/scripteddialogs.h"
-#include "app/globals.h"
+#include "data/programvalues.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"

@@ -3,8 +3,10 @@
 // five fillers that follow a contract (blank items, duplicates kept, a
 // department of another company, a key with no row), the template chooser
 // and the refill after an auto-refresh.
-#include "app/globals.h"
+#include "tests/support/byname.h"
+#include "data/programvalues.h"
 #include "app/tform1.h"
+#include "editor/lookuplists.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"
@@ -12,7 +14,6 @@
 #include "editor/tform3.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm3.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -59,11 +60,11 @@ void loadContract(int id)
 
 void fillForContract()
 {
-    Form1->cbb_Unternehmen();
-    Form1->cbb_Abteilung();
-    Form1->cbb_Bearbeiter();
-    Form1->cbb_Vertragspartner();
-    Form1->cbb_Ansprechpartner();
+    Form1->lookupLists()->cbb_Unternehmen();
+    Form1->lookupLists()->cbb_Abteilung();
+    Form1->lookupLists()->cbb_Bearbeiter();
+    Form1->lookupLists()->cbb_Vertragspartner();
+    Form1->lookupLists()->cbb_Ansprechpartner();
 }
 } // namespace
 
@@ -114,28 +115,27 @@ void TstLookupLists::exec(const QString &sql)
 
 void TstLookupLists::listsAtStart()
 {
-    Ui::TForm3 *ui = Form3->ui;
     // every name of the companies, blank ones too, by name
-    QCOMPARE(itemsOf(ui->cmb_UnternehmenBez), (QStringList{" ", "", " ", "alpha", "Nord GmbH", "Nord GmbH", "Süd AG"}));
-    QCOMPARE(itemsOf(ui->cmb_VPartnerBez), (QStringList{" ", "Partner A", "Partner B"}));
-    QCOMPARE(itemsOf(ui->cmb_LagerBez), (QStringList{" ", "Archiv", "Keller", "Keller"}));
-    QCOMPARE(itemsOf(ui->cmb_KFrist), (QStringList{" ", "1 Monat", "12 Monate", "2 Wochen", "3 Monate", "4 Wochen", "6 Monate"}));
-    QCOMPARE(itemsOf(ui->cmb_VArtBez),
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")), (QStringList{" ", "", " ", "alpha", "Nord GmbH", "Nord GmbH", "Süd AG"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_VPartnerBez")), (QStringList{" ", "Partner A", "Partner B"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_LagerBez")), (QStringList{" ", "Archiv", "Keller", "Keller"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_KFrist")), (QStringList{" ", "1 Monat", "12 Monate", "2 Wochen", "3 Monate", "4 Wochen", "6 Monate"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_VArtBez")),
              (QStringList{" ", "Dienstleistung", "Lieferung", "Lizenz", "Miete / Leasing", "Versicherung", "Wartung"}));
-    QCOMPARE(itemsOf(ui->cmb_StatusBez), (QStringList{" ", "aktiv", "beendet", "gekündigt", "in Vorbereitung"}));
-    QCOMPARE(itemsOf(ui->cmb_moeglich),
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_StatusBez")), (QStringList{" ", "aktiv", "beendet", "gekündigt", "in Vorbereitung"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_moeglich")),
              (QStringList{" ", "Halbjahresende", "Jahresende", "Monatsende", "Quartalsende", "Vertragsende"}));
     // the order the database delivers
-    QCOMPARE(itemsOf(ui->cmb_ZWeiseBez),
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_ZWeiseBez")),
              (QStringList{" ", "monatlich", "vierteljährlich", "halbjährlich", "jährlich", "einmalig"}));
-    QCOMPARE(itemsOf(ui->cmb_Currency), (QStringList{" ", "EUR", "USD", "CHF", "GBP", "EUR"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_Currency")), (QStringList{" ", "EUR", "USD", "CHF", "GBP", "EUR"}));
     // no contract is loaded at start: nothing chosen, and the dependent
     // lists are not filled yet
     for (int slot = 0; slot < lookup::SlotCount; ++slot)
         QCOMPARE(Form3->lookupField(slot)->text(), QString());
-    QCOMPARE(ui->cmb_AbteilungenBez->count(), 0);
-    QCOMPARE(ui->cmb_BearbeiterBez->count(), 0);
-    QCOMPARE(ui->cmb_AnsprechpartnerBez->count(), 0);
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")->count(), 0);
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_BearbeiterBez")->count(), 0);
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez")->count(), 0);
 }
 
 void TstLookupLists::masterTablesOpened()
@@ -184,23 +184,22 @@ void TstLookupLists::fillersFollowTheContract_data()
 void TstLookupLists::fillersFollowTheContract()
 {
     QFETCH(int, contract);
-    Ui::TForm3 *ui = Form3->ui;
     // another contract first: nothing of it may be left over
     loadContract(contract == 1 ? 4 : 1);
     fillForContract();
     loadContract(contract);
     fillForContract();
-    QTEST(ui->cmb_UnternehmenBez->text(), "company");
-    QTEST(itemsOf(ui->cmb_AbteilungenBez), "departments");
-    QTEST(ui->cmb_AbteilungenBez->text(), "department");
-    QTEST(itemsOf(ui->cmb_BearbeiterBez), "clerks");
-    QTEST(ui->cmb_BearbeiterBez->text(), "clerk");
-    QTEST(ui->cmb_VPartnerBez->text(), "partner");
-    QTEST(itemsOf(ui->cmb_AnsprechpartnerBez), "contacts");
-    QTEST(ui->cmb_AnsprechpartnerBez->text(), "contact");
+    QTEST(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")->text(), "company");
+    QTEST(itemsOf(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")), "departments");
+    QTEST(byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")->text(), "department");
+    QTEST(itemsOf(byName<LookupComboBox>(Form3, "cmb_BearbeiterBez")), "clerks");
+    QTEST(byName<LookupComboBox>(Form3, "cmb_BearbeiterBez")->text(), "clerk");
+    QTEST(byName<LookupComboBox>(Form3, "cmb_VPartnerBez")->text(), "partner");
+    QTEST(itemsOf(byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez")), "contacts");
+    QTEST(byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez")->text(), "contact");
     // the company and partner lists hold the whole table
-    QCOMPARE(ui->cmb_UnternehmenBez->count(), 7);
-    QCOMPARE(ui->cmb_VPartnerBez->count(), 3);
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")->count(), 7);
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_VPartnerBez")->count(), 3);
     // a chosen clerk and contact leave their tables on that row; a chosen
     // department leaves its table unnarrowed
     if (contract == 4) {
@@ -212,43 +211,40 @@ void TstLookupLists::fillersFollowTheContract()
 
 void TstLookupLists::templateChooser()
 {
-    Ui::TForm3 *ui = Form3->ui;
-    Form1->cbb_ContractTemplates();
-    QCOMPARE(ui->cbb_Templates->count(), 0);
-    QCOMPARE(ui->cbb_Templates->currentIndex(), -1);
+    Form1->lookupLists()->cbb_ContractTemplates();
+    QCOMPARE(byName<QComboBox>(Form3, "cbb_Templates")->count(), 0);
+    QCOMPARE(byName<QComboBox>(Form3, "cbb_Templates")->currentIndex(), -1);
 
     exec(QStringLiteral("INSERT INTO ContractTemplates (ID, Title) VALUES (7, 'Wartung'), (8, 'Miete'), (9, '')"));
-    QSignalSpy chosen(ui->cbb_Templates, &QComboBox::currentIndexChanged);
-    Form1->cbb_ContractTemplates();
-    QCOMPARE(itemsOf(ui->cbb_Templates), (QStringList{"", "Miete", "Wartung"}));
-    QCOMPARE(itemsOf(ui->cbb_templatesID), (QStringList{"9", "8", "7"}));
-    QCOMPARE(ui->cbb_Templates->currentIndex(), -1);
+    QSignalSpy chosen(byName<QComboBox>(Form3, "cbb_Templates"), &QComboBox::currentIndexChanged);
+    Form1->lookupLists()->cbb_ContractTemplates();
+    QCOMPARE(itemsOf(byName<QComboBox>(Form3, "cbb_Templates")), (QStringList{"", "Miete", "Wartung"}));
+    QCOMPARE(itemsOf(byName<QComboBox>(Form3, "cbb_templatesID")), (QStringList{"9", "8", "7"}));
+    QCOMPARE(byName<QComboBox>(Form3, "cbb_Templates")->currentIndex(), -1);
     QCOMPARE(chosen.size(), 0); // filling chooses no template
-    QVERIFY(!ui->cbb_templatesID->isVisibleTo(Form3));
+    QVERIFY(!byName<QComboBox>(Form3, "cbb_templatesID")->isVisibleTo(Form3));
 
     // a chosen template is no longer chosen after a refill
-    ui->cbb_Templates->setCurrentIndex(1);
+    byName<QComboBox>(Form3, "cbb_Templates")->setCurrentIndex(1);
     chosen.clear();
-    Form1->cbb_ContractTemplates();
-    QCOMPARE(ui->cbb_Templates->currentIndex(), -1);
+    Form1->lookupLists()->cbb_ContractTemplates();
+    QCOMPARE(byName<QComboBox>(Form3, "cbb_Templates")->currentIndex(), -1);
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen[0][0].toInt(), -1);
 }
 
 void TstLookupLists::refillAfterAutoRefresh()
 {
-    QCOMPARE(Form1->editorLookupFillers.size(), 7);
-    Ui::TForm3 *ui = Form3->ui;
-    ui->cmb_LagerBez->setText(QStringLiteral("Keller"));
+    byName<LookupComboBox>(Form3, "cmb_LagerBez")->setText(QStringLiteral("Keller"));
     exec(QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung) VALUES (64, 'Dachboden')"));
     exec(QStringLiteral("INSERT INTO Waehrung (CID, Bezeichnung) VALUES (7, 'JPY')"));
     exec(QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (15, 'Neu AG')"));
     Form1->btn_refreshClick();
-    QTRY_COMPARE(itemsOf(ui->cmb_LagerBez), (QStringList{" ", "Archiv", "Dachboden", "Keller", "Keller"}));
-    QCOMPARE(itemsOf(ui->cmb_Currency), (QStringList{" ", "EUR", "USD", "CHF", "GBP", "EUR", "JPY"}));
-    QCOMPARE(ui->cmb_LagerBez->text(), QString()); // a plain filler empties its field
+    QTRY_COMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_LagerBez")), (QStringList{" ", "Archiv", "Dachboden", "Keller", "Keller"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_Currency")), (QStringList{" ", "EUR", "USD", "CHF", "GBP", "EUR", "JPY"}));
+    QCOMPARE(byName<LookupComboBox>(Form3, "cmb_LagerBez")->text(), QString()); // a plain filler empties its field
     // the company list is not one of the seven
-    QVERIFY(!itemsOf(ui->cmb_UnternehmenBez).contains(QStringLiteral("Neu AG")));
+    QVERIFY(!itemsOf(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")).contains(QStringLiteral("Neu AG")));
 }
 
 QV_MAIN_BOTH_BACKENDS(TstLookupLists, QApplication)

@@ -1,6 +1,6 @@
 #pragma once
-// Databases for tests: a private copy of the template database, and the
-// data module connected to it.
+// A whole program run for a test, over the database fixtures.
+#include "tests/support/dbfixtures.h"
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
 
@@ -8,20 +8,10 @@
 #include <QStringList>
 #include <memory>
 
-class TDM;
 class QTemporaryDir;
 
 
 namespace fixtures {
-
-// Copies the built template database into dir; returns the copy's path.
-QString copyTemplate(const QTemporaryDir &dir);
-
-// Points dm's connection at the SQLite file and opens it.
-void connectSqlite(TDM &dm, const QString &file);
-
-// Runs statements on dm's connection, failing the test on an error.
-void execAll(TDM &dm, const QStringList &statements);
 
 // A whole program run for a test: HOME and the all-users folder in a fresh
 // temporary folder, passwords in memory, every message box scripted, no
@@ -57,13 +47,5 @@ private:
     bool m_started = false;
     QString m_mariaDb;
 };
-
-// The values of one field of the contract list, in list order.
-QStringList listValues(const QString &field);
-
-void writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
-// Runs statements on a SQLite file through a connection of its own.
-void sqliteExec(const QString &file, const QStringList &statements);
 
 } // namespace fixtures

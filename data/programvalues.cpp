@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "data/programvalues.h"
 
 QString &AppDir = Program.paths.AppDir;
 QString &ProgName = Program.paths.ProgName;

@@ -1,6 +1,7 @@
 #pragma once
-// The program-wide values under their old free names: each is a reference to
-// its member of Program (data/programstate.h).
+// Each program-wide value under its own name, for code that reads better
+// with the short name: a reference to its member of Program
+// (data/programstate.h), never a copy.
 #include "data/programstate.h"
 
 extern QString &AppDir;
@@ -52,5 +53,3 @@ extern std::array<QString, 10> &BenDefTitles;
 
 extern QString &ReportTitle;
 extern QString &ReportPeriod;
-
-inline void resetGlobals() { resetProgramState(); }

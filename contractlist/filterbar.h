@@ -1,0 +1,58 @@
+#pragma once
+// The filter bar under the contract grid: one criterion, one value, start
+// and stop. Every typed or picked value reaches the database as a parameter.
+//
+// Criteria (ComboBox1's items): 0 none, 1 title, 2 type, 3 status,
+// 4 category, 5 number, 6 storage, 7 company, 8 department, 9 clerk,
+// 10 partner, 11 contact, 12 costs or revenue, 13 end on, 14 end from,
+// 15 end before, 16 due follow-ups.
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+class DateEditEmpty;
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class TDM;
+enum class Provider;
+
+class FilterBar : public QObject {
+    Q_OBJECT
+public:
+    struct Widgets {
+        QComboBox *criterion = nullptr;  // ComboBox1
+        QComboBox *names = nullptr;      // ComboBox2: the names of a key criterion
+        QComboBox *keys = nullptr;       // ComboBox3 (hidden): their keys, in the same order
+        QComboBox *costs = nullptr;      // ComboBox4: "Kosten" or "Erträge"
+        QLineEdit *text = nullptr;       // Edit1
+        DateEditEmpty *date = nullptr;   // DateEdit1
+        QAbstractButton *start = nullptr; // btn_StartFilter
+        QAbstractButton *stop = nullptr;  // btn_StopFilter
+    };
+    FilterBar(const Widgets &widgets, TDM &dm, QObject *parent = nullptr);
+
+    void ComboBox1Change();
+    void QVOfficeButton28Click(); // start the filter
+    void QVOfficeButton27Click(); // stop the filter
+
+    // The bar as after starting the criterion "Wiedervorlagen" whose rows the
+    // list already shows (the follow-up check at start).
+    void showFollowUpsRunning();
+    // The whole list, unfiltered.
+    void openFullList();
+
+    // The SQL text of a started criterion, for the back end in use.
+    static QStringList filterSql(int criterion);
+    // A typed text as a LIKE pattern "text%" that means the same on every
+    // back end: "%" and "_" stay wildcards, everything else is literal.
+    static QString likePrefixPattern(Provider provider, const QString &text);
+    static QDateTime endOfDay(const QDate &day);
+
+private:
+    void running();
+    void idle();
+
+    Widgets m_w;
+    TDM &m_dm;
+};

@@ -1,0 +1,93 @@
+#include "tests/support/dbfixtures.h"
+
+#include "data/datamodule.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace fixtures {
+
+void execOn(QSqlDatabase &db, const QStringList &statements)
+{
+    for (const QString &s : statements) {
+        QSqlQuery q(db);
+        if (!q.exec(s))
+            throw std::runtime_error((q.lastError().text() + QStringLiteral(": ") + s).toStdString());
+    }
+}
+
+QString copyTemplate(const QTemporaryDir &dir)
+{
+    return testsupport::copyTemplateDatabase(dir.path());
+}
+
+void connectSqlite(TDM &dm, const QString &file)
+{
+    ConnectionParams p;
+    p.provider = Provider::SQLite;
+    p.database = file;
+    dm.ADOConnection1->setParams(p);
+    dm.ADOConnection1->open();
+}
+
+void execAll(TDM &dm, const QStringList &statements)
+{
+    QSqlDatabase db = dm.ADOConnection1->db();
+    execOn(db, statements);
+}
+
+void sqliteExec(const QString &file, const QStringList &statements)
+{
+    const QString conn = QStringLiteral("fixtures_sqliteExec");
+    std::string failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            failure = db.lastError().text().toStdString();
+        } else {
+            try {
+                execOn(db, statements);
+            } catch (const std::runtime_error &e) {
+                failure = e.what();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+}
+
+QStringList listValues(const QString &field)
+{
+    QStringList out;
+    Dataset *ds = DM->VTabelle;
+    const int col = ds->fieldIndex(field);
+    for (int i = 0; i < ds->recordCount(); ++i)
+        out << ds->valueAt(i, col).toString();
+    return out;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(("cannot write " + path).toStdString());
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace fixtures

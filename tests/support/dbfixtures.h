@@ -1,0 +1,36 @@
+#pragma once
+// Databases for tests: a private copy of the template database, the data
+// module connected to it, and statements run on it.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+class QTemporaryDir;
+class TDM;
+
+namespace fixtures {
+
+// Copies the built template database into dir; returns the copy's path.
+QString copyTemplate(const QTemporaryDir &dir);
+
+// Points dm's connection at the SQLite file and opens it.
+void connectSqlite(TDM &dm, const QString &file);
+
+// Runs statements on a connection, one after the other; throws
+// std::runtime_error with the database's text and the failing statement.
+void execOn(QSqlDatabase &db, const QStringList &statements);
+// The same on dm's connection.
+void execAll(TDM &dm, const QStringList &statements);
+
+// Runs statements on a SQLite file through a connection of its own; throws
+// like execAll.
+void sqliteExec(const QString &file, const QStringList &statements);
+
+// The values of one field of the contract list (DM->VTabelle), in list order.
+QStringList listValues(const QString &field);
+
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+} // namespace fixtures
