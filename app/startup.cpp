@@ -16,9 +16,29 @@
 #include "widgets/dialogs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 int StartupSequence::PauseMs = 500;
+
+QRect StartupSequence::fitOnScreen(const QRect &stored, const QSize &minimum, const QRect &screen)
+{
+    // Sizes in 64 bits: a hand-edited file may hold anything an int holds.
+    const auto clamp = [](qint64 v, qint64 lo, qint64 hi) { return std::max(lo, std::min(v, std::max(lo, hi))); };
+    if (screen.isEmpty()) {
+        return QRect(stored.left(), stored.top(), std::max(stored.width(), minimum.width()),
+                     std::max(stored.height(), minimum.height()));
+    }
+    const int w = int(clamp(stored.width(), minimum.width(), screen.width()));
+    const int h = int(clamp(stored.height(), minimum.height(), screen.height()));
+    // the whole window on the screen where it fits, its top left corner always
+    const int x = int(clamp(stored.left(), screen.left(), qint64(screen.left()) + screen.width() - w));
+    const int y = int(clamp(stored.top(), screen.top(), qint64(screen.top()) + screen.height() - h));
+    return QRect(x, y, w, h);
+}
 
 void StartupSequence::FormCreate()
 {
@@ -35,8 +55,11 @@ void StartupSequence::FormCreate()
             provideTemplateDatabase();
 
         if (const auto g = readWindowGeometry(cp)) {
-            m_w.move(g->left, g->top);
-            m_w.resize(std::max(g->width, m_w.minimumWidth()), std::max(g->height, m_w.minimumHeight()));
+            const QRect r = fitOnScreen(QRect(g->left, g->top, g->width, g->height), m_w.minimumSize(),
+                                        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                                         : QRect());
+            m_w.move(r.topLeft());
+            m_w.resize(r.size());
             m_w.setWindowState(g->fullScreen ? (m_w.windowState() | Qt::WindowFullScreen)
                                              : (m_w.windowState() & ~Qt::WindowFullScreen));
         }
@@ -159,9 +182,32 @@ void StartupSequence::FormShow()
     }
 }
 
-void StartupSequence::run()
+void StartupSequence::showWhenOnScreen()
 {
-    Program.run.RefreshRunning = false;
+    if (m_scheduled || !Program.run.StartupPending)
+        return;
+    m_scheduled = true;
+    showStartPanel(); // part of the window's first paint
+    QTimer::singleShot(0, &m_w, [this] { runOnceExposed(0); });
+}
+
+void StartupSequence::runOnceExposed(int waited)
+{
+    // The window system maps the window after its show event; the steps
+    // wait for that (a little while at most), so that the start panel and
+    // each status text are on screen before their step runs.
+    const QWindow *window = m_w.windowHandle();
+    if (window && !window->isExposed() && waited < MaxExposeWaitMs) {
+        QTimer::singleShot(ExposePollMs, &m_w, [this, waited] { runOnceExposed(waited + ExposePollMs); });
+        return;
+    }
+    m_w.repaint();
+    m_scheduled = false;
+    FormShow();
+}
+
+void StartupSequence::showStartPanel()
+{
     m_w.ui->img_Apple->hide();
     m_w.ui->img_WIN->hide();
     m_w.ui->grd_export->hide();
@@ -185,13 +231,22 @@ void StartupSequence::run()
                                      int((m_w.height() - m_w.ui->pnl_StartingStatus->height()) * 0.5));
     m_w.ui->pnl_StartingStatus->show();
     m_w.ui->pnl_StartingStatus->raise();
+}
 
+void StartupSequence::run()
+{
+    Program.run.RefreshRunning = false;
+    showStartPanel();
     setStatus(QStringLiteral("Verbinde mit Datenbank..."));
     connectDatabase();
     if (Program.run.DBConnectFailed) {
         dialogs::showMessage(QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
-        if (m_w.frm_DB)
-            m_w.frm_DB->show();
+        if (QWidget *dialog = m_w.frm_DB) {
+            // over the main window, which is on screen by now
+            dialog->show();
+            dialog->raise();
+            dialog->activateWindow();
+        }
         return;
     }
     pause();

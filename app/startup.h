@@ -6,6 +6,7 @@
 // titles of the user-defined fields, open the master tables, extend the
 // self-renewing contracts, fill the editor's lookup lists, and by the login
 // mode open the user interface or show a login panel (FormShow).
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -19,12 +20,27 @@ public:
     static int PauseMs;
 
     void FormCreate();
+    // Runs the steps now (when the start-up is pending).
     void FormShow();
+    // The main window's own show: the start panel now, the steps as soon as
+    // the window is on screen.
+    void showWhenOnScreen();
+    // True from showWhenOnScreen() until the steps begin.
+    bool scheduled() const { return m_scheduled; }
     void checkdb();
     void ReadConfig();
     void setStatus(const QString &text);
 
+    // The stored geometry made to fit the screen: at least the window's
+    // minimum, at most the screen (unless the minimum is larger), and on it.
+    static QRect fitOnScreen(const QRect &stored, const QSize &minimum, const QRect &screen);
+
 private:
+    static constexpr int ExposePollMs = 10;
+    static constexpr int MaxExposeWaitMs = 2000;
+
+    void runOnceExposed(int waited);
+    void showStartPanel();
     void run();
     void pause();
     void connectDatabase();
@@ -34,4 +50,5 @@ private:
     void hideStartPanel();
 
     TForm1 &m_w;
+    bool m_scheduled = false;
 };

@@ -170,7 +170,7 @@ void TForm1::showEvent(QShowEvent *event)
     // The window system's own show (restoring a minimised window) is no
     // new showing of the window.
     if (!event->spontaneous())
-        FormShow();
+        m_startup->showWhenOnScreen();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -690,6 +690,8 @@ int main(int argc, char **argv)
         createWindows();
         Form1->resize(1400, 900);
         Form1->show();
+        while (Form1->startup().scheduled()) // the start-up runs once the window is on screen
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
         if (StartupPending)
             fail("the program did not start: " + dialogs.messageTexts().join(QStringLiteral(" | ")).toStdString());

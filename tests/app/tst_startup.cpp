@@ -18,6 +18,9 @@
 #include "tests/support/testsupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -30,6 +33,20 @@ using fixtures::writeFile;
 
 namespace {
 const QByteArray Bom("\xEF\xBB\xBF");
+
+// Records the text of a label each time it is painted.
+class PaintRecorder : public QObject {
+public:
+    QStringList painted;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto *label = qobject_cast<QLabel *>(watched))
+                if (painted.isEmpty() || painted.last() != label->text())
+                    painted << label->text();
+        return false;
+    }
+};
 } // namespace
 
 class TstStartup : public QObject {
@@ -53,6 +70,10 @@ private slots:
     void geometryAndFullScreen();
     void folderThatCannotBeCreated();
     void databaseDialogDisablesListAndToolbar();
+    void statusTextsPaintedBeforeTheirSteps();
+    void geometryFitsTheScreen_data();
+    void geometryFitsTheScreen();
+    void databaseDialogInFrontAfterFailedConnection();
 
 private:
     void start() { m_run->start(); }
@@ -273,7 +294,7 @@ void TstStartup::failedConnection()
     // showing the window again does not run the sequence twice per show
     Form1->hide();
     Form1->show();
-    QCOMPARE(m_dialogs->messages().size(), 2);
+    QTRY_COMPARE(m_dialogs->messages().size(), 2);
 }
 
 void TstStartup::databaseWithoutVersionTable()
@@ -336,6 +357,51 @@ void TstStartup::databaseDialogDisablesListAndToolbar()
     frm_DB->close();
     QVERIFY(byName<QFrame>(Form1, "pnl_Back")->isEnabled());
     QVERIFY(byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
+}
+
+void TstStartup::statusTextsPaintedBeforeTheirSteps()
+{
+    m_run->prepareDatabase({QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('fällig', '2000-01-01 00:00:00')")});
+    m_dialogs->answerNext(dialogs::No); // the follow-up question
+    createWindows();
+    PaintRecorder recorder;
+    byName<QLabel>(Form1, "lbl_Status")->installEventFilter(&recorder);
+    Form1->show();
+    QTRY_VERIFY(!StartupPending);
+    // the empty start panel, then every status text, was on screen before
+    // its step ran
+    QCOMPARE(recorder.painted, (QStringList{QString(), QStringLiteral("Verbinde mit Datenbank..."), QStringLiteral("Überprüfe Datenbank..."),
+                                            QStringLiteral("Lese Konfiguration..."), QStringLiteral("Überprüfe Wiedervorlagen..."),
+                                            QStringLiteral("Aktiviere Benutzeroberfläche...")}));
+    QCOMPARE(m_dialogs->messages().size(), 1);
+    destroyWindows();
+}
+
+void TstStartup::geometryFitsTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("position");
+    QTest::newRow("largest int") << QByteArray("Left=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n");
+    QTest::newRow("far off the screen") << QByteArray("Left=-30000\nTop=90000\nWidth=1000\nHeight=700\n");
+    QTest::newRow("negative size") << QByteArray("Left=10\nTop=10\nWidth=-5\nHeight=-2147483648\n");
+}
+
+void TstStartup::geometryFitsTheScreen()
+{
+    QFETCH(QByteArray, position);
+    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\n" + position);
+    start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(Form1->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(Form1->x()).arg(Form1->y())
+                                                                  .arg(Form1->width()).arg(Form1->height())));
+    QVERIFY(Form1->width() >= 850 && Form1->height() >= 640);
+}
+
+void TstStartup::databaseDialogInFrontAfterFailedConnection()
+{
+    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=/nonexistent/folder/\n");
+    start();
+    QTRY_VERIFY(frm_DB->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(frm_DB));
 }
 
 QTEST_MAIN(TstStartup)

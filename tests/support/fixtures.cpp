@@ -8,6 +8,8 @@
 #include "data/programstate.h"
 #include "tests/support/testsupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -74,6 +76,12 @@ void ProgramRun::start()
     createWindows();
     m_started = true;
     Form1->show();
+    // the start-up runs once the window is on screen
+    QDeadlineTimer deadline(30000);
+    while (Form1 && Form1->startup().scheduled() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (Form1 && Form1->startup().scheduled())
+        throw std::runtime_error("the start-up did not begin within 30 s");
 }
 
 void ProgramRun::stop()
