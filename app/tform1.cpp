@@ -7,6 +7,7 @@
 #include "data/keychain.h"
 #include "widgets/opener.h"
 #include "data/paths.h"
+#include "users/useradministration.h"
 #include "ui_TForm1.h"
 
 #include <QAbstractButton>
@@ -89,6 +90,14 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
     setUpFilterBar();
     registerCommand(ui->men_close, [this] { men_closeClick(); });
     registerCommand(ui->mm_QuorvantaHelp, [this] { mm_QuorvantaHelpClick(); });
+    users = new UserAdministration(this, {[this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }});
+    registerCommand(ui->mm_UserNew, [this] { mm_UserNewClick(); });
+    registerCommand(ui->mm_UserEdit, [this] { btn_UserEditClick(); });
+    registerCommand(ui->mm_UserDelete, [this] { btn_UserDeleteClick(); });
+    registerCommand(ui->mm_UserChangePW, [this] { btn_UserPasswordClick(); });
+    registerCommand(ui->mm_UserUnlock, [this] { btn_unlockClick(); });
+    registerCommand(ui->mm_UserLock, [this] { btn_lockClick(); });
+    registerCommand(ui->mm_ChangePW, [this] { btn_passwordClick(); });
 
     FormCreate();
 }
@@ -242,6 +251,14 @@ void TForm1::mm_DBClick()
 }
 
 void TForm1::men_closeClick() { close(); }
+
+void TForm1::mm_UserNewClick() { users->mm_UserNewClick(); }
+void TForm1::btn_UserEditClick() { users->btn_UserEditClick(); }
+void TForm1::btn_UserDeleteClick() { users->btn_UserDeleteClick(); }
+void TForm1::btn_UserPasswordClick() { users->btn_UserPasswordClick(); }
+void TForm1::btn_unlockClick() { users->btn_unlockClick(); }
+void TForm1::btn_lockClick() { users->btn_lockClick(); }
+void TForm1::btn_passwordClick() { users->btn_passwordClick(); }
 
 void TForm1::AdvNavBarPanel1Click() { close(); }
 

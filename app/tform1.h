@@ -21,6 +21,8 @@ namespace Ui {
 class TForm1;
 }
 
+class UserAdministration;
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -114,6 +116,16 @@ public:
     // (none in view mode, for a new contract and without user login).
     editlock::Lock editorLock;
     qint64 editorContractKey = 0;
+
+    // --- user administration and passwords (users/) -----------------------------
+    UserAdministration *users = nullptr;
+    void mm_UserNewClick();
+    void btn_UserEditClick();
+    void btn_UserDeleteClick();
+    void btn_UserPasswordClick();
+    void btn_unlockClick();
+    void btn_lockClick();
+    void btn_passwordClick();
 
     // --- commands of the main window -------------------------------------------
     void Label2Click();
