@@ -113,6 +113,7 @@ private slots:
     void newUser_data();
     void newUser();
     void newUserWithoutRightsGroups();
+    void newUserWithoutRandomNumbers();
     void listPerMode_data();
     void listPerMode();
     void changeUser_data();
@@ -303,6 +304,36 @@ void TstUserAdministration::newUserWithoutRightsGroups()
     QCOMPARE(groups, 0);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Rechtegruppe fehlt!")});
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserID = 'emil'")), 0);
+}
+
+void TstUserAdministration::newUserWithoutRandomNumbers()
+{
+    startWith();
+    auto previous = passwordhash::setRandomSource([](unsigned char *, int) { return false; });
+    Tfrm_UserData *dlg = Form1->users->frm_UserData();
+    Ui::Tfrm_UserData *ui = dlg->ui;
+    bool stillOpen = false;
+    QString keptLastname;
+    modal::onNextModal([&](QDialog *) {
+        type(ui->edt_UserID, QStringLiteral("emil"));
+        type(ui->edt_Lastname, QStringLiteral("Eck"));
+        type(ui->edt_Firstname, QStringLiteral("Emil"));
+        chooseGroup(ui->cbb_rights, 1);
+        type(ui->edt_Password, QStringLiteral("Neu-Pass2"));
+        type(ui->edt_PWRepeat, QStringLiteral("Neu-Pass2"));
+        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        stillOpen = dlg->isVisible();
+        keptLastname = ui->edt_Lastname->text();
+    });
+    action(1)->trigger();
+    passwordhash::setRandomSource(std::move(previous));
+    QVERIFY(stillOpen);
+    QCOMPARE(keptLastname, QStringLiteral("Eck"));
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("Zufallszahlen")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserID = 'emil'")), 0);
+    QCOMPARE(DM->qry_users->state(), Dataset::State::Browse);
 }
 
 void TstUserAdministration::listPerMode_data()
