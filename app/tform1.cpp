@@ -15,6 +15,7 @@
 #include "editor/opening.h"
 #include "editor/tform3.h"
 #include "ui_TForm1.h"
+#include "users/useradministration.h"
 #include "widgets/opener.h"
 
 #include <QAbstractButton>
@@ -138,6 +139,15 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
     registerCommand(ui->mm_New, [this] { act_contractnewExecute(); });
     registerCommand(ui->mm_refresh, [this] { btn_refreshClick(); });
     registerCommand(abelleanpassen1, [this] { abelleanpassen1Click(); });
+
+    users = new UserAdministration(this, {[this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }});
+    registerCommand(ui->mm_UserNew, [this] { mm_UserNewClick(); });
+    registerCommand(ui->mm_UserEdit, [this] { btn_UserEditClick(); });
+    registerCommand(ui->mm_UserDelete, [this] { btn_UserDeleteClick(); });
+    registerCommand(ui->mm_UserChangePW, [this] { btn_UserPasswordClick(); });
+    registerCommand(ui->mm_UserUnlock, [this] { btn_unlockClick(); });
+    registerCommand(ui->mm_UserLock, [this] { btn_lockClick(); });
+    registerCommand(ui->mm_ChangePW, [this] { btn_passwordClick(); });
 }
 
 ContractListModel *TForm1::contractModel() const { return m_grid ? m_grid->contractModel() : nullptr; }
@@ -262,6 +272,14 @@ void TForm1::btn_contractchangeClick() { m_opening->Eintragaendern(); }
 void TForm1::Label8Click() { m_opening->Eintragaendern(); }
 void TForm1::Eintragaendern() { m_opening->Eintragaendern(); }
 void TForm1::act_contractnewExecute() { m_opening->act_contractnewExecute(); }
+
+void TForm1::mm_UserNewClick() { users->mm_UserNewClick(); }
+void TForm1::btn_UserEditClick() { users->btn_UserEditClick(); }
+void TForm1::btn_UserDeleteClick() { users->btn_UserDeleteClick(); }
+void TForm1::btn_UserPasswordClick() { users->btn_UserPasswordClick(); }
+void TForm1::btn_unlockClick() { users->btn_unlockClick(); }
+void TForm1::btn_lockClick() { users->btn_lockClick(); }
+void TForm1::btn_passwordClick() { users->btn_passwordClick(); }
 
 void TForm1::Label2Click() { deleteSelectedContract(*m_dm, *m_refresh, ui->DBAdvGrid1); }
 void TForm1::abelleanpassen1Click()

@@ -22,6 +22,7 @@ class QTimer;
 class StartupSequence;
 class TDM;
 class TForm3;
+class UserAdministration;
 
 namespace Ui {
 class TForm1;
@@ -88,6 +89,16 @@ public:
     void Label8Click();
     void Eintragaendern();
     void act_contractnewExecute();
+
+    // User administration and passwords
+    UserAdministration *users = nullptr;
+    void mm_UserNewClick();
+    void btn_UserEditClick();
+    void btn_UserDeleteClick();
+    void btn_UserPasswordClick();
+    void btn_unlockClick();
+    void btn_lockClick();
+    void btn_passwordClick();
 
     // Commands around the list
     void Label2Click();

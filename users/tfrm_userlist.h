@@ -1,0 +1,38 @@
+#pragma once
+// The user list: the active users (for unlocking only the locked ones, for
+// locking only the others); its one action button changes, deletes,
+// unlocks, locks or sets the password of the chosen user, as
+// UserDialogMode says.
+#include <QDialog>
+
+class DatasetModel;
+class Tfrm_UserData;
+class Tfrm_UserPassword;
+
+namespace Ui {
+class Tfrm_Userlist;
+}
+
+class Tfrm_Userlist : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_Userlist(Tfrm_UserData *userData, Tfrm_UserPassword *userPassword, QWidget *parent = nullptr);
+    ~Tfrm_Userlist() override;
+
+    Ui::Tfrm_Userlist *ui;
+
+    void FormShow();
+    void AdvGlowButton1Click(); // the action button, and a double-click in the grid
+    void AdvGlowButton4Click(); // "Abbrechen"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool confirm(const QString &question) const;
+    void stamp(const QString &field, const QVariant &value, bool resetLogonCount);
+
+    Tfrm_UserData *m_userData;
+    Tfrm_UserPassword *m_userPassword;
+    DatasetModel *m_model = nullptr;
+};

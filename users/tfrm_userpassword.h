@@ -1,0 +1,28 @@
+#pragma once
+// The set-password dialog: a new password for the user on the current row
+// of the data module's users query, without the old one. The opener
+// empties the fields and positions the query.
+#include <QDialog>
+
+namespace Ui {
+class Tfrm_UserPassword;
+}
+
+class Tfrm_UserPassword : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_UserPassword(QWidget *parent = nullptr);
+    ~Tfrm_UserPassword() override;
+
+    Ui::Tfrm_UserPassword *ui;
+
+    void clearFields();
+    void FormShow();
+    void AdvGlowButton1Click(); // "Speichern"
+    void AdvGlowButton4Click(); // "Abbrechen"
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};

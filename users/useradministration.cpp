@@ -1,0 +1,83 @@
+#include "users/useradministration.h"
+
+#include "data/datamodule.h"
+#include "data/programstate.h"
+#include "users/tfrm_pwchange.h"
+#include "users/tfrm_userdata.h"
+#include "users/tfrm_userlist.h"
+#include "users/tfrm_userpassword.h"
+#include "users/userrights.h"
+#include "widgets/dialogs.h"
+#include "ui_Tfrm_Userlist.h"
+
+UserAdministration::UserAdministration(QWidget *mainWindow, Services services)
+    : QObject(mainWindow),
+      m_services(std::move(services)),
+      m_pwChange(new Tfrm_PWChange(mainWindow)),
+      m_userPassword(new Tfrm_UserPassword(mainWindow)),
+      m_userData(new Tfrm_UserData(mainWindow)),
+      m_userList(new Tfrm_Userlist(m_userData, m_userPassword, mainWindow))
+{
+}
+
+// The dialogs are children of the main window and go with it.
+UserAdministration::~UserAdministration() = default;
+
+bool UserAdministration::allowed(const QString &rightsColumn) const
+{
+    if (userrights::currentUserMay(*DM, rightsColumn))
+        return true;
+    dialogs::messageDlg(userrights::refusedMessage(), dialogs::MsgKind::Error, dialogs::Ok);
+    return false;
+}
+
+void UserAdministration::mm_UserNewClick()
+{
+    if (!allowed(QStringLiteral("UserNew")))
+        return;
+    Program.modes.UserDialogMode = 1;
+    DM->tbl_rights->open();
+    DM->qry_users->setSql(QStringLiteral("SELECT * FROM Users"));
+    DM->qry_users->open();
+    m_userData->clearPasswords();
+    m_userData->exec();
+}
+
+void UserAdministration::showList(quint8 mode, const QString &rightsColumn, const QString &actionText)
+{
+    if (!allowed(rightsColumn))
+        return;
+    Program.modes.UserDialogMode = mode;
+    m_userList->ui->AdvGlowButton1->setText(actionText);
+    m_userList->exec();
+}
+
+void UserAdministration::btn_UserEditClick() { showList(2, QStringLiteral("UserEdit"), QStringLiteral("MA ändern")); }
+
+void UserAdministration::btn_UserDeleteClick()
+{
+    showList(3, QStringLiteral("UserDelete"), QStringLiteral("MA löschen"));
+}
+
+void UserAdministration::btn_unlockClick() { showList(4, QStringLiteral("UserUnlock"), QStringLiteral("Entsperren")); }
+
+void UserAdministration::btn_lockClick() { showList(5, QStringLiteral("UserLock"), QStringLiteral("Sperren")); }
+
+void UserAdministration::btn_UserPasswordClick()
+{
+    showList(6, QStringLiteral("UserPWChnage"), QStringLiteral("Passwort ändern"));
+}
+
+void UserAdministration::btn_passwordClick()
+{
+    if (!userrights::userLoggedIn()) {
+        dialogs::messageDlg(userrights::refusedMessage(), dialogs::MsgKind::Error, dialogs::Ok);
+        return;
+    }
+    if (m_services.refreshOff)
+        m_services.refreshOff();
+    m_pwChange->clearFields();
+    m_pwChange->exec();
+    if (m_services.refreshOnByRule)
+        m_services.refreshOnByRule();
+}
