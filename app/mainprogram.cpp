@@ -23,6 +23,7 @@ void createWindows()
     Form19 = new TForm19(Form1);
     frm_DB = new Tfrm_DB(Form1);
     Form1->frm_DB = frm_DB;
+    QObject::connect(frm_DB, &Tfrm_DB::closed, Form1, &TForm1::dbDialogClosed);
 }
 
 void destroyWindows()

@@ -223,6 +223,8 @@ void TForm1::runStartup()
         ui->pnl_Details->show();
         StartupPending = false;
     } else if (mode == 1) {
+        // the database settings wait for the login, as everything else does
+        ui->mm_DB->setEnabled(false);
         hideStartPanel();
         ui->pnl_SimpleLogin->show();
         ui->Edit4->setFocus();
@@ -231,6 +233,7 @@ void TForm1::runStartup()
         MayEditContracts = true;
     } else {
         // 2, and any value the settings never write, is the user login
+        ui->mm_DB->setEnabled(false);
         hideStartPanel();
         ui->SMPN_Anmeldung->show();
         ui->Edit3->setFocus();

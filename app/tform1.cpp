@@ -241,6 +241,12 @@ void TForm1::mm_DBClick()
     }
 }
 
+void TForm1::dbDialogClosed()
+{
+    ui->pnl_Back->setEnabled(true);
+    ui->pnl_topbar->setEnabled(true);
+}
+
 void TForm1::men_closeClick() { close(); }
 
 void TForm1::AdvNavBarPanel1Click() { close(); }

@@ -160,6 +160,8 @@ public:
 
 public slots:
     void mm_DBClick();
+    // The database dialog went away: the list and the toolbar are usable again.
+    void dbDialogClosed();
     void men_closeClick();
     void mm_QuorvantaHelpClick();
     void AdvNavBarPanel1Click();

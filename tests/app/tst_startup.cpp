@@ -236,6 +236,8 @@ void TstStartup::optionsAndLoginDispatch()
     QCOMPARE(StdUnternehmen, 0);
     QVERIFY(FilesEnabled);
     QCOMPARE(MayEditContracts, panel != QLatin1String("user"));
+    // the database settings wait for the login when there is one
+    QCOMPARE(Form1->ui->mm_DB->isEnabled(), panel == QLatin1String("list"));
     if (panel == QLatin1String("simple")) {
         const QWidget *p = Form1->ui->pnl_SimpleLogin, *back = Form1->ui->pnl_Back;
         QCOMPARE(p->x(), int((back->width() - p->width()) * 0.5));
@@ -264,6 +266,7 @@ void TstStartup::failedConnection()
     QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
     QVERIFY(frm_DB->isVisible());
     QVERIFY(frm_DB->isModal() == false);
+    QVERIFY(Form1->ui->mm_DB->isEnabled());
     QVERIFY(StartupPending);
     QVERIFY(DBConnectFailed);
     QVERIFY(Form1->ui->pnl_StartingStatus->isVisible());
