@@ -82,6 +82,8 @@ QString mysqlScript(const QString &script, const QString &dbName)
     return s;
 }
 
+QString mssqlUseDatabase(const QString &dbName) { return QStringLiteral("USE %1").arg(mssqlId(dbName)); }
+
 QStringList passwordForms(Server server, const QString &password, bool backslashEscapes)
 {
     if (password.isEmpty())
@@ -93,6 +95,12 @@ QStringList passwordForms(Server server, const QString &password, bool backslash
     QStringList forms{password};
     if (written != password)
         forms << written;
+    if (server == Server::SQLServer) {
+        QString odbc = password;
+        odbc.replace(QLatin1Char('}'), QLatin1String("}}"));
+        if (!forms.contains(odbc))
+            forms << odbc;
+    }
     return forms;
 }
 

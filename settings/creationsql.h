@@ -49,8 +49,13 @@ QList<Step> mssqlSteps(const QString &dbName, const QString &user, const QString
 // case) replaced by the name.
 QString mysqlScript(const QString &script, const QString &dbName);
 
+// Run before the SQL Server script, so that its tables never land in
+// another database when the new one could not be made current.
+QString mssqlUseDatabase(const QString &dbName);
+
 // The forms in which a password can appear in a server's error text: as
-// typed and as written into the statements. Empty for an empty password.
+// typed, as written into the statements and (SQL Server) as written into
+// the ODBC connection string. Empty for an empty password.
 QStringList passwordForms(Server server, const QString &password, bool backslashEscapes);
 
 // The text with every occurrence of each secret replaced by "xxxxxxxx";

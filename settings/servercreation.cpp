@@ -60,6 +60,7 @@ bool loadScript(const Request &r, QStringList &statements, QString &problem)
         statements = sqlscript::splitStatements(script, sqlscript::Dialect::MySQL);
     } else {
         statements = sqlscript::splitStatements(script, sqlscript::Dialect::SQLServer);
+        statements.prepend(creationsql::mssqlUseDatabase(r.dbName));
     }
     return true;
 }

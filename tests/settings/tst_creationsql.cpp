@@ -97,6 +97,7 @@ void TstCreationSql::mssqlStatements()
                         "USE [Vertraege];\nEXEC sp_addrolemember N'db_owner', N'qv_user';")},
     };
     QCOMPARE(steps, golden);
+    QCOMPARE(mssqlUseDatabase(QStringLiteral("Vertraege")), QStringLiteral("USE [Vertraege]"));
 }
 
 void TstCreationSql::mssqlCreationConnectionString()
@@ -135,6 +136,7 @@ void TstCreationSql::masking()
     QCOMPARE(passwordForms(Server::MySQL, pw, true), (QStringList{pw, QStringLiteral("it''s\\\\x")}));
     QCOMPARE(passwordForms(Server::MySQL, QStringLiteral("plain"), true), QStringList{QStringLiteral("plain")});
     QCOMPARE(passwordForms(Server::SQLServer, pw, true), (QStringList{pw, QStringLiteral("it''s\\x")}));
+    QCOMPARE(passwordForms(Server::SQLServer, QStringLiteral("a}b"), true), (QStringList{"a}b", "a}}b"}));
     QVERIFY(passwordForms(Server::MySQL, QString(), true).isEmpty());
     const QString error = QStringLiteral("near 'it''s\\\\x' at line 1; it's\\x; it's");
     QCOMPARE(maskSecrets(error, passwordForms(Server::MySQL, pw, true) + QStringList{QString()}),
