@@ -48,6 +48,7 @@ private slots:
     void cleanup();
     void createsDatabaseAndLogin();
     void refusedConnection();
+    void sqlServerWithoutServer();
     void missingScript();
     void namesRefusedBeforeConnecting_data();
     void namesRefusedBeforeConnecting();
@@ -121,12 +122,16 @@ void TstServerCreation::createMySql(const QString &adminPassword)
 void TstServerCreation::createsDatabaseAndLogin()
 {
     Ui::Tfrm_DB *ui = dialog().ui;
+    // an earlier run's log: read into the dialog, not touched by a success
+    const QByteArray earlier = "01.02.26 10:00:00: ein früherer Fehler\n";
+    fixtures::writeFile(paths::creationLogFile(), earlier);
     QCOMPARE(ui->edt_MySQLPasswort->text(), Tfrm_DB::passwordMask());
     createMySql(testsupport::mariaDb().password);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Datenbank erfolgreich erstellt!")});
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Information);
     QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageMySQL));
-    QVERIFY(!QFile::exists(paths::creationLogFile()));
+    QCOMPARE(readFile(paths::creationLogFile()), earlier);
+    QCOMPARE(ui->Memo1->toPlainText(), QString::fromLocal8Bit(earlier).trimmed());
     // the administrator's connection is gone and its password with it
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("frm_DB_con_Create")));
     QVERIFY(ui->edt_MySQLAdminPasswort->text().isEmpty());
@@ -173,9 +178,11 @@ void TstServerCreation::createsDatabaseAndLogin()
     createMySql(testsupport::mariaDb().password);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Failed});
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
-    // the refused connection's text without a time, then the three failures with it
-    const QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 4);
+    // the earlier entry, the refused connection's text without a time, then
+    // the three failures with it
+    QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.takeFirst(), QString::fromLocal8Bit(earlier).trimmed());
     const QString stamp = QLocale::system().toString(QDate(2026, 12, 21), QLocale::ShortFormat) + QLatin1Char(' ')
         + QLocale::system().toString(QTime(23, 45, 6), QLocale::LongFormat) + QStringLiteral(": ");
     QVERIFY2(lines[0].contains(QStringLiteral("Access denied")) && !lines[0].startsWith(stamp), qPrintable(lines[0]));
@@ -184,13 +191,13 @@ void TstServerCreation::createsDatabaseAndLogin()
     QVERIFY2(lines[1].contains(m_db) && lines[1].contains(QStringLiteral("exists")), qPrintable(lines[1]));
     QVERIFY2(lines[2].contains(QStringLiteral("CREATE USER")), qPrintable(lines[2]));
     QVERIFY2(lines[3].contains(QStringLiteral("Erstellungsdatei, Anweisung")), qPrintable(lines[3]));
-    QCOMPARE(ui->Memo1->toPlainText(), lines.join(QLatin1Char('\n')));
+    QCOMPARE(ui->Memo1->toPlainText(), logText().trimmed());
     QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
 
     // a third run adds to the earlier entries
     m_run->dialogs().clearRecords();
     createMySql(testsupport::mariaDb().password);
-    QCOMPARE(logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 7);
+    QCOMPARE(logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 8);
     const QString log = logText();
     for (const QString &secret : {UserPassword, QStringLiteral("it''s"), testsupport::mariaDb().password, AdminMarker})
         QVERIFY2(!log.contains(secret), qPrintable(secret));
@@ -212,6 +219,34 @@ void TstServerCreation::refusedConnection()
     QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
     QVERIFY(ui->edt_MySQLAdminPasswort->text().isEmpty());
     m_db.clear(); // nothing was created
+}
+
+// The SQL Server page runs the same frame: a server that does not answer
+// (or no ODBC driver) is a failed connection with its text in the log.
+void TstServerCreation::sqlServerWithoutServer()
+{
+    Ui::Tfrm_DB *ui = dialog().ui;
+    ui->cbb_DBType->setCurrentIndex(2);
+    typeInto(ui->edt_MSSQLServername, QStringLiteral("127.0.0.1"));
+    typeInto(ui->edt_MSSQLPort, QStringLiteral("1"));
+    typeInto(ui->edt_MSSQLDatenbankname, m_db);
+    typeInto(ui->edt_MSSQLBenutzername, m_user);
+    typeInto(ui->edt_MSSQLPasswort, UserPassword);
+    QTest::mouseClick(ui->btn_MSSQLCresateDB, Qt::LeftButton);
+    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMSSQL));
+    QVERIFY(ui->edt_MSSQLAdmin->hasFocus());
+    QTest::keyClicks(ui->edt_MSSQLAdmin, QStringLiteral("sa"));
+    QTest::keyClick(ui->edt_MSSQLAdmin, Qt::Key_Tab);
+    QTest::keyClicks(ui->edt_MSSQLAdminPasswort, AdminMarker);
+    m_run->dialogs().answerNext(dialogs::Ok);
+    QTest::mouseClick(ui->btnCreateMSSQL, Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{NoConnection});
+    const QString log = logText();
+    QVERIFY(!log.trimmed().isEmpty());
+    QVERIFY(!log.contains(AdminMarker));
+    QVERIFY(!log.contains(UserPassword));
+    QVERIFY(ui->edt_MSSQLAdminPasswort->text().isEmpty());
+    m_db.clear();
 }
 
 void TstServerCreation::missingScript()
