@@ -65,7 +65,12 @@ Tfrm_DB::Tfrm_DB(QWidget *parent)
     connect(ui->cbb_DBType, &QComboBox::currentIndexChanged, this, &Tfrm_DB::cbb_DBTypeChange);
     connect(ui->btn_BrowseSQLite, &QToolButton::clicked, this, &Tfrm_DB::btn_BrowseSQLiteClick);
     // A folder typed by hand is checked as a chosen one is.
-    connect(ui->edt_DBPFad, &QLineEdit::editingFinished, this, &Tfrm_DB::CheckDBExists);
+    connect(ui->edt_DBPFad, &QLineEdit::editingFinished, this, [this] {
+        if (ui->edt_DBPFad->text().isEmpty())
+            showNoDatabaseHint(false);
+        else
+            CheckDBExists();
+    });
     connect(ui->btn_CopyDB, &QPushButton::clicked, this, &Tfrm_DB::btn_CopyDBClick);
     connect(ui->btn_CreateEmpty, &QPushButton::clicked, this, &Tfrm_DB::btn_CreateEmptyClick);
     connect(ui->btn_MySQLCreateDB, &QPushButton::clicked, this, &Tfrm_DB::btn_MySQLCreateDBClick);

@@ -187,6 +187,13 @@ void TstTfrmDb::browsingChecksTheFolder()
     typeInto(ui->edt_DBPFad, full);
     QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
     QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    typeInto(ui->edt_DBPFad, empty);
+    QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
+    QVERIFY(ui->lbl_NoDatabase->isVisible());
+    // an emptied field is no folder to check, as when the dialog opens
+    typeInto(ui->edt_DBPFad, QString());
+    QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
+    QVERIFY(!ui->lbl_NoDatabase->isVisible());
     QCOMPARE(m_run->dialogs().unscripted(), 0);
 }
 
