@@ -281,6 +281,8 @@ void StartupSequence::run()
         Program.run.StartupPending = false;
         break;
     case LoginKind::ProgramPassword:
+        // the database settings wait for the login, as everything else does
+        m_w.ui->mm_DB->setEnabled(false);
         hideStartPanel();
         m_w.ui->pnl_SimpleLogin->show();
         m_w.ui->Edit4->setFocus();
@@ -290,6 +292,7 @@ void StartupSequence::run()
         break;
     case LoginKind::UserLogin:
         // also any value the settings never write
+        m_w.ui->mm_DB->setEnabled(false);
         hideStartPanel();
         m_w.ui->SMPN_Anmeldung->show();
         m_w.ui->Edit3->setFocus();

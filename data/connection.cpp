@@ -208,7 +208,9 @@ QString Connection::odbcConnectionString(const ConnectionParams &p)
     // With a named instance the port is found by the server's browser service.
     if (p.port > 0 && !p.server.contains(QLatin1Char('\\')))
         parts << QStringLiteral("PORT=%1").arg(p.port);
-    parts << QStringLiteral("DATABASE=") + odbcQuote(p.database);
+    // Without a database the login's default database is used.
+    if (!p.database.isEmpty())
+        parts << QStringLiteral("DATABASE=") + odbcQuote(p.database);
     parts << QStringLiteral("UID=") + odbcQuote(p.user);
     parts << QStringLiteral("PWD=") + odbcQuote(p.password);
     parts << QStringLiteral("TDS_Version=7.4");

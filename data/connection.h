@@ -57,7 +57,8 @@ public:
     static QVariant toDb(Provider p, const QVariant &v);
 
     // ODBC connection string for SQL Server with every value quoted, so a
-    // ';' or '}' in a value cannot add attributes.
+    // ';' or '}' in a value cannot add attributes. An empty database leaves
+    // DATABASE out (the login's default database).
     static QString odbcConnectionString(const ConnectionParams &p);
     static QString odbcQuote(const QString &value);
 

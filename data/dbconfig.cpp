@@ -45,6 +45,14 @@ void writeServer(ConfigFile &ini, const char *section, const ServerSettings &in)
     ini.writeInteger(s(section), s(k::Port), in.port);
 }
 
+void removeAllUsersFile(const ConfigPaths &paths)
+{
+    if (QFileInfo::exists(paths.allUsersConfigFile) && !QFile::remove(paths.allUsersConfigFile))
+        throw ConfigFileError(QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelöscht werden.")
+                                  .arg(paths.allUsersConfigFile),
+                              paths.allUsersConfigFile);
+}
+
 void storePassword(keychain::PasswordStore &store, const QString &account, const QString &password)
 {
     if (password.isEmpty())
@@ -149,10 +157,7 @@ QString prepareDialogConfigFile(const ConfigPaths &paths, bool allUsers)
         makeFolder(paths.allUsersConfigDir);
         return paths.allUsersConfigFile;
     }
-    if (QFileInfo::exists(paths.allUsersConfigFile) && !QFile::remove(paths.allUsersConfigFile))
-        throw ConfigFileError(QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelöscht werden.")
-                                  .arg(paths.allUsersConfigFile),
-                              paths.allUsersConfigFile);
+    removeAllUsersFile(paths);
     makeFolder(QFileInfo(paths.dialogUserConfigFile).absolutePath());
     return paths.dialogUserConfigFile;
 }
@@ -176,5 +181,22 @@ void writeDialogConfigTo(const QString &file, const DialogConfig &config, keycha
 
 void writeDialogConfig(const ConfigPaths &paths, const DialogConfig &config, keychain::PasswordStore &store)
 {
-    writeDialogConfigTo(prepareDialogConfigFile(paths, config.allUsers), config, store);
+    if (config.allUsers) {
+        writeDialogConfigTo(prepareDialogConfigFile(paths, true), config, store);
+        // A per-user file keeps its own sections, but no password in the clear.
+        for (const QString &file : {paths.userConfigFile, paths.dialogUserConfigFile}) {
+            if (!isFile(file))
+                continue;
+            ConfigFile ini(file);
+            ini.deleteKey(s(k::MSSQL), s(k::Password));
+            ini.deleteKey(s(k::MySQL), s(k::Password));
+            ini.save();
+        }
+        return;
+    }
+    // The all-users file goes only once the per-user file holds the
+    // settings, so a refused save leaves the configuration as it was.
+    makeFolder(QFileInfo(paths.dialogUserConfigFile).absolutePath());
+    writeDialogConfigTo(paths.dialogUserConfigFile, config, store);
+    removeAllUsersFile(paths);
 }

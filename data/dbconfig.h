@@ -115,10 +115,9 @@ struct DialogConfig {
     ServerSettings mysql;
 };
 
-// The dialog's first step, which happens even when the dialog then declines
-// to save: for all users, create the all-users folder when missing and
-// return the all-users file; otherwise delete the all-users file if it
-// exists and return the dialog's per-user file.
+// The file the dialog writes: for all users, create the all-users folder
+// when missing and return the all-users file; otherwise delete the
+// all-users file if it exists and return the dialog's per-user file.
 QString prepareDialogConfigFile(const ConfigPaths &paths, bool allUsers);
 
 // The remaining steps on that file: write DatabasePath, the server sections'
@@ -128,5 +127,9 @@ QString prepareDialogConfigFile(const ConfigPaths &paths, bool allUsers);
 // the file is left unchanged.
 void writeDialogConfigTo(const QString &file, const DialogConfig &config, keychain::PasswordStore &store);
 
-// Both of the above.
+// Both of the above, in the order that loses nothing: for all users the
+// all-users file is written, and a per-user file loses its "Password" keys
+// (its other sections stay); otherwise the per-user file is written first
+// and the all-users file deleted only when that worked. When the keychain
+// refuses, both files stay as they were.
 void writeDialogConfig(const ConfigPaths &paths, const DialogConfig &config, keychain::PasswordStore &store);

@@ -257,6 +257,8 @@ void TstStartup::optionsAndLoginDispatch()
     QCOMPARE(StdUnternehmen, 0);
     QVERIFY(FilesEnabled);
     QCOMPARE(MayEditContracts, panel != QLatin1String("user"));
+    // the database settings wait for the login when there is one
+    QCOMPARE(byName<QAction>(Form1, "mm_DB")->isEnabled(), panel == QLatin1String("list"));
     if (panel == QLatin1String("simple")) {
         const QWidget *p = byName<QFrame>(Form1, "pnl_SimpleLogin"), *back = byName<QFrame>(Form1, "pnl_Back");
         QCOMPARE(p->x(), int((back->width() - p->width()) * 0.5));
@@ -285,6 +287,7 @@ void TstStartup::failedConnection()
     QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
     QVERIFY(frm_DB->isVisible());
     QVERIFY(frm_DB->isModal() == false);
+    QVERIFY(byName<QAction>(Form1, "mm_DB")->isEnabled());
     QVERIFY(StartupPending);
     QVERIFY(DBConnectFailed);
     QVERIFY(byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());

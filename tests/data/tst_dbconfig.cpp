@@ -407,8 +407,7 @@ private slots:
     // file written, the per-user file untouched.
     void dialog_allUsers()
     {
-        const QByteArray mine = "[Database]\nDBSource=4\n[MySQL]\nPassword=alt\n[WPosition]\nLeft=1\n";
-        writeBytes(m_paths.userConfigFile, mine);
+        writeBytes(m_paths.userConfigFile, "[Database]\nDBSource=4\n[MySQL]\nPassword=alt\n[WPosition]\nLeft=1\n");
         QVERIFY(!QFileInfo::exists(m_home->filePath("Shared")));
 
         DialogConfig d = sampleDialog(true);
@@ -416,7 +415,8 @@ private slots:
         writeDialogConfig(m_paths, d, m_store);
 
         QVERIFY(QFileInfo(m_paths.allUsersConfigDir).isDir());
-        QCOMPARE(readBytes(m_paths.userConfigFile), mine);
+        // the per-user file keeps its sections, but not the password in the clear
+        QCOMPARE(readBytes(m_paths.userConfigFile), kBom + "[Database]\nDBSource=4\n[MySQL]\n[WPosition]\nLeft=1\n");
         const StartConfig c = readStartConfig(m_paths, m_store);
         QVERIFY(c.fromAllUsersFile);
         QCOMPARE(c.dbSource, 1);

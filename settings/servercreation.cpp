@@ -1,0 +1,150 @@
+#include "settings/servercreation.h"
+
+#include "data/clock.h"
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "data/sqlscript.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace servercreation {
+
+namespace {
+
+QString errorText(const QSqlError &e)
+{
+    const QString t = e.databaseText().trimmed();
+    if (!t.isEmpty())
+        return t;
+    const QString d = e.driverText().trimmed();
+    return d.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : d;
+}
+
+// Closes the connection and forgets the administrator's password however
+// the creation ends.
+class AdminSession {
+public:
+    explicit AdminSession(Connection &c) : m_c(c) {}
+    ~AdminSession()
+    {
+        m_c.close();
+        ConnectionParams cleared = m_c.params();
+        cleared.password.clear();
+        m_c.setParams(cleared);
+    }
+    AdminSession(const AdminSession &) = delete;
+    AdminSession &operator=(const AdminSession &) = delete;
+
+private:
+    Connection &m_c;
+};
+
+// The script's statements, or the text of the entry that says why there are none.
+bool loadScript(const Request &r, QStringList &statements, QString &problem)
+{
+    QFile f(r.scriptFile);
+    if (!f.exists()) {
+        problem = missingScriptText();
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        problem = QStringLiteral("Die Erstellungsdatei „%1“ kann nicht gelesen werden: %2").arg(r.scriptFile, f.errorString());
+        return false;
+    }
+    QString script = QString::fromUtf8(f.readAll());
+    if (r.server == creationsql::Server::MySQL) {
+        script = creationsql::mysqlScript(script, r.dbName);
+        statements = sqlscript::splitStatements(script, sqlscript::Dialect::MySQL);
+    } else {
+        statements = sqlscript::splitStatements(script, sqlscript::Dialect::SQLServer);
+        statements.prepend(creationsql::mssqlUseDatabase(r.dbName));
+    }
+    return true;
+}
+
+} // namespace
+
+QString entry(const QString &text)
+{
+    const QDateTime now = Clock::now();
+    const QLocale loc = QLocale::system();
+    return loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + loc.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + text;
+}
+
+QString missingScriptText() { return QStringLiteral("Erstellungsdatei liegt nicht vor!"); }
+
+bool execSQL(Connection &connection, const QString &statement, QString &error)
+{
+    QSqlQuery q(connection.db());
+    if (q.exec(statement))
+        return true;
+    error = errorText(q.lastError());
+    return false;
+}
+
+Result run(Connection &connection, const Request &r)
+{
+    Result result;
+    const bool mysql = r.server == creationsql::Server::MySQL;
+    AdminSession session(connection);
+
+    ConnectionParams p;
+    p.provider = mysql ? Provider::MySQL : Provider::SQLServer;
+    p.server = r.host;
+    p.port = r.port;
+    p.user = r.admin;
+    p.password = r.adminPassword;
+    connection.setParams(p);
+
+    // Before the mode is known both ways of writing a backslash are masked.
+    QStringList secrets = creationsql::passwordForms(r.server, r.userPassword, true)
+        + creationsql::passwordForms(r.server, r.userPassword, false)
+        + creationsql::passwordForms(r.server, r.adminPassword, true)
+        + creationsql::passwordForms(r.server, r.adminPassword, false);
+    const auto masked = [&secrets](const QString &text) { return creationsql::maskSecrets(text, secrets); };
+
+    try {
+        connection.open();
+    } catch (const DbError &e) {
+        result.outcome = Outcome::ConnectionFailed;
+        result.entries << masked(e.text());
+        return result;
+    }
+
+    bool failed = false;
+    const QList<creationsql::Step> steps = mysql
+        ? creationsql::mysqlSteps(r.dbName, r.user, r.userPassword, creationsql::mysqlBackslashEscapes(connection.db()))
+        : creationsql::mssqlSteps(r.dbName, r.user, r.userPassword);
+    for (const creationsql::Step &step : steps) {
+        for (const QString &statement : step) {
+            QString error;
+            if (!execSQL(connection, statement, error)) {
+                result.entries << entry(masked(error));
+                failed = true;
+                break; // the rest of this step; the next step runs
+            }
+        }
+    }
+
+    QStringList statements;
+    QString problem;
+    if (!loadScript(r, statements, problem)) {
+        result.entries << entry(masked(problem));
+        failed = true;
+    } else if (const auto f = sqlscript::tryExecute(connection.db(), statements)) {
+        result.entries << entry(masked(QStringLiteral("Erstellungsdatei, Anweisung %1 von %2: %3")
+                                           .arg(f->index + 1)
+                                           .arg(statements.size())
+                                           .arg(f->error)));
+        failed = true;
+    }
+
+    result.outcome = failed ? Outcome::Failed : Outcome::Created;
+    return result;
+}
+
+} // namespace servercreation

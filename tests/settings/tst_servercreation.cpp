@@ -1,0 +1,314 @@
+// Creating a new database with its login from the database dialog, on the
+// private MariaDB server: the whole schema for the new login, a second run
+// that fails and logs, a refused connection, a missing script, and names
+// refused before anything is sent.
+#include "data/clock.h"
+#include "data/paths.h"
+#include "data/programstate.h"
+#include "data/schema.h"
+#include "settings/tfrm_db.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testsupport.h"
+#include "ui_Tfrm_DB.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+#include <memory>
+
+using fixtures::readFile;
+
+namespace {
+const QString Failed = QStringLiteral("Es ist ein Fehler aufgetreten, bitte sehen Sie im Error-Log nach!");
+const QString NoConnection = QStringLiteral("Es konnte keine Verbindung zum Server aufgebaut werden!");
+// quotes and backslashes of every kind, stored and shown as the mask
+const QString UserPassword = QStringLiteral("it's \\'a\\\\ \"b\" \\");
+const QString AdminMarker = QStringLiteral("adm'in\\pw");
+
+void typeInto(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+}
+
+QString unique(const QString &prefix) { return prefix + QUuid::createUuid().toString(QUuid::Id128).left(10); }
+} // namespace
+
+class TstServerCreation : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void createsDatabaseAndLogin();
+    void refusedConnection();
+    void sqlServerWithoutServer();
+    void missingScript();
+    void namesRefusedBeforeConnecting_data();
+    void namesRefusedBeforeConnecting();
+
+private:
+    Tfrm_DB &dialog() { return *m_dialog; }
+    // Fills the MySQL page and creates from the administrator page.
+    void createMySql(const QString &adminPassword);
+    QString logText() const { return QString::fromLocal8Bit(readFile(paths::creationLogFile())); }
+    void dropCreated();
+
+    std::unique_ptr<fixtures::ProgramRun> m_run;
+    std::unique_ptr<Tfrm_DB> m_dialog;
+    QString m_db, m_user;
+};
+
+void TstServerCreation::init()
+{
+    QV_REQUIRE_MARIADB();
+    m_run = std::make_unique<fixtures::ProgramRun>();
+    QDir().mkpath(paths::userConfigDir());
+    const testsupport::MariaDb m = testsupport::mariaDb();
+    m_db = unique(QStringLiteral("qvnew_"));
+    m_user = unique(QStringLiteral("qvu_"));
+    Program.config.dbSource = DbSourceMySQL;
+    Program.config.mysql = ServerSettings{m.host, m_user, m_db, m.port, UserPassword};
+    m_dialog = std::make_unique<Tfrm_DB>();
+    m_dialog->show();
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+}
+
+void TstServerCreation::cleanup()
+{
+    m_dialog.reset();
+    dropCreated();
+    m_run.reset();
+}
+
+void TstServerCreation::dropCreated()
+{
+    if (m_db.isEmpty() || !testsupport::mariaDbAvailable())
+        return;
+    testsupport::dropMariaDbDatabase(m_db);
+    {
+        QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("drop_user"), QString());
+        QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(m_user));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("drop_user"));
+}
+
+void TstServerCreation::createMySql(const QString &adminPassword)
+{
+    Ui::Tfrm_DB *ui = dialog().ui;
+    // after a failure the administrator page is still there to try again
+    if (ui->tbc_DB->currentIndex() != int(Tfrm_DB::PageCreateMySQL)) {
+        QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageMySQL));
+        QTest::mouseClick(ui->btn_MySQLCreateDB, Qt::LeftButton);
+        QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
+        QVERIFY(ui->edt_MySQLAdmin->hasFocus());
+    }
+    typeInto(ui->edt_MySQLAdmin, testsupport::mariaDb().user);
+    QTest::keyClick(ui->edt_MySQLAdmin, Qt::Key_Tab);
+    QVERIFY(ui->edt_MySQLAdminPasswort->hasFocus());
+    QTest::keyClicks(ui->edt_MySQLAdminPasswort, adminPassword);
+    m_run->dialogs().answerNext(dialogs::Ok);
+    QTest::mouseClick(ui->btn_MySQLCreate, Qt::LeftButton);
+}
+
+void TstServerCreation::createsDatabaseAndLogin()
+{
+    Ui::Tfrm_DB *ui = dialog().ui;
+    // an earlier run's log: read into the dialog, not touched by a success
+    const QByteArray earlier = "01.02.26 10:00:00: ein früherer Fehler\n";
+    fixtures::writeFile(paths::creationLogFile(), earlier);
+    QCOMPARE(ui->edt_MySQLPasswort->text(), Tfrm_DB::passwordMask());
+    createMySql(testsupport::mariaDb().password);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Datenbank erfolgreich erstellt!")});
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Information);
+    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageMySQL));
+    QCOMPARE(readFile(paths::creationLogFile()), earlier);
+    QCOMPARE(ui->Memo1->toPlainText(), QString::fromLocal8Bit(earlier).trimmed());
+    // the administrator's connection is gone and its password with it
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("frm_DB_con_Create")));
+    QVERIFY(ui->edt_MySQLAdminPasswort->text().isEmpty());
+
+    // the new login, with the stored password as it was typed, finds the whole schema
+    const testsupport::MariaDb m = testsupport::mariaDb();
+    QStringList missing;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("as_new_user"));
+        db.setHostName(m.host);
+        db.setPort(m.port);
+        db.setUserName(m_user);
+        db.setPassword(UserPassword);
+        db.setDatabaseName(m_db);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        for (const QString &table : schema::tables()) {
+            const QSqlRecord r = db.record(table);
+            if (r.isEmpty())
+                missing << table;
+            for (const QString &column : schema::columns(table))
+                if (!r.isEmpty() && r.indexOf(column) < 0)
+                    missing << table + QLatin1Char('.') + column;
+        }
+        const QSqlRecord view = db.record(QStringLiteral("Vertragstabelle"));
+        if (view.isEmpty())
+            missing << QStringLiteral("Vertragstabelle");
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO Kategorien (Bezeichnung) VALUES ('neu')")), qPrintable(q.lastError().text()));
+        QVERIFY(q.exec(QStringLiteral("SELECT dbversion FROM DBVersion ORDER BY dbversion DESC")) && q.next());
+        QCOMPARE(q.value(0).toInt(), schema::Version);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("as_new_user"));
+    QCOMPARE(missing, QStringList());
+
+    // A second run: the database, the account and the tables exist. Every
+    // step is logged with its time, the script's failure too, and the message
+    // points to the log; the log holds no password in any form.
+    m_run->dialogs().clearRecords();
+    Clock::Override at(QDateTime(QDate(2026, 12, 21), QTime(23, 45, 6)));
+    createMySql(AdminMarker);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{NoConnection}); // a wrong administrator password
+    m_run->dialogs().clearRecords();
+    createMySql(testsupport::mariaDb().password);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Failed});
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    // the earlier entry, the refused connection's text without a time, then
+    // the three failures with it
+    QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.takeFirst(), QString::fromLocal8Bit(earlier).trimmed());
+    const QString stamp = QLocale::system().toString(QDate(2026, 12, 21), QLocale::ShortFormat) + QLatin1Char(' ')
+        + QLocale::system().toString(QTime(23, 45, 6), QLocale::LongFormat) + QStringLiteral(": ");
+    QVERIFY2(lines[0].contains(QStringLiteral("Access denied")) && !lines[0].startsWith(stamp), qPrintable(lines[0]));
+    for (const QString &line : lines.mid(1))
+        QVERIFY2(line.startsWith(stamp), qPrintable(line));
+    QVERIFY2(lines[1].contains(m_db) && lines[1].contains(QStringLiteral("exists")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains(QStringLiteral("CREATE USER")), qPrintable(lines[2]));
+    QVERIFY2(lines[3].contains(QStringLiteral("Erstellungsdatei, Anweisung")), qPrintable(lines[3]));
+    QCOMPARE(ui->Memo1->toPlainText(), logText().trimmed());
+    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
+
+    // a third run adds to the earlier entries
+    m_run->dialogs().clearRecords();
+    createMySql(testsupport::mariaDb().password);
+    QCOMPARE(logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 8);
+    const QString log = logText();
+    for (const QString &secret : {UserPassword, QStringLiteral("it''s"), testsupport::mariaDb().password, AdminMarker})
+        QVERIFY2(!log.contains(secret), qPrintable(secret));
+}
+
+void TstServerCreation::refusedConnection()
+{
+    Ui::Tfrm_DB *ui = dialog().ui;
+    typeInto(ui->edt_MySQLServername, QStringLiteral("127.0.0.1"));
+    typeInto(ui->edt_MySQLPort, QStringLiteral("1")); // nothing listens there
+    createMySql(AdminMarker);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{NoConnection});
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    const QString log = logText();
+    QVERIFY2(!log.trimmed().isEmpty(), "the log file holds the error");
+    QVERIFY2(!QRegularExpression(QStringLiteral("^\\d")).match(log).hasMatch(), qPrintable(log)); // no time stamp
+    QVERIFY(!log.contains(AdminMarker));
+    QVERIFY(!log.contains(UserPassword));
+    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
+    QVERIFY(ui->edt_MySQLAdminPasswort->text().isEmpty());
+    m_db.clear(); // nothing was created
+}
+
+// The SQL Server page runs the same frame: a server that does not answer
+// (or no ODBC driver) is a failed connection with its text in the log.
+void TstServerCreation::sqlServerWithoutServer()
+{
+    Ui::Tfrm_DB *ui = dialog().ui;
+    ui->cbb_DBType->setCurrentIndex(2);
+    typeInto(ui->edt_MSSQLServername, QStringLiteral("127.0.0.1"));
+    typeInto(ui->edt_MSSQLPort, QStringLiteral("1"));
+    typeInto(ui->edt_MSSQLDatenbankname, m_db);
+    typeInto(ui->edt_MSSQLBenutzername, m_user);
+    typeInto(ui->edt_MSSQLPasswort, UserPassword);
+    QTest::mouseClick(ui->btn_MSSQLCresateDB, Qt::LeftButton);
+    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMSSQL));
+    QVERIFY(ui->edt_MSSQLAdmin->hasFocus());
+    QTest::keyClicks(ui->edt_MSSQLAdmin, QStringLiteral("sa"));
+    QTest::keyClick(ui->edt_MSSQLAdmin, Qt::Key_Tab);
+    QTest::keyClicks(ui->edt_MSSQLAdminPasswort, AdminMarker);
+    m_run->dialogs().answerNext(dialogs::Ok);
+    QTest::mouseClick(ui->btnCreateMSSQL, Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{NoConnection});
+    const QString log = logText();
+    QVERIFY(!log.trimmed().isEmpty());
+    QVERIFY(!log.contains(AdminMarker));
+    QVERIFY(!log.contains(UserPassword));
+    QVERIFY(ui->edt_MSSQLAdminPasswort->text().isEmpty());
+    m_db.clear();
+}
+
+void TstServerCreation::missingScript()
+{
+    QTemporaryDir empty;
+    dialog().resourcesDir = empty.path() + QLatin1Char('/');
+    createMySql(testsupport::mariaDb().password);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Failed});
+    const QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].endsWith(QStringLiteral(": Erstellungsdatei liegt nicht vor!")), qPrintable(lines[0]));
+    // the steps before the script did run
+    QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("check_created"), m_db);
+    QVERIFY(admin.isOpen());
+    admin.close();
+    admin = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check_created"));
+}
+
+void TstServerCreation::namesRefusedBeforeConnecting_data()
+{
+    QTest::addColumn<bool>("mysql");
+    QTest::addColumn<QString>("dbName");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("blank") << true << "mit Leer" << "qv" << "Datenbankname";
+    QTest::newRow("quote") << true << "a'b" << "qv" << "Datenbankname";
+    QTest::newRow("hyphen") << true << "a-b" << "qv" << "Datenbankname";
+    QTest::newRow("leading digit") << true << "1abc" << "qv" << "Datenbankname";
+    QTest::newRow("empty") << true << "" << "qv" << "Datenbankname";
+    QTest::newRow("user of 33") << true << "qvdb" << QString(33, QLatin1Char('u')) << "Benutzername";
+    QTest::newRow("user with backtick") << true << "qvdb" << "a`b" << "Benutzername";
+    QTest::newRow("SQL Server, bracket") << false << "a]b" << "qv" << "Datenbankname";
+    QTest::newRow("SQL Server, user with blank") << false << "qvdb" << "a b" << "Benutzername";
+}
+
+void TstServerCreation::namesRefusedBeforeConnecting()
+{
+    QFETCH(bool, mysql);
+    QFETCH(QString, dbName);
+    QFETCH(QString, user);
+    QFETCH(QString, field);
+    Ui::Tfrm_DB *ui = dialog().ui;
+    m_db.clear();
+    // a port where a connection attempt would fail and be logged
+    QLineEdit *port = mysql ? ui->edt_MySQLPort : ui->edt_MSSQLPort;
+    ui->cbb_DBType->setCurrentIndex(mysql ? 1 : 2);
+    typeInto(port, QStringLiteral("1"));
+    typeInto(mysql ? ui->edt_MySQLServername : ui->edt_MSSQLServername, QStringLiteral("127.0.0.1"));
+    typeInto(mysql ? ui->edt_MySQLDatenbankname : ui->edt_MSSQLDatenbankname, dbName);
+    typeInto(mysql ? ui->edt_MySQLBenutzername : ui->edt_MSSQLBenutzername, user);
+    QTest::mouseClick(mysql ? ui->btn_MySQLCreateDB : ui->btn_MSSQLCresateDB, Qt::LeftButton);
+    QTest::keyClicks(mysql ? ui->edt_MySQLAdmin : ui->edt_MSSQLAdmin, QStringLiteral("admin"));
+    m_run->dialogs().answerNext(dialogs::Ok);
+    QTest::mouseClick(mysql ? ui->btn_MySQLCreate : ui->btnCreateMSSQL, Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    QVERIFY2(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der ") + field), qPrintable(m_run->dialogs().messages()[0].text));
+    QVERIFY(!QFile::exists(paths::creationLogFile()));
+    QVERIFY(ui->Memo1->toPlainText().isEmpty());
+    QCOMPARE(ui->edt_MySQLAdmin->text().isEmpty(), !mysql); // nothing cleared or changed
+}
+
+QTEST_MAIN(TstServerCreation)
+#include "tst_servercreation.moc"

@@ -1,0 +1,499 @@
+// The database dialog as the user works it: showing the stored settings,
+// choosing a SQLite folder, copying the current database or the template
+// into it, saving each kind (file bytes, keychain items, masks), refused
+// saves, and the main window's panels around it.
+#include "tests/support/byname.h"
+#include "app/tform1.h"
+#include "data/configfile.h"
+#include "data/paths.h"
+#include "data/programstate.h"
+#include "settings/databasefilecopy.h"
+#include "settings/tfrm_db.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/testsupport.h"
+#include "ui_Tfrm_DB.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using fixtures::readFile;
+using fixtures::writeFile;
+
+namespace {
+const QByteArray Bom("\xEF\xBB\xBF");
+const QString Restart = QStringLiteral("Damit die Ändertungen wirksam werden, muss das Programm neu gestartet werden!");
+
+void click(QAbstractButton *b)
+{
+    QVERIFY2(b->isVisible() && b->isEnabled(), qPrintable(b->objectName()));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void typeInto(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+}
+} // namespace
+
+class TstTfrmDb : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void showsTheStoredSettings_data();
+    void showsTheStoredSettings();
+    void browsingChecksTheFolder();
+    void saveRefusedWhileNoDatabaseThenTemplate();
+    void copyCurrentDatabase();
+    void copyRefusals_data();
+    void copyRefusals();
+    void missingTemplate();
+    void saveEachKind_data();
+    void saveEachKind();
+    void portThatIsNoNumber();
+    void passwordKeyMovesIntoKeychain();
+    void allUsersRoundTrip();
+    void keychainRefusalKeepsFiles();
+    void everyPageLaidOut();
+    void mainWindowPanels();
+
+private:
+    Tfrm_DB &dialog();
+    QString sqliteFolder(bool withDatabase);
+    QString cfg() const { return paths::dialogUserConfigFile(); }
+
+    std::unique_ptr<fixtures::ProgramRun> m_run;
+    std::unique_ptr<Tfrm_DB> m_dialog;
+    QTemporaryDir m_tmp;
+    int m_folders = 0;
+};
+
+void TstTfrmDb::init()
+{
+    m_run = std::make_unique<fixtures::ProgramRun>();
+    Program.config.dbSource = DbSourceSQLite;
+    Program.config.mysql = ServerSettings{QStringLiteral("my.example.org"), QStringLiteral("qv"), QStringLiteral("vertraege"), 3307, QString()};
+    Program.config.mssql = ServerSettings{QStringLiteral("sql\\INST"), QStringLiteral("sa"), QStringLiteral("Vertraege"), 1433, QString()};
+}
+
+void TstTfrmDb::cleanup()
+{
+    m_dialog.reset();
+    m_run.reset();
+}
+
+Tfrm_DB &TstTfrmDb::dialog()
+{
+    if (!m_dialog)
+        m_dialog = std::make_unique<Tfrm_DB>();
+    return *m_dialog;
+}
+
+// Shows the dialog as the active window, so that focus and keys reach it.
+void showActive(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+QString TstTfrmDb::sqliteFolder(bool withDatabase)
+{
+    const QString dir = m_tmp.filePath(QStringLiteral("f%1").arg(++m_folders));
+    QDir().mkpath(dir);
+    if (withDatabase)
+        testsupport::copyTemplateDatabase(dir);
+    return dir + QLatin1Char('/');
+}
+
+void TstTfrmDb::showsTheStoredSettings_data()
+{
+    QTest::addColumn<int>("dbSource");
+    QTest::addColumn<bool>("databaseInFolder");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("hint");
+    QTest::newRow("SQLite, folder without database") << 4 << false << 0 << true;
+    QTest::newRow("SQLite, folder with database") << 4 << true << 0 << false;
+    QTest::newRow("MySQL, no folder") << 2 << false << 1 << false;
+    QTest::newRow("SQL Server, no folder") << 1 << false << 2 << false;
+}
+
+void TstTfrmDb::showsTheStoredSettings()
+{
+    QFETCH(int, dbSource);
+    QFETCH(bool, databaseInFolder);
+    QFETCH(int, page);
+    QFETCH(bool, hint);
+    Program.config.dbSource = dbSource;
+    Program.config.databasePath = dbSource == 4 ? sqliteFolder(databaseInFolder) : QString();
+    Program.config.mysql.password = QStringLiteral("geheim");
+    dialog().show();
+    Ui::Tfrm_DB *ui = dialog().ui;
+    QCOMPARE(ui->tbc_DB->currentIndex(), page);
+    QCOMPARE(ui->cbb_DBType->currentIndex(), page);
+    QVERIFY(!ui->tbc_DB->tabBar()->isVisible());
+    QCOMPARE(ui->edt_DBPFad->text(), Program.DatabasePath());
+    QCOMPARE(ui->lbl_NoDatabase->isVisibleTo(ui->tab_SQLite), hint);
+    QCOMPARE(ui->btn_CreateEmpty->isVisibleTo(ui->tab_SQLite), hint);
+    QCOMPARE(ui->btn_CopyDB->isVisibleTo(ui->tab_SQLite), hint);
+    QCOMPARE(ui->edt_MySQLServername->text(), QStringLiteral("my.example.org"));
+    QCOMPARE(ui->edt_MySQLDatenbankname->text(), QStringLiteral("vertraege"));
+    QCOMPARE(ui->edt_MySQLBenutzername->text(), QStringLiteral("qv"));
+    QCOMPARE(ui->edt_MySQLPort->text(), QStringLiteral("3307"));
+    QCOMPARE(ui->edt_MSSQLServername->text(), QStringLiteral("sql\\INST"));
+    QCOMPARE(ui->edt_MSSQLPort->text(), QStringLiteral("1433"));
+    // a stored password shows as the mask, never itself; none leaves the field as it is
+    QCOMPARE(ui->edt_MySQLPasswort->text(), Tfrm_DB::passwordMask());
+    QCOMPARE(ui->edt_MySQLPasswort->echoMode(), QLineEdit::Password);
+    QCOMPARE(ui->edt_MSSQLPasswort->text(), QString());
+    QVERIFY(!ui->chk_AllUSer->isChecked());
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstTfrmDb::browsingChecksTheFolder()
+{
+    const QString empty = sqliteFolder(false), full = sqliteFolder(true);
+    Program.config.databasePath = full;
+    showActive(dialog());
+    Ui::Tfrm_DB *ui = dialog().ui;
+    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    // the browse button lies inside the folder field
+    QCOMPARE(ui->btn_BrowseSQLite->parentWidget(), ui->edt_DBPFad);
+
+    m_run->dialogs().answerNextFile(empty);
+    click(ui->btn_BrowseSQLite);
+    QCOMPARE(m_run->dialogs().choosers().size(), 1);
+    QCOMPARE(m_run->dialogs().choosers()[0].kind, dialogs::ChooserKind::Folder);
+    QCOMPARE(m_run->dialogs().choosers()[0].caption, QStringLiteral("SQLite Pfad"));
+    QCOMPARE(m_run->dialogs().choosers()[0].folder, full);
+    QCOMPARE(ui->edt_DBPFad->text(), empty);
+    QVERIFY(ui->lbl_NoDatabase->isVisible());
+    QVERIFY(ui->btn_CopyDB->isVisible());
+
+    m_run->dialogs().cancelNextFile();
+    click(ui->btn_BrowseSQLite);
+    QCOMPARE(ui->edt_DBPFad->text(), empty);
+    QVERIFY(ui->lbl_NoDatabase->isVisible());
+
+    // a folder typed by hand is checked when the field is left
+    typeInto(ui->edt_DBPFad, full);
+    QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
+    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    typeInto(ui->edt_DBPFad, empty);
+    QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
+    QVERIFY(ui->lbl_NoDatabase->isVisible());
+    // an emptied field is no folder to check, as when the dialog opens
+    typeInto(ui->edt_DBPFad, QString());
+    QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
+    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    QCOMPARE(m_run->dialogs().unscripted(), 0);
+}
+
+void TstTfrmDb::saveRefusedWhileNoDatabaseThenTemplate()
+{
+    // an all-users file that a refused save must not delete
+    writeFile(paths::allUsersConfigFile(), "[Database]\nDBSource=4\n");
+    const QString empty = sqliteFolder(false);
+    Program.config.databasePath = empty;
+    dialog().show();
+    Ui::Tfrm_DB *ui = dialog().ui;
+    ui->chk_AllUSer->setChecked(false);
+    QSignalSpy closed(&dialog(), &Tfrm_DB::closed);
+
+    click(ui->btn_Save);
+    QVERIFY(dialog().isVisible());
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+    QVERIFY(!QFile::exists(cfg()));
+    QVERIFY(QFile::exists(paths::allUsersConfigFile()));
+    QCOMPARE(closed.count(), 0);
+
+    // switching to a server kind may save while the hint shows
+    ui->cbb_DBType->setCurrentIndex(1);
+    QCOMPARE(ui->tbc_DB->currentIndex(), 1);
+    ui->cbb_DBType->setCurrentIndex(0);
+
+    click(ui->btn_CreateEmpty);
+    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    QCOMPARE(readFile(empty + QStringLiteral("Quorvanta.sqlite")), readFile(testsupport::resourcesDir() + QStringLiteral("/Quorvanta.sqlite")));
+
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(ui->btn_Save);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Plain);
+    QVERIFY(!dialog().isVisible());
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!QFile::exists(paths::allUsersConfigFile()));
+    QCOMPARE(ConfigFile(cfg()).readString(QStringLiteral("Database"), QStringLiteral("DatabasePath"), QString()), empty);
+}
+
+void TstTfrmDb::copyCurrentDatabase()
+{
+    const QString current = sqliteFolder(true), target = sqliteFolder(false);
+    fixtures::sqliteExec(current + QStringLiteral("Quorvanta.sqlite"),
+                         {QStringLiteral("INSERT INTO Kategorien (Bezeichnung) VALUES ('nur in der laufenden')")});
+    Program.config.databasePath = current;
+    dialog().show();
+    Ui::Tfrm_DB *ui = dialog().ui;
+    m_run->dialogs().answerNextFile(target);
+    click(ui->btn_BrowseSQLite);
+    click(ui->btn_CopyDB);
+    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    QCOMPARE(readFile(target + QStringLiteral("Quorvanta.sqlite")), readFile(current + QStringLiteral("Quorvanta.sqlite")));
+    QVERIFY(QDir(target).entryList(QDir::Files) == QStringList{QStringLiteral("Quorvanta.sqlite")}); // no temporary left
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstTfrmDb::copyRefusals_data()
+{
+    QTest::addColumn<QString>("source"); // "junk", "missing", "same"
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no SQLite database") << "junk" << "keine SQLite-Datenbank";
+    QTest::newRow("missing file") << "missing" << "nicht gefunden";
+    QTest::newRow("the target itself") << "same" << "bereits in diesem Ordner";
+}
+
+void TstTfrmDb::copyRefusals()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+    const QString from = sqliteFolder(source == QLatin1String("same"));
+    const QString to = source == QLatin1String("same") ? from : sqliteFolder(false);
+    if (source == QLatin1String("junk"))
+        writeFile(from + QStringLiteral("Quorvanta.sqlite"), QByteArray(4096, 'x'));
+    const QByteArray before = readFile(from + QStringLiteral("Quorvanta.sqlite"));
+    Program.config.databasePath = from;
+    dialog().show();
+    dialog().ui->edt_DBPFad->setText(to);
+    m_run->dialogs().answerNext(dialogs::Ok);
+    dialog().btn_CopyDBClick();
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    QVERIFY2(m_run->dialogs().messages()[0].text.contains(reason), qPrintable(m_run->dialogs().messages()[0].text));
+    QCOMPARE(readFile(from + QStringLiteral("Quorvanta.sqlite")), before);
+    if (to != from)
+        QVERIFY(QDir(to).entryList(QDir::Files).isEmpty());
+}
+
+void TstTfrmDb::missingTemplate()
+{
+    const QString empty = sqliteFolder(false);
+    Program.config.databasePath = empty;
+    dialog().resourcesDir = m_tmp.filePath(QStringLiteral("no-resources/"));
+    dialog().show();
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(dialog().ui->btn_CreateEmpty);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("nicht gefunden")));
+    QVERIFY(dialog().ui->lbl_NoDatabase->isVisible());
+    QVERIFY(QDir(empty).entryList(QDir::Files).isEmpty());
+}
+
+void TstTfrmDb::saveEachKind_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("mysqlPassword");   // typed; "<mask>" leaves the mask
+    QTest::addColumn<QString>("mssqlPassword");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("items");           // account=password, ...
+    const QByteArray servers = "\n[MSSQL]\nServer=sql\\INST\nUser=sa\nDBName=Vertraege\nPort=1433\n"
+                               "\n[MySQL]\nServer=my.example.org\nUser=qv\nDBName=vertraege\nPort=3307\n";
+    QTest::newRow("SQLite, masks kept") << 0 << "<mask>" << "<mask>"
+                                        << Bom + "[Database]\nDatabasePath=<folder>\nDBSource=4\n" + servers
+                                        << "MSSQL=ms-alt,MySQL=my-alt";
+    QTest::newRow("MySQL, new password with quotes") << 1 << "it's \\ \"neu\"" << "<mask>"
+                                                     << Bom + "[Database]\nDatabasePath=\nDBSource=2\n" + servers
+                                                     << "MSSQL=ms-alt,MySQL=it's \\ \"neu\"";
+    QTest::newRow("MSSQL, MySQL password emptied") << 2 << "" << "<mask>"
+                                                   << Bom + "[Database]\nDatabasePath=\nDBSource=1\n" + servers
+                                                   << "MSSQL=ms-alt";
+}
+
+void TstTfrmDb::saveEachKind()
+{
+    QFETCH(int, position);
+    QFETCH(QString, mysqlPassword);
+    QFETCH(QString, mssqlPassword);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, items);
+    Program.config.mysql.password = QStringLiteral("my-alt");
+    Program.config.mssql.password = QStringLiteral("ms-alt");
+    const QString folder = position == 0 ? sqliteFolder(true) : QString();
+    Program.config.dbSource = position == 0 ? 4 : 2;
+    Program.config.databasePath = folder;
+    showActive(dialog());
+    Ui::Tfrm_DB *ui = dialog().ui;
+    ui->cbb_DBType->setCurrentIndex(position);
+    QCOMPARE(ui->tbc_DB->currentIndex(), position);
+    if (mysqlPassword != QLatin1String("<mask>"))
+        typeInto(ui->edt_MySQLPasswort, mysqlPassword);
+    if (mssqlPassword != QLatin1String("<mask>"))
+        typeInto(ui->edt_MSSQLPasswort, mssqlPassword);
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(ui->btn_Save);
+
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
+    file.replace("<folder>", folder.toUtf8());
+    QCOMPARE(readFile(cfg()), file);
+    QMap<QString, QString> expected;
+    for (const QString &item : items.split(QLatin1Char(','))) {
+        const int eq = int(item.indexOf(QLatin1Char('=')));
+        expected.insert(item.left(eq), item.mid(eq + 1));
+    }
+    QCOMPARE(m_run->passwords().items(), expected);
+    QCOMPARE(Program.MySQL().password, expected.value(QStringLiteral("MySQL")));
+    QCOMPARE(Program.MSSQL().password, expected.value(QStringLiteral("MSSQL")));
+    QCOMPARE(Program.DBSource(), position == 0 ? 4 : 2); // the running settings stay until the restart
+    QVERIFY(!readFile(cfg()).contains("alt"));
+}
+
+void TstTfrmDb::portThatIsNoNumber()
+{
+    Program.config.dbSource = 2;
+    showActive(dialog());
+    Ui::Tfrm_DB *ui = dialog().ui;
+    typeInto(ui->edt_MySQLPort, QStringLiteral("33o6"));
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(ui->btn_Save);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("MySQL-Port „33o6“")));
+    QVERIFY(dialog().isVisible());
+    QVERIFY(!QFile::exists(cfg()));
+    QVERIFY(ui->edt_MySQLPort->hasFocus());
+}
+
+void TstTfrmDb::passwordKeyMovesIntoKeychain()
+{
+    // an older file with the password in the clear, read as the fallback at start
+    writeFile(cfg(), Bom + "[Database]\nDBSource=2\n[MySQL]\nServer=db\nPassword=aus der Datei\n");
+    ConfigPaths start = ConfigPaths::current();
+    start.userConfigFile = start.dialogUserConfigFile; // as for the executable "Quorvanta"
+    Program.config = readStartConfig(start, m_run->passwords());
+    QCOMPARE(Program.MySQL().password, QStringLiteral("aus der Datei"));
+    dialog().show();
+    QCOMPARE(dialog().ui->edt_MySQLPasswort->text(), Tfrm_DB::passwordMask());
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(dialog().ui->btn_Save);
+    QCOMPARE(m_run->passwords().items().value(QStringLiteral("MySQL")), QStringLiteral("aus der Datei"));
+    QVERIFY(!ConfigFile(cfg()).valueExists(QStringLiteral("MySQL"), QStringLiteral("Password")));
+    QVERIFY(!readFile(cfg()).contains("aus der Datei"));
+}
+
+void TstTfrmDb::allUsersRoundTrip()
+{
+    writeFile(cfg(), Bom + "[MySQL]\nPassword=klartext\n[WPosition]\nLeft=7\n");
+    Program.config.dbSource = 2;
+    dialog().show();
+    Ui::Tfrm_DB *ui = dialog().ui;
+    QTest::mouseClick(ui->chk_AllUSer, Qt::LeftButton);
+    QVERIFY(ui->chk_AllUSer->isChecked());
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(ui->btn_Save);
+    QCOMPARE(ConfigFile(paths::allUsersConfigFile()).readInteger(QStringLiteral("Database"), QStringLiteral("DBSource"), 0), 2);
+    // the per-user file keeps its geometry but no password in the clear
+    QCOMPARE(readFile(cfg()), Bom + "[MySQL]\n[WPosition]\nLeft=7\n");
+
+    // shown again, the box is ticked because the file exists
+    ui->chk_AllUSer->setChecked(false);
+    dialog().show();
+    QVERIFY(ui->chk_AllUSer->isChecked());
+    QTest::mouseClick(ui->chk_AllUSer, Qt::LeftButton);
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(ui->btn_Save);
+    QVERIFY(!QFile::exists(paths::allUsersConfigFile()));
+    QCOMPARE(ConfigFile(cfg()).readInteger(QStringLiteral("Database"), QStringLiteral("DBSource"), 0), 2);
+}
+
+void TstTfrmDb::keychainRefusalKeepsFiles()
+{
+    const QByteArray shared = "[Database]\nDBSource=1\n";
+    writeFile(paths::allUsersConfigFile(), shared);
+    Program.config.dbSource = 2;
+    showActive(dialog());
+    Ui::Tfrm_DB *ui = dialog().ui;
+    QVERIFY(ui->chk_AllUSer->isChecked());
+    QTest::mouseClick(ui->chk_AllUSer, Qt::LeftButton);
+    typeInto(ui->edt_MySQLPasswort, QStringLiteral("neu"));
+    m_run->passwords().setFailing(true);
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(ui->btn_Save);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    QVERIFY(dialog().isVisible());
+    QCOMPARE(readFile(paths::allUsersConfigFile()), shared);
+    QVERIFY(!QFile::exists(cfg()));
+    QCOMPARE(Program.MySQL().password, QString());
+}
+
+// Every page shown in turn: each control visible, inside the window and
+// not cut off; the pictures go to QUORVANTA_GRAB_DIR when it is set.
+void TstTfrmDb::everyPageLaidOut()
+{
+    Program.config.databasePath = sqliteFolder(false);
+    showActive(dialog());
+    Ui::Tfrm_DB *ui = dialog().ui;
+    const QString grabDir = qEnvironmentVariable("QUORVANTA_GRAB_DIR");
+    for (int page : {0, 1, 2, 4, 5}) {
+        ui->tbc_DB->setCurrentIndex(page);
+        QApplication::processEvents();
+        const QRect inside = dialog().rect();
+        for (QWidget *w : dialog().findChildren<QWidget *>()) {
+            if (!w->isVisible() || qobject_cast<QTabBar *>(w) || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            const QRect r(w->mapTo(&dialog(), QPoint(0, 0)), w->size());
+            QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("%1 on page %2").arg(w->objectName()).arg(page)));
+            if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap())
+                QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                QVERIFY2(b->width() >= b->sizeHint().width() && !b->text().isEmpty(), qPrintable(b->objectName()));
+        }
+        if (!grabDir.isEmpty())
+            dialog().grab().save(QStringLiteral("%1/frm_DB_page%2.png").arg(grabDir).arg(page));
+    }
+    // the focus moves from the kind through the page to the two buttons
+    ui->tbc_DB->setCurrentIndex(1);
+    ui->cbb_DBType->setFocus();
+    QStringList order;
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"chk_AllUSer", "edt_MySQLServername", "edt_MySQLDatenbankname", "edt_MySQLBenutzername",
+                                 "edt_MySQLPasswort", "edt_MySQLPort", "btn_MySQLCreateDB", "btn_cancel", "btn_Save"}));
+}
+
+// In the running program: the menu item disables list and toolbar,
+// "Abbrechen" gives them back and writes nothing.
+void TstTfrmDb::mainWindowPanels()
+{
+    m_run->prepareDatabase();
+    m_run->start();
+    const QByteArray before = readFile(paths::userConfigFile());
+    byName<QAction>(Form1, "mm_DB")->trigger();
+    QVERIFY(frm_DB->isVisible());
+    QVERIFY(!byName<QFrame>(Form1, "pnl_Back")->isEnabled());
+    QVERIFY(!byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
+    click(frm_DB->ui->btn_cancel);
+    QVERIFY(!frm_DB->isVisible());
+    QVERIFY(byName<QFrame>(Form1, "pnl_Back")->isEnabled());
+    QVERIFY(byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
+    QCOMPARE(readFile(paths::userConfigFile()), before);
+
+    byName<QAction>(Form1, "mm_DB")->trigger();
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(frm_DB->ui->btn_Save);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
+    QVERIFY(byName<QFrame>(Form1, "pnl_Back")->isEnabled());
+    QVERIFY(byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
+}
+
+QTEST_MAIN(TstTfrmDb)
+#include "tst_tfrm_db.moc"
