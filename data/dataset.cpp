@@ -221,6 +221,7 @@ void Dataset::open()
         // Without the statement the declared types come from the table the
         // column belongs to (QtSql reports a DATETIME column as text).
         const QString ownTable = lite && !stmt ? (m_kind == Kind::Table ? m_table : singleTableOf(sql)) : QString();
+        QHash<QString, QHash<QString, QByteArray>> declared; // by table
         for (int i = 0; i < n; ++i) {
             FieldDef f;
             f.name = rec.fieldName(i);
@@ -232,7 +233,9 @@ void Dataset::open()
                     f.type = typeFromDeclared(QByteArray(decl));
             } else if (lite) {
                 const QString t = rec.field(i).tableName().isEmpty() ? ownTable : rec.field(i).tableName();
-                const QByteArray decl = sqlitereader::declaredType(db, t, f.name);
+                if (!declared.contains(t))
+                    declared.insert(t, sqlitereader::declaredTypes(db, t));
+                const QByteArray decl = declared.value(t).value(f.name.toLower());
                 if (!decl.isEmpty())
                     f.type = typeFromDeclared(decl);
             }

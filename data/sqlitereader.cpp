@@ -363,19 +363,19 @@ void useExtendedResultCodes(const QSqlDatabase &db)
             sqlite3_extended_result_codes(handle, 1);
 }
 
-QByteArray declaredType(const QSqlDatabase &db, const QString &table, const QString &column)
+QHash<QString, QByteArray> declaredTypes(const QSqlDatabase &db, const QString &table)
 {
-    if (table.isEmpty() || column.isEmpty())
-        return QByteArray();
+    QHash<QString, QByteArray> out;
+    if (table.isEmpty())
+        return out;
     QSqlQuery q(db);
     QString t = table;
     t.replace(QLatin1Char('"'), QLatin1String("\"\""));
     if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t)))
-        return QByteArray();
+        return out;
     while (q.next())
-        if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
-            return q.value(2).toString().toUtf8();
-    return QByteArray();
+        out.insert(q.value(1).toString().toLower(), q.value(2).toString().toUtf8());
+    return out;
 }
 
 void readRows(QSqlQuery &q, sqlite3_stmt *stmt, const std::vector<FieldDef> &fields, rowstore::RowStore &rows)

@@ -7,10 +7,13 @@
 // hands out are then that library's own. Where the driver carries a copy of
 // its own (Qt built with its bundled SQLite), the handles belong to the
 // other copy and must not be used here; the datasets then read through
-// QtSql alone. sameLibrary() checks this at run time.
+// QtSql alone. sameLibrary() checks this at run time. On that plain path
+// the declared column types (which QtSql does not report) are read from the
+// table the statement reads; a column renamed with AS then counts as text.
 #include "data/dataset.h"
 #include "data/rowstore.h"
 
+#include <QHash>
 #include <vector>
 
 class QSqlDatabase;
@@ -35,9 +38,9 @@ sqlite3_stmt *statementOf(const QSqlQuery &q);
 // SQLite's extended form (a UNIQUE constraint is told from a NOT NULL one).
 void useExtendedResultCodes(const QSqlDatabase &db);
 
-// The declared type of a column of a table, asked through QtSql ("PRAGMA
-// table_info"); empty when the table has no such column.
-QByteArray declaredType(const QSqlDatabase &db, const QString &table, const QString &column);
+// The declared types of a table's columns by lower-case name, asked
+// through QtSql ("PRAGMA table_info"); empty for an unknown table.
+QHash<QString, QByteArray> declaredTypes(const QSqlDatabase &db, const QString &table);
 
 // Reads every row of the statement that q prepared, bound and executed.
 void readRows(QSqlQuery &q, sqlite3_stmt *stmt, const std::vector<FieldDef> &fields, rowstore::RowStore &rows);

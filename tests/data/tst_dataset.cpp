@@ -653,6 +653,11 @@ void TstDataset::plainSqlitePathReadsTheSame()
         const QList<QVariantList> fast = read(sql);
         sqlitereader::forcePlainPath(true);
         QVERIFY(!sqlitereader::sameLibrary(m_conn->db().driver()));
+        {
+            QSqlQuery q(m_conn->db());
+            QVERIFY(q.exec(sql));
+            QVERIFY(!sqlitereader::statementOf(q)); // the dataset reads through QtSql alone
+        }
         const QList<QVariantList> plain = read(sql);
         sqlitereader::forcePlainPath(false);
         QCOMPARE(plain.size(), fast.size());
