@@ -1,16 +1,9 @@
 #include "data/fieldvalues.h"
 
-#include <QSqlError>
 #include <QSqlField>
 #include <QDateTime>
 
 namespace fieldvalues {
-
-QString sqlErrorText(const QSqlError &e)
-{
-    const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.driverText().trimmed() : t;
-}
 
 FieldType typeFromDeclared(const QByteArray &declared)
 {

@@ -1,20 +1,17 @@
 #pragma once
 // How the data layer turns the values a driver delivers into the values a
 // dataset keeps: field types from declared and driver types, the date-time
-// forms it reads, keys and sort order of cells, and the database's error
-// text.
+// forms it reads, and keys and sort order of cells.
 #include "data/dataset.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QVariant>
 
-class QSqlError;
 class QSqlField;
 
 namespace fieldvalues {
 
-QString sqlErrorText(const QSqlError &e);
 FieldType typeFromDeclared(const QByteArray &declared);
 FieldType typeFromField(const QSqlField &f);
 QDateTime parseDateTime(const QString &s);
