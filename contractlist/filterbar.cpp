@@ -3,6 +3,7 @@
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
+#include "data/sqldialect.h"
 #include "widgets/dateeditempty.h"
 #include "widgets/dialogs.h"
 
@@ -43,16 +44,6 @@ const QString FullList = QStringLiteral("Select * from Vertragstabelle");
 } // namespace
 
 QDateTime FilterBar::endOfDay(const QDate &day) { return QDateTime(day, QTime(23, 59, 59, 99)); }
-
-QString FilterBar::likePrefixPattern(Provider provider, const QString &text)
-{
-    QString p = text;
-    if (provider == Provider::MySQL)
-        p.replace(QLatin1Char('\\'), QLatin1String("\\\\")); // MySQL's LIKE escapes with a backslash
-    else if (provider == Provider::SQLServer)
-        p.replace(QLatin1Char('['), QLatin1String("[[]")); // SQL Server reads [..] as a set
-    return p + QLatin1Char('%');
-}
 
 QStringList FilterBar::filterSql(int criterion)
 {
@@ -180,7 +171,6 @@ void FilterBar::QVOfficeButton28Click()
 
     running();
     Dataset *list = m_dm.VTabelle;
-    const Provider provider = m_dm.ADOConnection1->provider();
 
     if (item <= 0)
         return;
@@ -189,7 +179,7 @@ void FilterBar::QVOfficeButton28Click()
             return;
         list->close();
         list->setSql(filterSql(item));
-        list->setParam(QStringLiteral("Suche"), likePrefixPattern(provider, m_w.text->text()));
+        list->setParam(QStringLiteral("Suche"), m_dm.ADOConnection1->dialect().likePrefixPattern(m_w.text->text()));
         list->open();
         return;
     }

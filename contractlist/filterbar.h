@@ -15,7 +15,6 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class TDM;
-enum class Provider;
 
 class FilterBar : public QObject {
     Q_OBJECT
@@ -44,9 +43,6 @@ public:
 
     // The SQL text of a started criterion, for the back end in use.
     static QStringList filterSql(int criterion);
-    // A typed text as a LIKE pattern "text%" that means the same on every
-    // back end: "%" and "_" stay wildcards, everything else is literal.
-    static QString likePrefixPattern(Provider provider, const QString &text);
     static QDateTime endOfDay(const QDate &day);
 
 private:

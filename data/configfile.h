@@ -32,17 +32,15 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include "data/error.h"
 #include <vector>
 
-class ConfigFileError : public std::runtime_error {
+class ConfigFileError : public ProgramError {
 public:
-    ConfigFileError(const QString &text, const QString &fileName)
-        : std::runtime_error(text.toUtf8().toStdString()), m_text(text), m_fileName(fileName) {}
-    const QString &text() const noexcept { return m_text; }
+    ConfigFileError(const QString &text, const QString &fileName) : ProgramError(text), m_fileName(fileName) {}
     const QString &fileName() const noexcept { return m_fileName; }
 
 private:
-    QString m_text;
     QString m_fileName;
 };
 

@@ -1,6 +1,8 @@
 #include "data/connection.h"
 
 #include "data/dberror.h"
+#include "data/sqldialect.h"
+#include "data/sqlitereader.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -105,6 +107,8 @@ void Connection::open()
                 ok = probe.exec(QStringLiteral("SET NAMES utf8mb4"));
             if (!ok)
                 failure = errorText(probe.lastError());
+            else if (m_params.provider == Provider::SQLite)
+                sqlitereader::useExtendedResultCodes(d);
         }
     }
     if (!failure.isNull() || !db().isOpen()) {
@@ -146,52 +150,25 @@ void Connection::rollback() noexcept
         d.rollback();
 }
 
-QString Connection::quoteIdentifier(Provider p, const QString &name)
-{
-    if (p == Provider::MySQL) {
-        QString n = name;
-        n.replace(QLatin1Char('`'), QLatin1String("``"));
-        return QLatin1Char('`') + n + QLatin1Char('`');
-    }
-    QString n = name;
-    n.replace(QLatin1Char(']'), QLatin1String("]]"));
-    return QLatin1Char('[') + n + QLatin1Char(']');
-}
+const SqlDialect &Connection::dialect() const { return SqlDialect::of(m_params.provider); }
 
-QString Connection::quoteIdentifier(const QString &name) const { return quoteIdentifier(m_params.provider, name); }
+QString Connection::quoteIdentifier(Provider p, const QString &name) { return SqlDialect::of(p).quoteIdentifier(name); }
+
+QString Connection::quoteIdentifier(const QString &name) const { return dialect().quoteIdentifier(name); }
 
 QString Connection::caseInsensitiveCollation() const
 {
-    switch (m_params.provider) {
-    case Provider::SQLite: return QStringLiteral(" COLLATE NOCASE");
-    case Provider::MySQL: return QStringLiteral(" COLLATE utf8mb4_unicode_ci");
-    case Provider::SQLServer: return QStringLiteral(" COLLATE Latin1_General_CI_AS");
-    case Provider::None: break;
-    }
-    return QString();
+    return m_params.provider == Provider::None ? QString() : dialect().caseInsensitiveCollation();
 }
 
-QVariant Connection::toDb(Provider p, const QVariant &v)
+QVariant Connection::toDb(Provider p, const QVariant &v) { return SqlDialect::of(p).toDb(v); }
+
+QVariant Connection::toDb(const QVariant &v) const { return dialect().toDb(v); }
+
+DbError Connection::sqlError(const QSqlError &e, const QString &statement) const
 {
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    const QString fmt = p == Provider::SQLServer ? QStringLiteral("yyyy-MM-ddTHH:mm:ss")
-                                                 : QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(fmt)) : QVariant();
-    }
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0)).toString(fmt)) : QVariant();
-    }
-    case QMetaType::Bool: return QVariant(v.toBool() ? 1 : 0);
-    default: return v;
-    }
+    return DbError::fromSql(e, m_params.provider, statement);
 }
-
-QVariant Connection::toDb(const QVariant &v) const { return toDb(m_params.provider, v); }
 
 QString Connection::odbcQuote(const QString &value)
 {

@@ -5,7 +5,11 @@
 #include <QString>
 #include <QVariant>
 
-enum class Provider { None, SQLite, MySQL, SQLServer };
+#include "data/provider.h"
+
+class DbError;
+class QSqlError;
+class SqlDialect;
 
 struct ConnectionParams {
     Provider provider = Provider::None;
@@ -43,18 +47,20 @@ public:
     void rollback() noexcept;
     bool inTransaction() const { return m_inTransaction; }
 
-    // An identifier quoted as the back end requires: [name] on SQLite and
-    // SQL Server, `name` on MySQL.
+    // The SQL of the back end in use (data/sqldialect.h).
+    const SqlDialect &dialect() const;
+
+    // These forward to the dialect.
     QString quoteIdentifier(const QString &name) const;
     static QString quoteIdentifier(Provider p, const QString &name);
-    // The case-insensitive collation clause for ORDER BY on text columns.
+    // The case-insensitive collation clause for ORDER BY on text columns;
+    // empty while no back end is set.
     QString caseInsensitiveCollation() const;
-
-    // Values as they are bound: date-times in the one canonical text form
-    // (SQLite and MySQL "yyyy-MM-dd HH:mm:ss", SQL Server the unambiguous
-    // "yyyy-MM-ddTHH:mm:ss"), dates at midnight, Booleans as 0/1.
     QVariant toDb(const QVariant &v) const;
     static QVariant toDb(Provider p, const QVariant &v);
+
+    // The error of a statement that failed on this connection.
+    DbError sqlError(const QSqlError &e, const QString &statement) const;
 
     // ODBC connection string for SQL Server with every value quoted, so a
     // ';' or '}' in a value cannot add attributes. An empty database leaves

@@ -4,6 +4,7 @@
 #include "data/dberror.h"
 #include "data/fieldvalues.h"
 #include "data/rowstore.h"
+#include "data/sqldialect.h"
 #include "data/sqlitereader.h"
 
 #include <QCoreApplication>
@@ -26,41 +27,6 @@ using namespace fieldvalues;
 
 namespace {
 bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-QString keyText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (ok && v.typeId() != QMetaType::QString) {
-        const qint64 n = qint64(d);
-        if (double(n) == d)
-            return QString::number(n);
-    }
-    if (v.typeId() == QMetaType::QString) {
-        const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return QString::number(n);
-    }
-    return v.toString();
-}
-
-int compareForSort(const QVariant &a, const QVariant &b)
-{
-    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    const int ta = a.typeId(), tb = b.typeId();
-    if (ta == QMetaType::QString || tb == QMetaType::QString)
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
-    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const double x = a.toDouble(), y = b.toDouble();
-    return x < y ? -1 : (y < x ? 1 : 0);
-}
 
 } // namespace
 
@@ -207,23 +173,25 @@ QString Dataset::effectiveSelect() const
 // --- open and close -------------------------------------------------------------------
 
 namespace {
-void prepareAndBind(QSqlQuery &q, const Connection &conn, const QString &sql,
-                    const QHash<QString, QVariant> &params, const QString &dsName)
+// The statement with positional placeholders and the values for them, as
+// they are bound.
+struct Bound {
+    QString sql;
+    QVariantList values;
+};
+Bound bindParams(const Connection &conn, const QString &sql, const QHash<QString, QVariant> &params, const QString &dsName)
 {
     const Dataset::Positional pos = Dataset::toPositional(sql);
-    if (pos.names.isEmpty()) {
-        if (!q.prepare(sql))
-            throw DbError(sqlErrorText(q.lastError()));
-        return;
-    }
-    if (!q.prepare(pos.sql))
-        throw DbError(sqlErrorText(q.lastError()));
+    if (pos.names.isEmpty())
+        return {sql, {}};
+    Bound b{pos.sql, {}};
     for (const QString &n : pos.names) {
         const auto it = params.constFind(n.toLower());
         if (it == params.constEnd())
             throw DbError(QStringLiteral("Datenmenge %1: Parameter \"%2\" hat keinen Wert").arg(dsName, n));
-        q.addBindValue(conn.toDb(it.value()));
+        b.values << conn.toDb(it.value());
     }
+    return b;
 }
 } // namespace
 
@@ -238,22 +206,22 @@ void Dataset::open()
     std::vector<FieldDef> fields;
     rowstore::RowStore rows;
     {
-        QSqlQuery q(m_conn->db());
+        const QSqlDatabase db = m_conn->db();
+        QSqlQuery q(db);
         q.setForwardOnly(true);
-        prepareAndBind(q, *m_conn, sql, m_params, name());
-        if (!q.exec())
-            throw DbError(sqlErrorText(q.lastError()));
+        const Bound b = bindParams(*m_conn, sql, m_params, name());
+        m_conn->dialect().execSelect(db, q, b.sql, b.values);
         if (!q.isSelect())
             throw DbError(QStringLiteral("Datenmenge %1: die Anweisung liefert keine Zeilen").arg(name()));
         const QSqlRecord rec = q.record();
         const int n = rec.count();
         fields.reserve(size_t(n));
-        sqlite3_stmt *stmt = nullptr;
-        if (m_conn->provider() == Provider::SQLite) {
-            const QVariant h = q.result()->handle();
-            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-                stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-        }
+        const bool lite = m_conn->provider() == Provider::SQLite;
+        sqlite3_stmt *stmt = lite ? sqlitereader::statementOf(q) : nullptr;
+        // Without the statement the declared types come from the table the
+        // column belongs to (QtSql reports a DATETIME column as text).
+        const QString ownTable = lite && !stmt ? (m_kind == Kind::Table ? m_table : singleTableOf(sql)) : QString();
+        QHash<QString, QHash<QString, QByteArray>> declared; // by table
         for (int i = 0; i < n; ++i) {
             FieldDef f;
             f.name = rec.fieldName(i);
@@ -263,6 +231,13 @@ void Dataset::open()
                 const char *decl = sqlite3_column_decltype(stmt, i);
                 if (decl)
                     f.type = typeFromDeclared(QByteArray(decl));
+            } else if (lite) {
+                const QString t = rec.field(i).tableName().isEmpty() ? ownTable : rec.field(i).tableName();
+                if (!declared.contains(t))
+                    declared.insert(t, sqlitereader::declaredTypes(db, t));
+                const QByteArray decl = declared.value(t).value(f.name.toLower());
+                if (!decl.isEmpty())
+                    f.type = typeFromDeclared(decl);
             }
             f.size = rec.field(i).length();
             fields.push_back(f);
@@ -277,7 +252,7 @@ void Dataset::open()
                 rows.endRow();
             }
             if (q.lastError().isValid())
-                throw DbError(sqlErrorText(q.lastError()));
+                throw m_conn->sqlError(q.lastError(), sql);
         }
         q.finish();
     }
@@ -290,20 +265,22 @@ void Dataset::open()
             throw DbError(QStringLiteral("Datenmenge %1: Feld \"%2\" nicht gefunden").arg(name(), req));
     }
 
-    m_fields = std::move(fields);
-    m_dataFieldCount = int(m_fields.size());
-    m_fieldIndex.clear();
-    for (int i = 0; i < m_dataFieldCount; ++i)
-        m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
-    for (FieldDef f : m_extraFields) {
-        if (f.kind == FieldKind::Lookup) {
-            const auto it = m_fieldIndex.constFind(f.keyField.toLower());
-            f.keyCol = it == m_fieldIndex.constEnd() ? -1 : it.value();
-            if (f.keyCol < 0)
-                throw DbError(QStringLiteral("Datenmenge %1: Schlüsselfeld \"%2\" nicht gefunden").arg(name(), f.keyField));
-        }
-        m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
-        m_fields.push_back(f);
+    {
+        const ResetScope reset(*this);
+        m_fields = std::move(fields);
+        m_dataFieldCount = int(m_fields.size());
+        m_fieldIndex.clear();
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
+        for (FieldDef f : m_extraFields) {
+            if (f.kind == FieldKind::Lookup) {
+                const auto it = m_fieldIndex.constFind(f.keyField.toLower());
+                f.keyCol = it == m_fieldIndex.constEnd() ? -1 : it.value();
+                if (f.keyCol < 0)
+                    throw DbError(QStringLiteral("Datenmenge %1: Schlüsselfeld \"%2\" nicht gefunden").arg(name(), f.keyField));
+            }
+            m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
+            m_fields.push_back(f);
     }
     m_rows = std::move(rows);
     m_deleted.assign(size_t(m_rows.size()), 0);
@@ -323,7 +300,7 @@ void Dataset::open()
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_view.empty();
-    emit rowsReset();
+    }
     emit afterOpen(this);
     emit afterScroll(this);
 }
@@ -332,24 +309,26 @@ void Dataset::close()
 {
     if (m_state == State::Inactive)
         return;
-    m_state = State::Inactive;
-    m_viewPending = false;
-    m_rows.clear();
-    m_deleted.clear();
-    m_view.clear();
-    m_view.shrink_to_fit();
-    m_fields.clear();
-    m_fieldIndex.clear();
-    m_dataFieldCount = 0;
-    m_filter = LocalFilter();
-    m_sort.clear();
-    m_cur = -1;
-    m_eof = m_bof = true;
-    m_editValues.clear();
-    m_changed.clear();
-    m_lookupIndex.clear();
-    invalidate();
-    emit rowsReset();
+    {
+        const ResetScope reset(*this);
+        m_state = State::Inactive;
+        m_viewPending = false;
+        m_rows.clear();
+        m_deleted.clear();
+        m_view.clear();
+        m_view.shrink_to_fit();
+        m_fields.clear();
+        m_fieldIndex.clear();
+        m_dataFieldCount = 0;
+        m_filter = LocalFilter();
+        m_sort.clear();
+        m_cur = -1;
+        m_eof = m_bof = true;
+        m_editValues.clear();
+        m_changed.clear();
+        m_lookupIndex.clear();
+        invalidate();
+    }
     emit afterClose(this);
 }
 
@@ -366,10 +345,15 @@ int Dataset::execSql()
 {
     if (!m_conn || !m_conn->isOpen())
         throw DbError(QStringLiteral("Keine Datenbankverbindung."));
+    const QString sql = sqlText();
+    const Bound b = bindParams(*m_conn, sql, m_params, name());
     QSqlQuery q(m_conn->db());
-    prepareAndBind(q, *m_conn, sqlText(), m_params, name());
+    if (!q.prepare(b.sql))
+        throw m_conn->sqlError(q.lastError(), sql);
+    for (const QVariant &v : b.values)
+        q.addBindValue(v);
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+        throw m_conn->sqlError(q.lastError(), sql);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -662,37 +646,6 @@ void Dataset::addCalculatedField(const QString &name, FieldType type, int size)
     m_extraFields.push_back(f);
 }
 
-QVariant Dataset::lookupIn(int keyCol, const QVariant &key, int resultCol) const
-{
-    if (m_lookupIndexGen != m_generation) {
-        m_lookupIndex.clear();
-        m_lookupIndexGen = m_generation;
-    }
-    auto it = m_lookupIndex.find(keyCol);
-    if (it == m_lookupIndex.end()) {
-        QHash<QString, int> idx;
-        idx.reserve(qsizetype(m_rows.size()));
-        for (int r = m_rows.size() - 1; r >= 0; --r) // first row wins
-            if (!m_deleted[size_t(r)])
-                idx.insert(keyText(rowstore::cell(m_rows.row(r), keyCol)), r);
-        it = m_lookupIndex.insert(keyCol, idx);
-    }
-    const auto hit = it->constFind(keyText(key));
-    if (hit == it->constEnd())
-        return QVariant();
-    return cellValue(hit.value(), resultCol);
-}
-
-QVariant Dataset::lookup(const QString &keyField, const QVariant &key, const QString &resultField) const
-{
-    if (!isActive() || key.isNull() || !key.isValid())
-        return QVariant();
-    const int kc = fieldIndex(keyField), rc = fieldIndex(resultField);
-    if (kc < 0 || rc < 0 || kc >= m_dataFieldCount)
-        return QVariant();
-    return lookupIn(kc, key, rc);
-}
-
 // --- filter, sort, locate ----------------------------------------------------------------
 
 void Dataset::setFilter(const QString &expression)
@@ -729,20 +682,24 @@ void Dataset::applyPendingView()
     if (!m_viewPending || m_state != State::Browse)
         return;
     m_viewPending = false;
-    rebuildView(currentRowIndex());
-    m_eof = m_view.empty();
-    m_bof = m_view.empty();
-    emit rowsReset();
+    {
+        const ResetScope reset(*this);
+        rebuildView(currentRowIndex());
+        m_eof = m_view.empty();
+        m_bof = m_view.empty();
+    }
     scrolled();
 }
 
 void Dataset::refilter()
 {
     // a new filter starts on the first row it lets through
-    rebuildView(-1);
-    m_bof = true;
-    m_eof = m_view.empty();
-    emit rowsReset();
+    {
+        const ResetScope reset(*this);
+        rebuildView(-1);
+        m_bof = true;
+        m_eof = m_view.empty();
+    }
     scrolled();
 }
 
@@ -773,9 +730,10 @@ void Dataset::setSortOrder(const QString &fields)
         if (changed && m_state != State::Browse)
             m_viewPending = true;
         if (changed && m_state == State::Browse) {
-            const int keep = currentRowIndex();
-            rebuildView(keep);
-            emit rowsReset();
+            {
+                const ResetScope reset(*this);
+                rebuildView(currentRowIndex());
+            }
             scrolled();
         }
     }

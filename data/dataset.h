@@ -124,6 +124,16 @@ public:
     // The value of resultField in the first loaded row (filter ignored) whose
     // keyField equals key; NULL when there is none.
     QVariant lookup(const QString &keyField, const QVariant &key, const QString &resultField) const;
+    // Like lookup, neither filtering nor moving the dataset: the values of
+    // resultField in every loaded row whose keyField equals key (an invalid
+    // or NULL key: whose keyField is NULL), in the sort order. A missing
+    // field raises DbError; a closed dataset gives an empty list.
+    QVariantList valuesWhere(const QString &keyField, const QVariant &key, const QString &resultField) const;
+    // The values of field in every loaded row, in the sort order.
+    QVariantList allValues(const QString &field) const;
+    // Every field of the first loaded row whose keyField equals key, by
+    // name; empty when there is none.
+    QVariantHash rowWhere(const QString &keyField, const QVariant &key) const;
 
     // --- filter, sort, locate ----------------------------------------------------
     void setFilter(const QString &expression);
@@ -173,13 +183,38 @@ signals:
     void afterPost(Dataset *ds);
     void afterDelete(Dataset *ds);
     void fieldChanged(Dataset *ds, const QString &field);
-    // The set or order of visible rows changed (open, close, filter, sort,
-    // append, delete): views reset themselves.
+    // The set or order of visible rows is about to change (open, close,
+    // filter, sort, append, delete) and has changed: views reset themselves
+    // between the two. Every rowsAboutToBeReset is followed by one rowsReset,
+    // also when the change fails half-way.
+    void rowsAboutToBeReset();
     void rowsReset();
     // One visible row's values changed (post).
     void rowChanged(int recIndex);
 
 private:
+    // Announces a change of the visible rows before it and reports it after;
+    // nested scopes announce once.
+    class ResetScope {
+    public:
+        explicit ResetScope(Dataset &ds) : m_ds(ds)
+        {
+            if (m_ds.m_resetDepth++ == 0)
+                emit m_ds.rowsAboutToBeReset();
+        }
+        ~ResetScope()
+        {
+            if (--m_ds.m_resetDepth == 0)
+                emit m_ds.rowsReset();
+        }
+        ResetScope(const ResetScope &) = delete;
+        ResetScope &operator=(const ResetScope &) = delete;
+
+    private:
+        Dataset &m_ds;
+    };
+    int m_resetDepth = 0;
+
     static constexpr int kNoRow = -2147483647;
     static constexpr int kInsertRow = -1;
 
@@ -199,6 +234,9 @@ private:
     QVariant readBack(const QString &table, const QString &key, const QVariant &keyValue, int rowIdx);
     void invalidate() { ++m_generation; }
     QVariant lookupIn(int keyCol, const QVariant &key, int resultCol) const;
+    // Loaded rows (filter ignored) whose column keyCol matches key, every
+    // one for keyCol < 0; in the sort order.
+    std::vector<int> rowsWhere(int keyCol, const QVariant &key) const;
 
     Kind m_kind;
     Connection *m_conn;

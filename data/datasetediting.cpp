@@ -6,7 +6,9 @@
 #include "data/dberror.h"
 #include "data/fieldvalues.h"
 #include "data/rowstore.h"
+#include "data/sqldialect.h"
 
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlIndex>
@@ -19,37 +21,17 @@ using namespace fieldvalues;
 
 QString Dataset::insertSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField)
 {
-    QStringList cols, marks;
-    for (const QString &c : columns) {
-        cols << Connection::quoteIdentifier(p, c);
-        marks << QStringLiteral("?");
-    }
-    const QString t = Connection::quoteIdentifier(p, table);
-    QString sql;
-    if (cols.isEmpty()) {
-        sql = p == Provider::MySQL ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(t)
-                                   : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t);
-    } else {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    if (p == Provider::SQLServer && !keyField.isEmpty())
-        sql = QStringLiteral("SET NOCOUNT ON; ") + sql + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID");
-    return sql;
+    return SqlDialect::of(p).insertSql(table, columns, keyField);
 }
 
 QString Dataset::updateSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField)
 {
-    QStringList sets;
-    for (const QString &c : columns)
-        sets << Connection::quoteIdentifier(p, c) + QStringLiteral(" = ?");
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-        .arg(Connection::quoteIdentifier(p, table), sets.join(QStringLiteral(", ")), Connection::quoteIdentifier(p, keyField));
+    return SqlDialect::of(p).updateSql(table, columns, keyField);
 }
 
 QString Dataset::deleteSql(Provider p, const QString &table, const QString &keyField)
 {
-    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-        .arg(Connection::quoteIdentifier(p, table), Connection::quoteIdentifier(p, keyField));
+    return SqlDialect::of(p).deleteSql(table, keyField);
 }
 
 void Dataset::resolveUpdateTarget(QString &table, QString &key) const
@@ -111,12 +93,15 @@ QVariant Dataset::readBack(const QString &table, const QString &key, const QVari
 {
     // Reads the written row again, so that values the database set itself
     // (defaults, triggers, conversions) show as stored.
-    QSqlQuery q(m_conn->db());
+    const QSqlDatabase db = m_conn->db();
+    QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_conn->quoteIdentifier(table), m_conn->quoteIdentifier(key))))
-        return QVariant();
-    q.addBindValue(keyValue);
-    if (!q.exec() || !q.next())
+    try {
+        m_conn->dialect().execSelect(db, q, m_conn->dialect().selectByKeySql(table, key), {keyValue});
+    } catch (const DbError &) {
+        return QVariant(); // the written values stay as they were sent
+    }
+    if (!q.next())
         return QVariant();
     const QSqlRecord rec = q.record();
     QByteArray row = m_rows.rowBytes(rowIdx);
@@ -136,7 +121,6 @@ void Dataset::post()
     QString table, key;
     resolveUpdateTarget(table, key);
     const int keyCol = fieldIndex(key);
-    const Provider p = m_conn->provider();
 
     QStringList cols;
     QVariantList vals;
@@ -157,14 +141,15 @@ void Dataset::post()
         const int rowIdx = currentRowIndex();
         const QVariant keyValue = rowstore::cell(m_rows.row(rowIdx), keyCol);
         if (!cols.isEmpty()) {
+            const QString sql = m_conn->dialect().updateSql(table, cols, key);
             QSqlQuery q(m_conn->db());
-            if (!q.prepare(updateSql(p, table, cols, key)))
-                throw DbError(sqlErrorText(q.lastError()));
+            if (!q.prepare(sql))
+                throw m_conn->sqlError(q.lastError(), sql);
             for (const QVariant &v : vals)
                 q.addBindValue(v);
             q.addBindValue(keyValue);
             if (!q.exec())
-                throw DbError(sqlErrorText(q.lastError()));
+                throw m_conn->sqlError(q.lastError(), sql);
             // no row with the key: someone else deleted it meanwhile
             if (q.numRowsAffected() == 0)
                 throw DbError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
@@ -187,24 +172,15 @@ void Dataset::post()
     }
 
     // Insert
+    const QString sql = m_conn->dialect().insertSql(table, cols, key);
     QSqlQuery q(m_conn->db());
-    if (!q.prepare(insertSql(p, table, cols, key)))
-        throw DbError(sqlErrorText(q.lastError()));
+    if (!q.prepare(sql))
+        throw m_conn->sqlError(q.lastError(), sql);
     for (const QVariant &v : vals)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
-    QVariant newId;
-    if (p == Provider::SQLServer) {
-        do {
-            if (q.isSelect() && q.next()) {
-                newId = q.value(0);
-                break;
-            }
-        } while (q.nextResult());
-    } else {
-        newId = q.lastInsertId();
-    }
+        throw m_conn->sqlError(q.lastError(), sql);
+    QVariant newId = m_conn->dialect().newKey(q);
     q.finish();
     if (!newId.isValid() || newId.isNull())
         throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
@@ -214,22 +190,24 @@ void Dataset::post()
     QVariantList values;
     for (int c = 0; c < m_dataFieldCount; ++c)
         values << (c == keyCol ? newId : (m_changed[size_t(c)] ? m_editValues[size_t(c)] : QVariant()));
-    const int rowIdx = m_rows.append(rowstore::encode(values));
-    m_deleted.push_back(0);
-    readBack(table, key, newId, rowIdx);
+    {
+        const ResetScope reset(*this);
+        const int rowIdx = m_rows.append(rowstore::encode(values));
+        m_deleted.push_back(0);
+        readBack(table, key, newId, rowIdx);
 
-    m_state = State::Browse;
-    m_editValues.clear();
-    m_changed.clear();
-    invalidate();
-    const bool visible = !(m_filtered && !m_filter.isEmpty())
-        || m_filter.accepts([&](int col) { return cellValue(rowIdx, col); });
-    if (visible) {
-        m_view.push_back(rowIdx);
-        m_cur = int(m_view.size()) - 1;
+        m_state = State::Browse;
+        m_editValues.clear();
+        m_changed.clear();
+        invalidate();
+        const bool visible = !(m_filtered && !m_filter.isEmpty())
+            || m_filter.accepts([&](int col) { return cellValue(rowIdx, col); });
+        if (visible) {
+            m_view.push_back(rowIdx);
+            m_cur = int(m_view.size()) - 1;
     }
     m_eof = m_bof = false;
-    emit rowsReset();
+    }
     emit afterPost(this);
     scrolled();
     applyPendingView();
@@ -244,22 +222,25 @@ void Dataset::deleteRecord()
     resolveUpdateTarget(table, key);
     const int keyCol = fieldIndex(key);
     const int rowIdx = currentRowIndex();
+    const QString sql = m_conn->dialect().deleteSql(table, key);
     QSqlQuery q(m_conn->db());
-    if (!q.prepare(deleteSql(m_conn->provider(), table, key)))
-        throw DbError(sqlErrorText(q.lastError()));
+    if (!q.prepare(sql))
+        throw m_conn->sqlError(q.lastError(), sql);
     q.addBindValue(rowstore::cell(m_rows.row(rowIdx), keyCol));
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+        throw m_conn->sqlError(q.lastError(), sql);
     q.finish();
-    m_deleted[size_t(rowIdx)] = 1;
-    m_rows.clearRow(rowIdx);
-    m_view.erase(m_view.begin() + m_cur);
-    if (m_cur >= recordCount())
-        m_cur = recordCount() - 1;
-    m_eof = m_view.empty();
-    m_bof = m_view.empty();
-    invalidate();
-    emit rowsReset();
+    {
+        const ResetScope reset(*this);
+        m_deleted[size_t(rowIdx)] = 1;
+        m_rows.clearRow(rowIdx);
+        m_view.erase(m_view.begin() + m_cur);
+        if (m_cur >= recordCount())
+            m_cur = recordCount() - 1;
+        m_eof = m_view.empty();
+        m_bof = m_view.empty();
+        invalidate();
+    }
     emit afterDelete(this);
     scrolled();
 }

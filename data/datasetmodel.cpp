@@ -7,12 +7,18 @@
 
 DatasetModel::DatasetModel(Dataset *ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
 {
-    connect(ds, &Dataset::rowsReset, this, &DatasetModel::reset);
+    // The dataset announces a change of its rows before it makes it, so the
+    // reset begins while views and proxies can still read the old rows.
+    connect(ds, &Dataset::rowsAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(ds, &Dataset::rowsReset, this, [this] {
+        takeColumns();
+        endResetModel();
+    });
     connect(ds, &Dataset::rowChanged, this, [this](int rec) {
         if (rec >= 0 && rec < rowCount())
             emit dataChanged(index(rec, 0), index(rec, columnCount() - 1));
     });
-    reset();
+    takeColumns();
 }
 
 void DatasetModel::setColumns(const QList<Column> &columns)
@@ -24,9 +30,8 @@ void DatasetModel::setColumns(const QList<Column> &columns)
     endResetModel();
 }
 
-void DatasetModel::reset()
+void DatasetModel::takeColumns()
 {
-    beginResetModel();
     if (!m_explicitColumns) {
         m_columns.clear();
         if (m_ds)
@@ -34,7 +39,6 @@ void DatasetModel::reset()
                 m_columns.push_back({f, f});
     }
     m_cols.clear();
-    endResetModel();
 }
 
 int DatasetModel::fieldCol(int column) const

@@ -33,7 +33,8 @@ public:
     static QString displayText(const QVariant &v);
 
 private:
-    void reset();
+    // Without columns set: every field of the dataset.
+    void takeColumns();
     int fieldCol(int column) const;
 
     QPointer<Dataset> m_ds;

@@ -1,15 +1,39 @@
 #pragma once
-// The one exception type of the data layer: it carries the database's own
-// text (or our German text when the layer itself refuses something).
-#include <QString>
-#include <stdexcept>
+// The error of the data layer: the database's own text (or our German text
+// when the layer itself refuses something), and for a failed statement the
+// back end, the database's native error code and the statement's text —
+// never the values bound to it.
+#include "data/error.h"
+#include "data/provider.h"
 
-class DbError : public std::runtime_error {
+#include <QLoggingCategory>
+#include <QString>
+
+class QSqlError;
+
+// Failed statements: the statement's text and the native code, never values.
+Q_DECLARE_LOGGING_CATEGORY(lcSqlFailure)
+
+class DbError : public ProgramError {
 public:
-    explicit DbError(const QString &text)
-        : std::runtime_error(text.toUtf8().toStdString()), m_text(text) {}
-    const QString &text() const noexcept { return m_text; }
+    explicit DbError(const QString &text) : ProgramError(text) {}
+    DbError(const QString &text, Provider provider, const QString &nativeCode, const QString &statement)
+        : ProgramError(text), m_provider(provider), m_nativeCode(nativeCode), m_statement(statement) {}
+
+    // The error of a statement that failed, logged under lcSqlFailure.
+    static DbError fromSql(const QSqlError &e, Provider provider, const QString &statement);
+
+    Provider provider() const noexcept { return m_provider; }
+    // As the driver reports it: SQLite's (extended) result code, MySQL's
+    // error number, SQL Server's native error number; empty when unknown.
+    const QString &nativeCode() const noexcept { return m_nativeCode; }
+    const QString &statement() const noexcept { return m_statement; }
+
+    // The statement broke a unique index or the primary key.
+    bool isDuplicateKey() const;
 
 private:
-    QString m_text;
+    Provider m_provider = Provider::None;
+    QString m_nativeCode;
+    QString m_statement;
 };

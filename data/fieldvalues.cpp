@@ -1,15 +1,9 @@
 #include "data/fieldvalues.h"
 
-#include <QSqlError>
 #include <QSqlField>
+#include <QDateTime>
 
 namespace fieldvalues {
-
-QString sqlErrorText(const QSqlError &e)
-{
-    const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.driverText().trimmed() : t;
-}
 
 FieldType typeFromDeclared(const QByteArray &declared)
 {
@@ -113,6 +107,41 @@ QVariant normalise(const QVariant &v, FieldType t)
         }
     default: return v;
     }
+}
+
+QString keyText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok && v.typeId() != QMetaType::QString) {
+        const qint64 n = qint64(d);
+        if (double(n) == d)
+            return QString::number(n);
+    }
+    if (v.typeId() == QMetaType::QString) {
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return QString::number(n);
+    }
+    return v.toString();
+}
+
+int compareForSort(const QVariant &a, const QVariant &b)
+{
+    const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    const int ta = a.typeId(), tb = b.typeId();
+    if (ta == QMetaType::QString || tb == QMetaType::QString)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+    if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (y < x ? 1 : 0);
 }
 
 } // namespace fieldvalues

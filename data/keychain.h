@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "data/error.h"
+
 namespace keychain {
 
 // The service name of every item of the program.
@@ -23,14 +25,9 @@ QString mysqlAccount(); // "MySQL"
 
 // A write or delete that the store refused or could not carry out. The text
 // is German and names the account, never the password.
-class KeychainError : public std::runtime_error {
+class KeychainError : public ProgramError {
 public:
-    explicit KeychainError(const QString &text)
-        : std::runtime_error(text.toUtf8().toStdString()), m_text(text) {}
-    const QString &text() const noexcept { return m_text; }
-
-private:
-    QString m_text;
+    explicit KeychainError(const QString &text) : ProgramError(text) {}
 };
 
 class PasswordStore {

@@ -43,8 +43,28 @@ private:
 
     [[noreturn]] void fail() const
     {
-        throw DbError(QStringLiteral("Ungültiger Filterausdruck: %1").arg(m_s));
+        throw DbError(QStringLiteral("Ungültiger Filterausdruck: %1").arg(shown()));
     }
+
+    // The expression for a message: a very long one is cut.
+    QString shown() const
+    {
+        constexpr qsizetype kMax = 200;
+        return m_s.size() <= kMax ? m_s : m_s.left(kMax) + QStringLiteral("…");
+    }
+
+    // Brackets and NOTs are parsed by recursion: their depth is bounded, so
+    // a malformed text cannot exhaust the stack.
+    static constexpr int kMaxDepth = 200;
+    struct Deeper {
+        explicit Deeper(Parser &p) : m_p(p)
+        {
+            if (++m_p.m_depth > kMaxDepth)
+                throw DbError(QStringLiteral("Filterausdruck zu tief verschachtelt: %1").arg(m_p.shown()));
+        }
+        ~Deeper() { --m_p.m_depth; }
+        Parser &m_p;
+    };
 
     void advance()
     {
@@ -150,6 +170,7 @@ private:
 
     std::unique_ptr<Node> parseNot()
     {
+        const Deeper deeper(*this);
         if (isKeyword("not")) {
             advance();
             auto n = std::make_unique<Node>();
@@ -261,6 +282,7 @@ public:
 private:
     QString m_s;
     qsizetype m_i = 0;
+    int m_depth = 0;
     Token m_tok;
     const LocalFilter::Resolver &m_resolve;
 };
@@ -290,6 +312,27 @@ QString asText(const QVariant &v)
     return v.toString();
 }
 
+// A whole number, from an integer value or a text holding one.
+bool isInteger(const QVariant &v, qint64 &out)
+{
+    bool ok = false;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        out = v.toLongLong();
+        return true;
+    case QMetaType::QString: out = v.toString().trimmed().toLongLong(&ok); return ok;
+    default: return false;
+    }
+}
+
 int compareValues(const QVariant &l, const QVariant &r)
 {
     if (l.typeId() == QMetaType::QDateTime && r.typeId() == QMetaType::QDateTime) {
@@ -298,6 +341,10 @@ int compareValues(const QVariant &l, const QVariant &r)
     }
     double a = 0, b = 0;
     const bool lNull = l.isNull() || !l.isValid(), rNull = r.isNull() || !r.isValid();
+    // whole numbers exactly: beyond 2^53 a double no longer tells them apart
+    qint64 x = 0, y = 0;
+    if (!lNull && !rNull && isInteger(l, x) && isInteger(r, y))
+        return x < y ? -1 : (x > y ? 1 : 0);
     if (!lNull && !rNull && isNumber(l, a) && isNumber(r, b))
         return a < b ? -1 : (a > b ? 1 : 0);
     return asText(l).compare(asText(r));

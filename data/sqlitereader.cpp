@@ -4,6 +4,11 @@
 #include "data/fieldvalues.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,6 +18,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <atomic>
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 namespace sqlitereader {
@@ -92,7 +99,7 @@ public:
         // row comes from QtSql, the statement is stepped on from there.
         if (!q.next()) {
             if (q.lastError().isValid())
-                throw DbError(sqlErrorText(q.lastError()));
+                throw DbError::fromSql(q.lastError(), Provider::SQLite, q.lastQuery());
             return;
         }
         rows.beginRow();
@@ -119,7 +126,8 @@ private:
         // first, which gives the specific message.
         sqlite3 *db = sqlite3_db_handle(m_stmt);
         QString text;
-        if (rc == SQLITE_ERROR || rc == SQLITE_CONSTRAINT) {
+        const int primary = rc & 0xff; // extended codes carry the primary one in the low byte
+        if (primary == SQLITE_ERROR || primary == SQLITE_CONSTRAINT) {
             sqlite3_reset(m_stmt);
             text = QString(reinterpret_cast<const QChar *>(sqlite3_errmsg16(db)));
         } else {
@@ -127,7 +135,12 @@ private:
             sqlite3_reset(m_stmt);
         }
         text = text.trimmed();
-        throw DbError(text.isEmpty() ? QCoreApplication::translate("QSQLiteResult", "Unable to fetch row") : text);
+        if (text.isEmpty())
+            text = QCoreApplication::translate("QSQLiteResult", "Unable to fetch row");
+        const QString statement = QString::fromUtf8(sqlite3_sql(m_stmt));
+        const QString code = QString::number(sqlite3_extended_errcode(db));
+        qCWarning(lcSqlFailure).noquote().nospace() << "statement failed (code " << code << "): " << statement;
+        throw DbError(text, Provider::SQLite, code, statement);
     }
 
     void readCell(rowstore::RowStore &rows, int i)
@@ -292,6 +305,78 @@ private:
 };
 
 } // namespace
+
+namespace {
+std::atomic<bool> plainPathForced{false};
+
+// Whether the shared object that holds the driver's code finds, among its
+// own dependencies, the very sqlite3_step this program calls. A driver
+// with a private copy of SQLite (linked in, its symbols hidden) finds none
+// or another one.
+bool driverUsesOurSqlite(const QSqlDriver *driver)
+{
+    Dl_info info{};
+    if (!dladdr(static_cast<const void *>(driver->metaObject()), &info) || !info.dli_fname)
+        return false;
+    void *plugin = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!plugin)
+        return false;
+    void *step = dlsym(plugin, "sqlite3_step");
+    dlclose(plugin);
+    return step == reinterpret_cast<void *>(&sqlite3_step);
+}
+} // namespace
+
+bool sameLibrary(const QSqlDriver *driver)
+{
+    if (plainPathForced.load() || !driver)
+        return false;
+    static QMutex mutex;
+    static QHash<const QMetaObject *, bool> known;
+    const QMutexLocker lock(&mutex);
+    const QMetaObject *mo = driver->metaObject();
+    auto it = known.constFind(mo);
+    if (it == known.constEnd())
+        it = known.insert(mo, driverUsesOurSqlite(driver));
+    return it.value();
+}
+
+void forcePlainPath(bool on) { plainPathForced.store(on); }
+
+sqlite3_stmt *statementOf(const QSqlQuery &q)
+{
+    if (!sameLibrary(q.driver()))
+        return nullptr;
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(h.constData());
+}
+
+void useExtendedResultCodes(const QSqlDatabase &db)
+{
+    if (!sameLibrary(db.driver()))
+        return;
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        if (sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData()))
+            sqlite3_extended_result_codes(handle, 1);
+}
+
+QHash<QString, QByteArray> declaredTypes(const QSqlDatabase &db, const QString &table)
+{
+    QHash<QString, QByteArray> out;
+    if (table.isEmpty())
+        return out;
+    QSqlQuery q(db);
+    QString t = table;
+    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t)))
+        return out;
+    while (q.next())
+        out.insert(q.value(1).toString().toLower(), q.value(2).toString().toUtf8());
+    return out;
+}
 
 void readRows(QSqlQuery &q, sqlite3_stmt *stmt, const std::vector<FieldDef> &fields, rowstore::RowStore &rows)
 {

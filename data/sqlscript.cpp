@@ -276,6 +276,18 @@ QString errorText(const QSqlError &e)
     return d.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : d;
 }
 
+Provider providerOf(const QSqlDatabase &db)
+{
+    const QString d = db.driverName();
+    if (d == QLatin1String("QSQLITE"))
+        return Provider::SQLite;
+    if (d == QLatin1String("QMYSQL"))
+        return Provider::MySQL;
+    if (d == QLatin1String("QODBC"))
+        return Provider::SQLServer;
+    return Provider::None;
+}
+
 } // namespace
 
 QStringList splitStatements(const QString &script, Dialect dialect) { return Splitter(script, dialect).run(); }
@@ -285,15 +297,17 @@ std::optional<Failure> tryExecute(const QSqlDatabase &db, const QStringList &sta
     for (int k = 0; k < statements.size(); ++k) {
         QSqlQuery q(db);
         if (!q.exec(statements[k]))
-            return Failure{k, statements[k], errorText(q.lastError())};
+            return Failure{k, statements[k], errorText(q.lastError()), q.lastError().nativeErrorCode()};
     }
     return std::nullopt;
 }
 
 void execute(const QSqlDatabase &db, const QStringList &statements)
 {
-    if (auto f = tryExecute(db, statements))
-        throw ScriptError(std::move(*f));
+    if (auto f = tryExecute(db, statements)) {
+        qCWarning(lcSqlFailure).noquote().nospace() << "statement failed (code " << f->nativeCode << "): " << f->statement;
+        throw ScriptError(std::move(*f), providerOf(db));
+    }
 }
 
 void executeScript(const QSqlDatabase &db, const QString &script, Dialect dialect)

@@ -30,12 +30,13 @@ enum class Dialect { SQLite, MySQL, SQLServer };
 
 QStringList splitStatements(const QString &script, Dialect dialect);
 
-// The first statement that failed: its index in the list, its text and the
-// database's error text.
+// The first statement that failed: its index in the list, its text, the
+// database's error text and its native error code.
 struct Failure {
     int index = -1;
     QString statement;
     QString error;
+    QString nativeCode; // as the driver reports it
 };
 
 // Runs the statements in order, each on its own, and stops at the first
@@ -46,7 +47,8 @@ std::optional<Failure> tryExecute(const QSqlDatabase &db, const QStringList &sta
 // error text.
 class ScriptError : public DbError {
 public:
-    explicit ScriptError(Failure f) : DbError(f.error), m_failure(std::move(f)) {}
+    ScriptError(Failure f, Provider provider)
+        : DbError(f.error, provider, f.nativeCode, f.statement), m_failure(std::move(f)) {}
     const Failure &failure() const noexcept { return m_failure; }
 
 private:

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/dberror.h"
+#include "data/sqlitereader.h"
 #include "tests/support/testsupport.h"
 
 #include <QSignalSpy>
@@ -45,6 +46,8 @@ private slots:
     void serverGoneAway();
     void filterSetWhileEditing();
     void postOfARowDeletedMeanwhile();
+    void readingByKeyLeavesFilterAndRow();
+    void plainSqlitePathReadsTheSame();
 
 private:
     void exec(const QString &sql);
@@ -133,6 +136,7 @@ void TstDataset::init()
 
 void TstDataset::cleanup()
 {
+    sqlitereader::forcePlainPath(false);
     m_conn.reset();
 }
 
@@ -582,6 +586,89 @@ void TstDataset::postOfARowDeletedMeanwhile()
     ds->setValue(QStringLiteral("Name"), QStringLiteral("gleich"));
     ds->post();
     QCOMPARE(ds->state(), Dataset::State::Browse);
+}
+
+void TstDataset::readingByKeyLeavesFilterAndRow()
+{
+    // a lookup list and a dialog read the master table a grid shows narrowed
+    auto ds = table(QStringLiteral("T"));
+    ds->setSortOrder(QStringLiteral("Name DESC"));
+    ds->open();
+    ds->setFilter(QStringLiteral("Flag=1"));
+    ds->setFiltered(true);
+    ds->setRecNo(2);
+    const QString current = ds->asString(QStringLiteral("Name"));
+    QSignalSpy scrolls(ds.get(), &Dataset::afterScroll);
+    QSignalSpy resets(ds.get(), &Dataset::rowsReset);
+
+    // rows the filter hides are found, in the sort order
+    QCOMPARE(ds->valuesWhere(QStringLiteral("UID"), 5, QStringLiteral("Name")),
+             (QVariantList{QStringLiteral("O'Brien"), QStringLiteral("berta")}));
+    QCOMPARE(ds->valuesWhere(QStringLiteral("UID"), QStringLiteral("2"), QStringLiteral("Name")),
+             QVariantList{QStringLiteral("Anton")});
+    QCOMPARE(ds->valuesWhere(QStringLiteral("UID"), QVariant(), QStringLiteral("Name")),
+             QVariantList{QStringLiteral("Cäsar")}); // no key: the rows without one
+    QVERIFY(ds->valuesWhere(QStringLiteral("UID"), 99, QStringLiteral("Name")).isEmpty());
+    QCOMPARE(ds->allValues(QStringLiteral("Name")).size(), 5);
+    QCOMPARE(ds->allValues(QStringLiteral("Name")).first().toString(), QStringLiteral("O'Brien"));
+    const QVariantHash row = ds->rowWhere(QStringLiteral("ID"), 4);
+    QCOMPARE(row.value(QStringLiteral("Name")).toString(), QStringLiteral("Cäsar"));
+    QVERIFY(row.value(QStringLiteral("UID")).isNull());
+    QVERIFY(ds->rowWhere(QStringLiteral("ID"), 99).isEmpty());
+    QVERIFY_THROWS_EXCEPTION(DbError, ds->valuesWhere(QStringLiteral("Gibts"), 1, QStringLiteral("Name")));
+
+    QCOMPARE(ds->filter(), QStringLiteral("Flag=1"));
+    QVERIFY(ds->filtered());
+    QCOMPARE(ds->recordCount(), 2);
+    QCOMPARE(ds->recNo(), 2);
+    QCOMPARE(ds->asString(QStringLiteral("Name")), current);
+    QCOMPARE(scrolls.count(), 0);
+    QCOMPARE(resets.count(), 0);
+}
+
+void TstDataset::plainSqlitePathReadsTheSame()
+{
+    if (m_provider != Provider::SQLite)
+        QSKIP("SQLite's reader only");
+    // this program and Qt's driver share the system's SQLite here
+    QVERIFY(sqlitereader::sameLibrary(m_conn->db().driver()));
+    exec(QStringLiteral("INSERT INTO T (Name, UID, Amount, D, Flag, Note) VALUES "
+                        "('groß', 2147483648, 1e300, '2026-01-01', 1, x'00ff'),"
+                        "('odd date', -1, 0.5, '31.12.2026', 'true', 'ä')"));
+    auto read = [this](const QString &sql) {
+        Dataset ds(QStringLiteral("q"), Dataset::Kind::Query, m_conn.get());
+        ds.setSql(sql);
+        ds.open();
+        QList<QVariantList> rows;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                row << ds.valueAt(r, c);
+            rows << row;
+        }
+        return rows;
+    };
+    for (const QString &sql : {QStringLiteral("SELECT * FROM T ORDER BY ID"),
+                               QStringLiteral("SELECT ID, D, Flag FROM T WHERE ID > 1 ORDER BY ID")}) {
+        const QList<QVariantList> fast = read(sql);
+        sqlitereader::forcePlainPath(true);
+        QVERIFY(!sqlitereader::sameLibrary(m_conn->db().driver()));
+        {
+            QSqlQuery q(m_conn->db());
+            QVERIFY(q.exec(sql));
+            QVERIFY(!sqlitereader::statementOf(q)); // the dataset reads through QtSql alone
+        }
+        const QList<QVariantList> plain = read(sql);
+        sqlitereader::forcePlainPath(false);
+        QCOMPARE(plain.size(), fast.size());
+        for (int r = 0; r < fast.size(); ++r)
+            for (int c = 0; c < fast[r].size(); ++c) {
+                const QString where = QStringLiteral("%1 row %2 column %3").arg(sql).arg(r).arg(c);
+                QVERIFY2(plain[r][c].typeId() == fast[r][c].typeId() || fast[r][c].isNull(), qPrintable(where));
+                QVERIFY2(plain[r][c] == fast[r][c], qPrintable(where));
+            }
+        QCOMPARE(fast.first().at(fast.first().size() > 3 ? 4 : 1).typeId(), int(QMetaType::QDateTime));
+    }
 }
 
 class TstConnection : public QObject {

@@ -24,7 +24,9 @@
 
 #include <sqlite3.h>
 
+#include "data/dberror.h"
 #include "data/schema.h"
+#include "data/sqldialect.h"
 #include "data/sqlscript.h"
 #include "tests/support/testsupport.h"
 
@@ -281,6 +283,16 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {}) const
     {
         QSqlQuery query(db());
+        // rows are read the way the program reads them (on MariaDB as text,
+        // whatever the client library makes of binary dates)
+        if (sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+            try {
+                SqlDialect::of(isSqlite() ? Provider::SQLite : Provider::MySQL).execSelect(db(), query, sql, binds);
+            } catch (const DbError &e) {
+                throw std::runtime_error((e.text() + " in: " + sql).toStdString());
+            }
+            return query;
+        }
         if (!query.prepare(sql))
             throw std::runtime_error((query.lastError().text() + " in: " + sql).toStdString());
         for (const QVariant &b : binds)

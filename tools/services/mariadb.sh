@@ -54,8 +54,14 @@ qv_mariadb_start() {
     local mariadbd_bin
     mariadbd_bin=$(command -v mariadbd || echo /usr/sbin/mariadbd)
 
+    # Without looking up the host's names (--force skips that check only):
+    # where the hosts file has no entry for localhost, as in a bare
+    # container, the lookup fails and would stop the installation. The
+    # server runs with --skip-name-resolve and the test account is created
+    # for 127.0.0.1 below, so no grant entry needs a resolved name.
     _qv_mariadb_log "creating a data folder in $dir/data"
     if ! mariadb-install-db --no-defaults "${user_opt[@]}" \
+            --force \
             --datadir="$dir/data" \
             --auth-root-authentication-method=normal \
             --skip-test-db \

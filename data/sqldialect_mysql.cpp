@@ -1,0 +1,100 @@
+// MySQL's and MariaDB's SQL.
+//
+// Selects run so that their rows come as text: some client libraries turn
+// DATETIME values of prepared statements' (binary) results into invalid
+// dates, while the text form is read alike by every version. The values stay
+// bound: they are handed to the server by a prepared SET into session
+// variables, and the select itself is a server-side PREPARE / EXECUTE USING
+// those variables, whose result the server sends as text.
+#include "data/sqldialect.h"
+
+#include "data/dberror.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+class MySqlDialect final : public SqlDialect {
+public:
+    Provider provider() const override { return Provider::MySQL; }
+    QString quoteIdentifier(const QString &name) const override
+    {
+        QString n = name;
+        n.replace(QLatin1Char('`'), QLatin1String("``"));
+        return QLatin1Char('`') + n + QLatin1Char('`');
+    }
+    QString caseInsensitiveCollation() const override { return QStringLiteral(" COLLATE utf8mb4_unicode_ci"); }
+    // MySQL's LIKE escapes with a backslash.
+    QString likePrefixPattern(const QString &text) const override
+    {
+        QString p = text;
+        p.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        return p + QLatin1Char('%');
+    }
+    QString insertSql(const QString &table, const QStringList &columns, const QString &keyField) const override
+    {
+        if (columns.isEmpty())
+            return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quoteIdentifier(table));
+        return SqlDialect::insertSql(table, columns, keyField);
+    }
+    void execSelect(const QSqlDatabase &db, QSqlQuery &q, const QString &sql, const QVariantList &values) const override
+    {
+        if (values.isEmpty()) {
+            if (!q.exec(sql))
+                throw DbError::fromSql(q.lastError(), provider(), sql);
+            return;
+        }
+        const QStringList steps = mysqlTextSelectStatements(int(values.size()));
+        {
+            QSqlQuery bind(db);
+            if (!bind.prepare(steps[0]))
+                throw DbError::fromSql(bind.lastError(), provider(), sql);
+            bind.addBindValue(sql);
+            for (const QVariant &v : values)
+                bind.addBindValue(v);
+            if (!bind.exec())
+                throw DbError::fromSql(bind.lastError(), provider(), sql);
+        }
+        {
+            QSqlQuery prepare(db);
+            if (!prepare.exec(steps[1]))
+                throw DbError::fromSql(prepare.lastError(), provider(), sql);
+        }
+        const bool ok = q.exec(steps[2]);
+        // The driver holds the whole result now: the values need not stay
+        // on the server.
+        {
+            QSqlQuery clear(db);
+            clear.exec(steps[3]);
+        }
+        if (!ok)
+            throw DbError::fromSql(q.lastError(), provider(), sql);
+    }
+    // 1062: ER_DUP_ENTRY
+    bool isDuplicateKey(const QString &nativeCode) const override { return nativeCode == QLatin1String("1062"); }
+};
+
+} // namespace
+
+const SqlDialect &mysqlDialect()
+{
+    static const MySqlDialect d;
+    return d;
+}
+
+QStringList SqlDialect::mysqlTextSelectStatements(int valueCount)
+{
+    QStringList vars;
+    for (int i = 1; i <= valueCount; ++i)
+        vars << QStringLiteral("@qv_%1").arg(i);
+    QStringList set{QStringLiteral("@qv_sql = ?")}, clear{QStringLiteral("@qv_sql = NULL")};
+    for (const QString &v : vars) {
+        set << v + QStringLiteral(" = ?");
+        clear << v + QStringLiteral(" = NULL");
+    }
+    return {QStringLiteral("SET ") + set.join(QStringLiteral(", ")), QStringLiteral("PREPARE qv_select FROM @qv_sql"),
+            QStringLiteral("EXECUTE qv_select USING ") + vars.join(QStringLiteral(", ")),
+            QStringLiteral("SET ") + clear.join(QStringLiteral(", "))};
+}
