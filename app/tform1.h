@@ -9,7 +9,10 @@
 #include <functional>
 
 class ContractListModel;
+class ContractReports;
 class Dataset;
+class ListExport;
+class TDM;
 enum class Provider;
 class QAbstractButton;
 class QAction;
@@ -119,6 +122,21 @@ public:
     void Label2Click();
     void abelleanpassen1Click();
 
+    // --- export and printing (app/listoutput.cpp) --------------------------------
+    // Creates the export and the printouts and registers their commands;
+    // once, after the data module exists.
+    void createListOutput(TDM &dm);
+    ListExport *listExport() const { return m_listExport; }
+    ContractReports *contractReports() const { return m_reports; }
+    void btn_exportClick();
+    void DoExport();
+    void btn_ExportOKClick();
+    void btn_printClick();
+    void Label64Click();
+    void Label65Click();
+    void Label17Click();
+    void mm_printlistClick();
+
     // --- auto-refresh -------------------------------------------------------------
     void tmr_refreshTimer();
     void btn_refreshClick();
@@ -189,6 +207,8 @@ private:
     void selectCurrentContract();
 
     QSet<const QObject *> m_builtCommands;
+    ListExport *m_listExport = nullptr;
+    ContractReports *m_reports = nullptr;
     QList<LinkColumn> m_link;
     ContractListModel *m_contractModel = nullptr;
     bool m_sortDescending = false;
