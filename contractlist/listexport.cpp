@@ -150,13 +150,20 @@ QByteArray ListExport::csv(const ExportTable &table)
 QString ListExport::writeCsv(const QString &path, const ExportTable &table)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk) shows at once and is
+    // never committed as a complete file.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return f.errorString();
     const QByteArray bytes = csv(table);
-    if (f.write(bytes) != bytes.size()) {
-        const QString e = f.errorString();
-        f.cancelWriting();
-        return e;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const QString e = f.errorString();
+            f.cancelWriting();
+            return e;
+        }
+        done += n;
     }
     if (!f.commit())
         return f.errorString();
