@@ -6,6 +6,7 @@
 #include "widgets/dialogs.h"
 #include "data/keychain.h"
 #include "widgets/opener.h"
+#include "widgets/printicon.h"
 #include "data/paths.h"
 #include "ui_TForm1.h"
 
@@ -77,7 +78,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent), ui(new Ui::TForm1), tmr_r
     };
     for (const auto &i : icons)
         i.action->setIcon(QIcon::fromTheme(QLatin1String(i.theme), style()->standardIcon(i.fallback)));
-    ui->btn_print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_ComputerIcon)));
+    ui->btn_print->setIcon(printicon::icon());
 
     registerCommand(ui->mm_DB, [this] { mm_DBClick(); });
     registerCommand(ui->mm_delete, [this] { Label2Click(); });

@@ -119,6 +119,12 @@ bool headlessRefusal(const Printout &p, const char *what)
 
 } // namespace
 
+void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm)
+{
+    for (const Item &item : p.pages.value(page).items)
+        paintItem(painter, item, pixelsPerMm, pixelsPerMm);
+}
+
 bool paint(const Printout &p, QPrinter *printer)
 {
     printer->setFullPage(true);

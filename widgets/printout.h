@@ -25,6 +25,7 @@
 #include <QString>
 #include <functional>
 
+class QPainter;
 class QPrinter;
 
 namespace printout {
@@ -66,6 +67,9 @@ struct Printout {
     QPageLayout pageLayout() const;
 };
 
+// Paints page `page` with the painter, at `pixelsPerMm` device pixels per
+// millimetre, the paper's corner at the painter's origin.
+void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm);
 // Paints every page on the printer (paper size and orientation set from the
 // printout); false when the printer could not be painted on.
 bool paint(const Printout &p, QPrinter *printer);
