@@ -6,7 +6,6 @@
 // auto-refresh under an open preview cannot change what it shows.
 #include "widgets/printout.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <functional>
