@@ -17,6 +17,7 @@
 #include "ui_TForm1.h"
 #include "users/useradministration.h"
 #include "widgets/opener.h"
+#include "widgets/printicon.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -85,7 +86,7 @@ void TForm1::setUpToolbar()
     };
     for (const auto &i : icons)
         i.action->setIcon(QIcon::fromTheme(QLatin1String(i.theme), style()->standardIcon(i.fallback)));
-    ui->btn_print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_ComputerIcon)));
+    ui->btn_print->setIcon(printicon::icon());
 }
 
 TForm1::~TForm1()
@@ -139,6 +140,8 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
     registerCommand(ui->mm_New, [this] { act_contractnewExecute(); });
     registerCommand(ui->mm_refresh, [this] { btn_refreshClick(); });
     registerCommand(abelleanpassen1, [this] { abelleanpassen1Click(); });
+
+    createListOutput(dm);
 
     users = new UserAdministration(this, {[this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }});
     registerCommand(ui->mm_UserNew, [this] { mm_UserNewClick(); });

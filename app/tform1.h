@@ -13,7 +13,9 @@ class AutoRefresh;
 class ContractGrid;
 class ContractListModel;
 class ContractOpening;
+class ContractReports;
 class FilterBar;
+class ListExport;
 class LookupLists;
 class QAbstractButton;
 class QAction;
@@ -104,6 +106,18 @@ public:
     void Label2Click();
     void abelleanpassen1Click();
 
+    // Export and printing (app/listoutput.cpp)
+    ListExport *listExport() const { return m_listExport; }
+    ContractReports *contractReports() const { return m_reports; }
+    void btn_exportClick();
+    void DoExport();
+    void btn_ExportOKClick();
+    void btn_printClick();
+    void Label64Click();
+    void Label65Click();
+    void Label17Click();
+    void mm_printlistClick();
+
     // The auto-refresh
     void tmr_refreshTimer();
     void btn_refreshClick();
@@ -124,6 +138,8 @@ protected:
 
 private:
     void setUpToolbar();
+    // Creates the export and the printouts and registers their commands.
+    void createListOutput(TDM &dm);
 
     TDM *m_dm = nullptr;
     std::unique_ptr<StartupSequence> m_startup;
@@ -132,6 +148,8 @@ private:
     AutoRefresh *m_refresh = nullptr;
     LookupLists *m_lookups = nullptr;
     ContractOpening *m_opening = nullptr;
+    ListExport *m_listExport = nullptr;
+    ContractReports *m_reports = nullptr;
     QSet<const QObject *> m_builtCommands;
 };
 

@@ -13,10 +13,14 @@
 //      list again), until painted,
 //   c) the auto-refresh, which keeps the record number (set to the middle
 //      of the list), until painted,
-//   d) the peak memory (VmHWM) against the size of the database file.
+//   d) the peak memory (VmHWM) against the size of the database file,
+//   e) the CSV export of the list as shown, from the command until the file
+//      is complete, against the sqlite3 shell writing
+//      "select * from Vertragstabelle" as CSV ("-csv -header") to a file,
+//   f) the layout of the contract-list report, per 1,000 contracts.
 //
-// The reference is the sqlite3 shell reading "select * from Vertragstabelle"
-// of the same file into /dev/null. Every figure is the best of several runs.
+// The reference of a) to c) is the sqlite3 shell reading
+// "select * from Vertragstabelle" of the same file into /dev/null. Every figure is the best of several runs.
 // The targets are printed as PASS or MISS; the program exits with 0 anyway.
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
@@ -27,6 +31,8 @@
 #include "app/startup.h"
 #include "app/tform1.h"
 #include "contractlist/contractlistmodel.h"
+#include "contractlist/contractreports.h"
+#include "contractlist/listexport.h"
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"
 #include "data/keychain.h"
@@ -587,6 +593,18 @@ struct Figure {
     }
 };
 
+double csvReferenceRun(const QString &sqlite3, const QString &file, const QString &out)
+{
+    QProcess p;
+    p.setStandardOutputFile(out);
+    QElapsedTimer t;
+    t.start();
+    p.start(sqlite3, {QStringLiteral("-csv"), QStringLiteral("-header"), file, QStringLiteral("select * from Vertragstabelle")});
+    if (!p.waitForStarted(-1) || !p.waitForFinished(-1) || p.exitCode() != 0)
+        fail("sqlite3 -csv failed: " + p.readAllStandardError().toStdString());
+    return seconds(t);
+}
+
 double referenceRun(const QString &sqlite3, const QString &file)
 {
     QProcess p;
@@ -759,6 +777,48 @@ int main(int argc, char **argv)
         for (int r = 0; r < 3; ++r)
             ref.add(referenceRun(sqlite3, file));
 
+        // e) The export, from the command until the completion step ran.
+        QTemporaryDir out;
+        const QString csvFile = out.filePath(QStringLiteral("export.csv"));
+        Figure exportFig, copyFig, csvRef;
+        qint64 exportBytes = 0;
+        for (int r = 0; r < runs; ++r) {
+            bool done = false;
+            QString error;
+            const auto c = QObject::connect(Form1->listExport(), &ListExport::exportFinished, Form1,
+                                            [&](const QString &, const QString &e) { done = true; error = e; });
+            dialogs.answerNextFile(csvFile);
+            QElapsedTimer t;
+            t.start();
+            Form1->btn_exportClick();
+            while (!done)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            exportFig.add(seconds(t));
+            QObject::disconnect(c);
+            if (!error.isEmpty())
+                fail("the export failed: " + error.toStdString());
+            Form1->btn_ExportOKClick();
+            exportBytes = QFileInfo(csvFile).size();
+            QElapsedTimer copy;
+            copy.start();
+            Form1->DoExport();
+            copyFig.add(seconds(copy));
+        }
+        for (int r = 0; r < 3; ++r)
+            csvRef.add(csvReferenceRun(sqlite3, file, out.filePath(QStringLiteral("reference.csv"))));
+        const qint64 referenceBytes = QFileInfo(out.filePath(QStringLiteral("reference.csv"))).size();
+
+        // f) The contract-list report's layout.
+        Figure layoutFig;
+        int pages = 0;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            const printout::Printout report = Form1->contractReports()->contractList();
+            layoutFig.add(seconds(t));
+            pages = int(report.pages.size());
+        }
+
         std::printf("  grid: %d rows, %d columns, vertical header mode %d, %d rows painted\n", rows,
                     Form1->contractModel()->columnCount(), int(grid->verticalHeader()->sectionResizeMode(0)),
                     grid->viewport()->height() / std::max(1, grid->verticalHeader()->defaultSectionSize()));
@@ -774,6 +834,14 @@ int main(int argc, char **argv)
         const double memRatio = double(peakKb) * 1024.0 / double(fileBytes);
         std::printf("%-34s %8.1f MB %5.2f x file (target <  3.0 x)  %s\n", "d) peak memory (VmHWM)",
                     double(peakKb) / 1024.0, memRatio, memRatio < 3.0 ? "PASS" : "MISS");
+        std::printf("\nreference: sqlite3 -csv -header \"select * from Vertragstabelle\" > file   %.3f s, %.1f MB   [runs: %s]\n",
+                    csvRef.best, double(referenceBytes) / 1048576.0, qPrintable(runsText(csvRef)));
+        printFigure("e) export until the file is complete", exportFig, csvRef.best, 1.5);
+        std::printf("   of which copying the grid %.3f s; %d columns shown, file %.1f MB\n", copyFig.best,
+                    int(Form1->listExport()->buffer().header.size()), double(exportBytes) / 1048576.0);
+        std::printf("%-34s %8.3f s  for %d contracts on %d pages: %.1f ms per 1,000 contracts   [runs: %s]\n",
+                    "f) contract-list report layout", layoutFig.best, rows, pages, layoutFig.best * 1e6 / std::max(1, rows),
+                    qPrintable(runsText(layoutFig)));
         if (dialogs.messages().size() > 0)
             std::printf("\nmessages during the run: %s\n", qPrintable(dialogs.messageTexts().join(QStringLiteral(" | "))));
         std::fflush(stdout);

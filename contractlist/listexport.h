@@ -1,0 +1,75 @@
+#pragma once
+// The export of the contract list to a CSV file: the shown columns of the
+// contract grid in their order and all its rows, as the grid displays them.
+// The rows are copied on the user-interface thread into the buffer (which
+// the grid print reuses); a task on the thread pool writes the file from its
+// own copy; the busy panel over the main window reports the end.
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QTableView;
+class QWidget;
+
+// Texts of the grid as shown: the captions, then one row per contract.
+struct ExportTable {
+    QStringList header;
+    QList<QStringList> rows;
+};
+
+class ListExport : public QObject {
+    Q_OBJECT
+public:
+    struct Widgets {
+        QTableView *grid = nullptr;       // the contract grid (DBAdvGrid1)
+        QWidget *topbar = nullptr;        // disabled while the file is written
+        QWidget *listPanel = nullptr;
+        QWidget *detailTabs = nullptr;
+        QWidget *panel = nullptr;         // the busy panel pnl_export
+        QLabel *label = nullptr;          // lbl_bez
+        QWidget *indicator = nullptr;     // AniIndicator1
+        QAbstractButton *okButton = nullptr; // btn_ExportOK
+    };
+    // timerOff and timerOnByRule switch the auto-refresh off and back on.
+    ListExport(const Widgets &w, std::function<void()> timerOff, std::function<void()> timerOnByRule,
+               QObject *parent = nullptr);
+
+    // The export command: save dialog, busy panel, copy, background write.
+    void btn_exportClick();
+    // Fills the buffer from the grid.
+    void DoExport();
+    // The busy panel's OK.
+    void btn_ExportOKClick();
+
+    const ExportTable &buffer() const { return m_buffer; }
+    bool busy() const { return m_busy; }
+
+    // The save dialog's file types; each writes the CSV format.
+    static QString fileFilter();
+    // The shown columns of a grid in their visual order (hidden sections and
+    // those of width 0 left out) and all its rows, as displayed.
+    static ExportTable shownColumns(const QTableView *grid);
+    // The file's content: UTF-8 with byte-order mark, ";" between fields,
+    // every field quoted, CR LF after every row.
+    static QByteArray csv(const ExportTable &table);
+    // Writes csv(table) to a temporary file beside path and renames it to
+    // path, so that a failure leaves an existing file intact. Returns the
+    // reason of a failure, empty on success. Safe on any thread.
+    static QString writeCsv(const QString &path, const ExportTable &table);
+
+signals:
+    // The file is complete (error empty) or could not be written.
+    void exportFinished(const QString &path, const QString &error);
+
+private:
+    void showBusy();
+    void finish(const QString &path, const QString &error);
+
+    Widgets m_w;
+    std::function<void()> m_timerOff, m_timerOnByRule;
+    ExportTable m_buffer;
+    bool m_busy = false;
+};

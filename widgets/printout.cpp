@@ -1,0 +1,204 @@
+#include "widgets/printout.h"
+
+#include "widgets/dialogs.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <cstdio>
+
+namespace printout {
+
+Item text(const QRectF &rect, const QString &text, qreal pointSize, bool bold, int flags)
+{
+    Item i;
+    i.kind = Item::Text;
+    i.rect = rect;
+    i.text = text;
+    i.pointSize = pointSize;
+    i.bold = bold;
+    i.flags = flags;
+    return i;
+}
+
+Item box(const QRectF &rect, const QColor &fill, qreal frame)
+{
+    Item i;
+    i.kind = Item::Box;
+    i.rect = rect;
+    i.fill = fill;
+    i.frame = frame;
+    return i;
+}
+
+Item rule(qreal x, qreal y, qreal width, qreal thickness)
+{
+    Item i;
+    i.kind = Item::Rule;
+    i.rect = QRectF(x, y, width, thickness);
+    i.frame = thickness;
+    return i;
+}
+
+QString Page::text() const
+{
+    QStringList lines;
+    for (const Item &i : items)
+        if (i.kind == Item::Text)
+            lines << i.text;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QSizeF Printout::paperMm() const
+{
+    const QSizeF s = pageSize.size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? s.transposed() : s;
+}
+
+QPageLayout Printout::pageLayout() const
+{
+    return QPageLayout(pageSize, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+namespace {
+
+Handler g_handler;
+
+void paintItem(QPainter &painter, const Item &item, qreal sx, qreal sy)
+{
+    const QRectF r(item.rect.x() * sx, item.rect.y() * sy, item.rect.width() * sx, item.rect.height() * sy);
+    switch (item.kind) {
+    case Item::Box:
+        if (item.fill.isValid())
+            painter.fillRect(r, item.fill);
+        if (item.frame > 0) {
+            painter.setPen(QPen(Qt::black, item.frame * sx));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r);
+        }
+        break;
+    case Item::Rule:
+        painter.fillRect(QRectF(r.x(), r.y(), r.width(), std::max(item.frame * sy, 1.0)), Qt::black);
+        break;
+    case Item::Text: {
+        if (item.fill.isValid())
+            painter.fillRect(r, item.fill);
+        QFont font = painter.font();
+        font.setPointSizeF(item.pointSize);
+        font.setBold(item.bold);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.save();
+        painter.setClipRect(r);
+        if (item.flags & Qt::TextWordWrap) {
+            painter.drawText(r, item.flags, item.text);
+        } else {
+            QString line = item.text;
+            line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            const QFontMetricsF fm(font, painter.device());
+            painter.drawText(r, item.flags, fm.elidedText(line, Qt::ElideRight, r.width()));
+        }
+        painter.restore();
+        break;
+    }
+    }
+}
+
+bool headlessRefusal(const Printout &p, const char *what)
+{
+    const QByteArray line = QStringLiteral("Quorvanta: no %1 shown (no screen, no handler): %2")
+                                .arg(QLatin1String(what), p.title).toUtf8();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+    return false;
+}
+
+} // namespace
+
+void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm)
+{
+    for (const Item &item : p.pages.value(page).items)
+        paintItem(painter, item, pixelsPerMm, pixelsPerMm);
+}
+
+bool paint(const Printout &p, QPrinter *printer)
+{
+    printer->setFullPage(true);
+    printer->setPageLayout(p.pageLayout());
+    if (!p.title.isEmpty())
+        printer->setDocName(p.title);
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    // Millimetres to device pixels; fonts keep their point sizes.
+    const qreal sx = printer->logicalDpiX() / 25.4, sy = printer->logicalDpiY() / 25.4;
+    for (int i = 0; i < p.pages.size(); ++i) {
+        if (i > 0 && !printer->newPage())
+            return false;
+        for (const Item &item : p.pages[i].items)
+            paintItem(painter, item, sx, sy);
+    }
+    return painter.end();
+}
+
+bool writePdf(const Printout &p, const QString &file)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return paint(p, &printer);
+}
+
+void preview(const Printout &p)
+{
+    if (g_handler) {
+        const Handler handler = g_handler;
+        handler(p, Request::Preview);
+        return;
+    }
+    if (dialogs::isHeadless()) {
+        headlessRefusal(p, "print preview");
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(p.pageLayout());
+    QPrintPreviewDialog dlg(&printer, dialogs::dialogParent());
+    dlg.setWindowTitle(p.title.isEmpty() ? QStringLiteral("Druckvorschau") : p.title);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&p](QPrinter *target) { paint(p, target); });
+    dlg.exec();
+}
+
+bool print(const Printout &p)
+{
+    if (g_handler) {
+        const Handler handler = g_handler;
+        return handler(p, Request::Print);
+    }
+    if (dialogs::isHeadless())
+        return headlessRefusal(p, "print dialog");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(p.pageLayout());
+    QPrintDialog dlg(&printer, dialogs::dialogParent());
+    dlg.setWindowTitle(QStringLiteral("Drucken"));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (!paint(p, &printer)) {
+        dialogs::messageDlg(QStringLiteral("Der Druck konnte nicht ausgeführt werden."), dialogs::MsgKind::Error,
+                            dialogs::Ok);
+        return false;
+    }
+    return true;
+}
+
+Handler setHandler(Handler handler)
+{
+    Handler previous = std::move(g_handler);
+    g_handler = std::move(handler);
+    return previous;
+}
+
+} // namespace printout

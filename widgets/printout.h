@@ -1,0 +1,90 @@
+#pragma once
+// A printout laid out in advance: pages of positioned texts, filled boxes and
+// rules, in millimetres from the paper's top-left corner. A report builds
+// one from its rows, then hands it to the print preview or the print dialog;
+// the preview repaints from the printout alone, so nothing that changes in
+// the program while it is open can change what it shows.
+//
+//     printout::Printout p;
+//     p.pageSize = QPageSize(QPageSize::A4);
+//     p.pages.append({});
+//     p.pages[0].items.append(printout::text({10, 10, 190, 6}, "Vertragsliste", 12, true));
+//     printout::preview(p);
+//
+// Tests replace preview and print dialog with a handler (see
+// tests/support/recordingprinter.h). With no handler and no screen (see
+// dialogs::isHeadless()) nothing is shown: the request goes to stderr and
+// counts as cancelled.
+//
+// For the user-interface thread only.
+#include <QColor>
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace printout {
+
+struct Item {
+    enum Kind { Text, Box, Rule };
+    Kind kind = Text;
+    QRectF rect;              // millimetres from the paper's top-left corner
+    QString text;
+    int flags = Qt::AlignLeft | Qt::AlignVCenter; // alignment; Qt::TextWordWrap wraps, else one elided line
+    qreal pointSize = 9;
+    bool bold = false;
+    QColor fill;              // background of the rect; invalid: none
+    qreal frame = 0;          // Box: width of the frame in millimetres, 0 = none
+                              // Rule: a line of this thickness along the rect's top
+};
+
+// A text in the rect, a filled and/or framed box, a horizontal rule.
+Item text(const QRectF &rect, const QString &text, qreal pointSize = 9, bool bold = false,
+          int flags = Qt::AlignLeft | Qt::AlignVCenter);
+Item box(const QRectF &rect, const QColor &fill, qreal frame = 0);
+Item rule(qreal x, qreal y, qreal width, qreal thickness);
+
+struct Page {
+    QList<Item> items;
+    // The texts of the page's text items in the order they were added, one
+    // a line.
+    QString text() const;
+};
+
+struct Printout {
+    QString title; // the document's name for the printer and the preview
+    QPageSize pageSize = QPageSize(QPageSize::A4);
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QList<Page> pages;
+
+    // Width and height of the paper as laid out, in millimetres.
+    QSizeF paperMm() const;
+    QPageLayout pageLayout() const;
+};
+
+// Paints page `page` with the painter, at `pixelsPerMm` device pixels per
+// millimetre, the paper's corner at the painter's origin.
+void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm);
+// Paints every page on the printer (paper size and orientation set from the
+// printout); false when the printer could not be painted on.
+bool paint(const Printout &p, QPrinter *printer);
+// The printout as a PDF file; false when it could not be written.
+bool writePdf(const Printout &p, const QString &file);
+
+// The print preview, modal; the user prints or saves from there.
+void preview(const Printout &p);
+// The print dialog, then the print; false when cancelled or not printed.
+bool print(const Printout &p);
+
+// Replaces preview() and print(); an empty std::function restores them.
+// Returns the handler it replaces. The handler's result is print()'s.
+enum class Request { Preview, Print };
+using Handler = std::function<bool(const Printout &, Request)>;
+Handler setHandler(Handler handler);
+
+} // namespace printout
