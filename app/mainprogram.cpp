@@ -11,6 +11,7 @@ void createWindows()
 {
     Form1 = new TForm1;
     DM = new TDM;
+    Form1->setUpDetailPages(*DM);
     QObject::connect(DM, &TDM::listRefreshDue, Form1, &TForm1::btn_refreshClick);
     // the contract editor and its lookup lists
     Form3 = new TForm3(Form1);

@@ -8,8 +8,13 @@
 #include <QSet>
 #include <functional>
 
+class AttachedFiles;
+class ContractLinks;
 class ContractListModel;
 class Dataset;
+class DetailPages;
+class MasterDetails;
+class TDM;
 enum class Provider;
 class QAbstractButton;
 class QAction;
@@ -115,6 +120,21 @@ public:
     editlock::Lock editorLock;
     qint64 editorContractKey = 0;
 
+    // --- detail tabs, links and attached files (app/tform1_details.cpp) -------
+    // Creates the features of the detail area over the data module.
+    void setUpDetailPages(TDM &dm);
+    DetailPages *detailPages() const { return m_detailPages; }
+    MasterDetails *masterDetails() const { return m_masterDetails; }
+    ContractLinks *contractLinks() const { return m_contractLinks; }
+    AttachedFiles *attachedFiles() const { return m_attachedFiles; }
+    void QVOfficeButton13Click();
+    void QVOfficeButton15Click();
+    void QVOfficeButton20Click();
+    void QVOfficeButton22Click();
+    void QVOfficeButton24Click();
+    void QVOfficeButton29Click();
+    void QVOfficeButton36Click();
+
     // --- commands of the main window -------------------------------------------
     void Label2Click();
     void abelleanpassen1Click();
@@ -188,6 +208,10 @@ private:
     void applyLinkColumns();
     void selectCurrentContract();
 
+    DetailPages *m_detailPages = nullptr;
+    MasterDetails *m_masterDetails = nullptr;
+    ContractLinks *m_contractLinks = nullptr;
+    AttachedFiles *m_attachedFiles = nullptr;
     QSet<const QObject *> m_builtCommands;
     QList<LinkColumn> m_link;
     ContractListModel *m_contractModel = nullptr;
