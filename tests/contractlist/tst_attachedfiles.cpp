@@ -91,6 +91,7 @@ private slots:
     void tooLongForTheColumns_data();
     void tooLongForTheColumns();
     void nothingWithoutAContract();
+    void refusedInsertIsReported();
     void cancelAddsNothing();
     void removalAsksAndKeepsTheFile();
     void doubleClickOpensExactlyTheStoredPath();
@@ -233,6 +234,30 @@ void TstAttachedFiles::nothingWithoutAContract()
     QTest::mouseClick(ui().AdvGlowButton18, Qt::LeftButton);
     QCOMPARE(m_run->dialogs().choosers().size(), 0); // not even asked
     QCOMPARE(storedRows().size(), 0);
+    QCOMPARE(grid()->model()->rowCount(), 0);
+}
+
+void TstAttachedFiles::refusedInsertIsReported()
+{
+    const QString trigger = m_provider == Provider::MySQL
+        ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Dateien FOR EACH ROW "
+                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Dateien gesperrt'")
+        : QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Dateien BEGIN SELECT RAISE(ABORT, 'Dateien gesperrt'); END");
+    start({trigger});
+    selectContract(QStringLiteral("Wartung"));
+    selectFilesPage();
+    const QString a = m_dir->filePath(QStringLiteral("a.pdf"));
+    m_run->dialogs().answerNextFiles({a, m_dir->filePath(QStringLiteral("b.pdf"))});
+    QTest::mouseClick(ui().AdvGlowButton18, Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messages().size(), 1); // one message, not one per file
+    const QString text = m_run->dialogs().messages()[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht angehängt werden").arg(a)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Dateien gesperrt")), qPrintable(text));
+    QCOMPARE(DM->qry_Files->state(), Dataset::State::Browse);
+    QCOMPARE(grid()->model()->rowCount(), 0);
+    QCOMPARE(storedRows().size(), 0);
+    // the page goes on working
+    selectContract(QStringLiteral("Miete"));
     QCOMPARE(grid()->model()->rowCount(), 0);
 }
 
