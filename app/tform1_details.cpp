@@ -89,12 +89,7 @@ void TForm1::setUpDetailPages(TDM &dm)
     d.DBL_Kzum = u.DBL_Kzum;
     d.DBL_Kbestaetigt = u.DBL_Kbestaetigt;
     d.DBAdvGrid3 = u.DBAdvGrid3;
-    d.AdvGlowButton6 = u.AdvGlowButton6;
-    d.AdvGlowButton7 = u.AdvGlowButton7;
     d.DBAdvGrid2 = u.DBAdvGrid2;
-    d.AdvGlowButton1 = u.AdvGlowButton1;
-    d.AdvGlowButton2 = u.AdvGlowButton2;
-    d.AdvGlowButton3 = u.AdvGlowButton3;
     d.DBMemo1 = u.DBMemo1;
     d.DBMemo2 = u.DBMemo2;
     d.DBL_BenDef = {u.DBL_BenDef1, u.DBL_BenDef2, u.DBL_BenDef3, u.DBL_BenDef4, u.DBL_BenDef5,

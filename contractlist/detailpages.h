@@ -12,7 +12,6 @@ class AttachedFiles;
 class DatasetModel;
 class LabelBinding;
 class MasterDetails;
-class QAbstractButton;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
@@ -30,10 +29,8 @@ public:
         QLabel *DBL_KostenOErtraege, *DBL_Betrag, *DBL_Zahlungsweise;
         QLabel *DBL_KFrist, *DBL_KMoeglich, *DBL_Kam, *DBL_Kzum, *DBL_Kbestaetigt;
         QTableView *DBAdvGrid3; // categories
-        QAbstractButton *AdvGlowButton6, *AdvGlowButton7;
         // "Beschreibungen"
         QTableView *DBAdvGrid2;
-        QAbstractButton *AdvGlowButton1, *AdvGlowButton2, *AdvGlowButton3;
         QPlainTextEdit *DBMemo1, *DBMemo2;
         // "Weitere Daten"
         std::array<QLabel *, 10> DBL_BenDef;
@@ -51,7 +48,8 @@ public:
     void DBAdvGrid2HeaderClick();
 
 signals:
-    // The category and description buttons; their dialogs live elsewhere.
+    // The category buttons (AdvGlowButton6, 7) and the description buttons
+    // (AdvGlowButton1, 2, 3); their dialogs live elsewhere.
     void addCategoryRequested();
     void removeCategoryRequested();
     void newDescriptionRequested();
