@@ -381,15 +381,17 @@ void TstDetailPages::viewOnlyUserNeverGetsTheStorageButton()
 void TstDetailPages::descriptionsViewer()
 {
     start();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
     selectContract(QStringLiteral("Voll"));
     selectPage(DetailPages::DescriptionsPage);
+    QVERIFY(ui().DBAdvGrid1->hasFocus()); // back to the contract list
     QTableView *list = ui().DBAdvGrid2;
     QCOMPARE(list->model()->rowCount(), 2);
     QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Standardbeschreibung"));
     QVERIFY(!ui().DBMemo1->isHidden());
     QVERIFY(ui().DBMemo2->isHidden());
     QCOMPARE(ui().DBMemo1->toPlainText(), QStringLiteral("Eigene Beschreibung"));
-    QVERIFY(ui().DBAdvGrid1->hasFocus() || !QApplication::focusWidget());
 
     const auto clickRow = [list](int row) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
@@ -404,6 +406,7 @@ void TstDetailPages::descriptionsViewer()
     QVERIFY(!ui().DBMemo1->isHidden());
     QVERIFY(ui().DBMemo2->isHidden());
     QVERIFY(list->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(ui().DBMemo1->hasFocus());
     // the same row again shows its text again
     clickRow(1);
     QVERIFY(!ui().DBMemo2->isHidden());
