@@ -141,6 +141,7 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
     registerCommand(ui->mm_refresh, [this] { btn_refreshClick(); });
     registerCommand(abelleanpassen1, [this] { abelleanpassen1Click(); });
 
+    setUpDetailPages(dm);
     createListOutput(dm);
 
     users = new UserAdministration(this, {[this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }});

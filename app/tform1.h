@@ -9,14 +9,18 @@
 #include <functional>
 #include <memory>
 
+class AttachedFiles;
 class AutoRefresh;
+class ContractLinks;
 class ContractGrid;
 class ContractListModel;
 class ContractOpening;
 class ContractReports;
+class DetailPages;
 class FilterBar;
 class ListExport;
 class LookupLists;
+class MasterDetails;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -86,6 +90,19 @@ public:
     void Vertragsverlaengerung();
     void CheckWV();
 
+    // The detail pages, links and attached files (app/tform1_details.cpp)
+    DetailPages *detailPages() const { return m_detailPages; }
+    MasterDetails *masterDetails() const { return m_masterDetails; }
+    ContractLinks *contractLinks() const { return m_contractLinks; }
+    AttachedFiles *attachedFiles() const { return m_attachedFiles; }
+    void QVOfficeButton13Click();
+    void QVOfficeButton15Click();
+    void QVOfficeButton20Click();
+    void QVOfficeButton22Click();
+    void QVOfficeButton24Click();
+    void QVOfficeButton29Click();
+    void QVOfficeButton36Click();
+
     // Opening a contract
     void btn_contractchangeClick();
     void Label8Click();
@@ -140,6 +157,8 @@ private:
     void setUpToolbar();
     // Creates the export and the printouts and registers their commands.
     void createListOutput(TDM &dm);
+    // Creates the features of the detail area over the data module.
+    void setUpDetailPages(TDM &dm);
 
     TDM *m_dm = nullptr;
     std::unique_ptr<StartupSequence> m_startup;
@@ -149,6 +168,10 @@ private:
     LookupLists *m_lookups = nullptr;
     ContractOpening *m_opening = nullptr;
     ListExport *m_listExport = nullptr;
+    DetailPages *m_detailPages = nullptr;
+    MasterDetails *m_masterDetails = nullptr;
+    ContractLinks *m_contractLinks = nullptr;
+    AttachedFiles *m_attachedFiles = nullptr;
     ContractReports *m_reports = nullptr;
     QSet<const QObject *> m_builtCommands;
 };

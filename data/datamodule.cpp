@@ -61,6 +61,10 @@ TDM::TDM(QObject *parent) : QObject(parent), ADOConnection1(new Connection(QStri
     KatZuOrd->setUpdateTable(QStringLiteral("KatZuordnung"), QStringLiteral("KZID"));
     Memos->setUpdateTable(QStringLiteral("Memos"), QStringLiteral("ID"));
     qry_templates->setUpdateTable(QStringLiteral("ContractTemplates"), QStringLiteral("ID"));
+    qry_Files->setUpdateTable(QStringLiteral("Dateien"), QStringLiteral("ID"));
+    qry_Files->setRequiredFields(schema::columns(QStringLiteral("Dateien")));
+    // shown as the file's icon, never given a value
+    qry_Files->addCalculatedField(QStringLiteral("OSImage"), FieldType::Text);
 
     struct L {
         const char *name, *key;

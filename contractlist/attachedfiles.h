@@ -1,0 +1,63 @@
+#pragma once
+// The page "Dateien": the files attached to the list's current contract. An
+// attachment is a row of table Dateien naming where the file lies; the file
+// itself is never read, copied or removed. Files are added from the file
+// chooser, removed after a question and opened with their default
+// application by a double-click.
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+
+class DatasetModel;
+class QAbstractButton;
+class QLabel;
+class QTableView;
+class TDM;
+
+class AttachedFiles : public QObject {
+    Q_OBJECT
+public:
+    struct Widgets {
+        QTableView *dbgrid_files;
+        QAbstractButton *AdvGlowButton18; // "Dateien hinzufügen"
+        QAbstractButton *AdvGlowButton19; // "Datei löschen"
+        QLabel *img_Apple;                // rows attached by this program
+        QLabel *img_WIN;                  // rows without an origin mark
+    };
+
+    AttachedFiles(const Widgets &widgets, TDM &dm, QObject *parent = nullptr);
+
+    // Loads the current contract's files (none without a current contract)
+    // and lays out the list.
+    void UpdateFiles();
+    void QVOfficeButton29Click(); // add files
+    void QVOfficeButton36Click(); // remove the selected row
+    void dbgrid_filesDblClick();  // open the selected row's file
+    void OpenFile(const QString &path);
+    // The picture of a row's icon cell.
+    QPixmap dbgrid_filesGetCellLayout(int row) const;
+
+    // A chosen path as it is stored: the name after the last "/", the folder
+    // up to it with the "/", the extension from the name's last "." with the
+    // dot (empty without one).
+    struct StoredPath {
+        QString name, folder, extension;
+    };
+    static StoredPath splitPath(const QString &path);
+    // Why a path does not fit its columns, in German; empty when it fits.
+    static QString tooLong(const StoredPath &p);
+
+    static constexpr int NameColumns = 255;     // Dateiname, Dateipfad
+    static constexpr int ExtensionColumn = 10;  // Dateiendung
+    static inline const QString OriginMark = QStringLiteral("macOS");
+
+private:
+    void layOutList();
+    void selectCurrentRow();
+    bool appendRow(qint64 contract, const QString &path, const StoredPath &p, QString &error);
+
+    Widgets w;
+    TDM &m_dm;
+    DatasetModel *m_model;
+    bool m_syncing = false;
+};

@@ -1,0 +1,451 @@
+// The detail tabs on a running program, on SQLite and on MariaDB: what each
+// page shows for a contract chosen in the list, which values and buttons it
+// hides for references that are not set, the widening of the partner
+// column, the messages of the contact and clerk buttons, the descriptions
+// viewer and the link labels.
+#include "tests/support/byname.h"
+#include "app/tform1.h"
+#include "contractlist/detailpages.h"
+#include "contractlist/masterdetails.h"
+#include "data/datamodule.h"
+#include "data/programstate.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recordingopener.h"
+#include "tests/support/testsupport.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QString LongName = QStringLiteral("Internationale Gesellschaft für Gebäudeverwaltung und Facility-Management mbH");
+
+const QStringList Fixture = {
+    QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email) VALUES "
+                   "(5, 'Müller & Söhne', 'Hauptstr. 1', '12345', 'Berlin', 'DE', 'www.mueller.de', '030 1', '030 2', 'info@mueller.de'), "
+                   "(9, '%1', 'Weg 2', '1', 'Bonn', 'DE', '', '', '', '')").arg(LongName),
+    QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname, Vorname, Anrede, Telefon, Fax, Email, Mobil) VALUES "
+                   "(7, 5, 'Schmidt', 'Anna', 2, '030 3', '030 4', 'anna@mueller.de?attach=/etc/passwd', '0170 5')"),
+    QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email) VALUES "
+                   "(3, 'Eigen AG', 'Ring 3', '20095', 'Hamburg', 'DE', 'https://eigen.example/kontakt', '040 1', '040 2', 'post@eigen.example')"),
+    QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (4, 3, 'Einkauf')"),
+    QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname, Vorname, Telefon, Email, Fax, mobil, Anrede) VALUES "
+                   "(6, 4, 'Weber', 'Paul', '040 3', 'paul@eigen.example', '040 4', '0171 6', 1)"),
+    QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung, Strasse, PLZ, Ort, Land) VALUES (8, 'Archiv', 'Kellerweg 2', '54321', 'Kiel', 'DE')"),
+    QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (50, 'IT'), (51, 'Recht')"),
+    // one contract per kind of key: set, NULL, 0, 1
+    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, VPartner, Ansprechpartner, Unternehmen, Abteilung, "
+                   "Bearbeiter, Lagerstelle, Kosten, KEText, CurID, Stockwerk, RaumNr, AktenNr, Beschreibung, BenDef3) VALUES "
+                   "(1, 'Voll', 'V-1', 5, 7, 3, 4, 6, 8, 12.5, 'Kosten', 1, '2. OG', '201', 'A-17', 'Eigene Beschreibung', 'drei'), "
+                   "(2, 'Leer', 'V-2', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Erträge', NULL, 'EG', NULL, NULL, NULL, NULL), "
+                   "(3, 'Null', 'V-3', 0, 0, 0, 0, 0, 0, 0, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
+                   "(4, 'Eins', 'V-4', 1, 1, 1, 1, 1, 1, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
+                   "(5, 'Kontakt ohne Partner', 'V-5', NULL, 7, 3, NULL, 6, NULL, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
+                   "(6, 'Langer Partner', 'V-6', 9, 1, 3, 4, 6, NULL, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL)"),
+    QStringLiteral("INSERT INTO KatZuordnung (VID, KIH) VALUES (1, 50), (1, 51), (2, 51)"),
+    QStringLiteral("INSERT INTO Memos (VertragsID, MemoTitel, Memo) VALUES (1, 'Angebot', 'Text A'), (1, 'Nachtrag', 'Text B')"),
+};
+
+
+QStringList titles() { return fixtures::listValues(QStringLiteral("Vertragstitel")); }
+
+// Clicks the contract's row in the list, as a user does.
+void selectContract(const QString &title)
+{
+    QTableView *grid = byName<QTableView>(Form1, "DBAdvGrid1");
+    const int row = int(titles().indexOf(title));
+    QVERIFY2(row >= 0, qPrintable(title));
+    int column = 0;
+    while (grid->horizontalHeader()->isSectionHidden(column))
+        ++column;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), title);
+}
+
+// Clicks the tab of a page.
+void selectPage(int page)
+{
+    QTabBar *bar = byName<QTabWidget>(Form1, "AdvOfficePager1")->findChild<QTabBar *>();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    QCOMPARE(byName<QTabWidget>(Form1, "AdvOfficePager1")->currentIndex(), page);
+}
+
+bool allShown(const QList<QLabel *> &labels, bool shown)
+{
+    for (QLabel *l : labels)
+        if (l->isHidden() == shown)
+            return false;
+    return true;
+}
+
+QList<QLabel *> partnerLabels()
+{
+    return {byName<QLabel>(Form1, "DBL_VPName"), byName<QLabel>(Form1, "DBL_VPStrasse"), byName<QLabel>(Form1, "DBL_VPPLZ"), byName<QLabel>(Form1, "DBL_VPOrt"), byName<QLabel>(Form1, "DBL_VPLand"),
+            byName<QLabel>(Form1, "DBL_VPTelefon"), byName<QLabel>(Form1, "DBL_VPFax"), byName<QLabel>(Form1, "DBL_VPHomepage"), byName<QLabel>(Form1, "DBL_VPEMail")};
+}
+QList<QLabel *> contactLabels()
+{
+    return {byName<QLabel>(Form1, "DBL_APAnrede"), byName<QLabel>(Form1, "DBL_APNachname"), byName<QLabel>(Form1, "DBL_APVorname"), byName<QLabel>(Form1, "DBL_APTelefon"),
+            byName<QLabel>(Form1, "DBL_APFaxnummer"), byName<QLabel>(Form1, "DBL_APHandy"), byName<QLabel>(Form1, "DBL_APEmail")};
+}
+QList<QLabel *> companyLabels()
+{
+    return {byName<QLabel>(Form1, "DBL_UName"), byName<QLabel>(Form1, "DBL_UStrasse"), byName<QLabel>(Form1, "DBL_UPLZ"), byName<QLabel>(Form1, "DBL_UOrt"), byName<QLabel>(Form1, "DBL_ULand"),
+            byName<QLabel>(Form1, "DBL_UTelefon"), byName<QLabel>(Form1, "DBL_UFax"), byName<QLabel>(Form1, "DBL_UHomepage"), byName<QLabel>(Form1, "DBL_UEMail")};
+}
+QList<QLabel *> clerkLabels()
+{
+    return {byName<QLabel>(Form1, "DBL_BAnrede"), byName<QLabel>(Form1, "DBL_BNachname"), byName<QLabel>(Form1, "DBL_BVorname"), byName<QLabel>(Form1, "DBL_BTelefon"),
+            byName<QLabel>(Form1, "DBL_BFax"), byName<QLabel>(Form1, "DBL_BHandy"), byName<QLabel>(Form1, "DBL_BEMail")};
+}
+QList<QLabel *> storageLabels()
+{
+    return {byName<QLabel>(Form1, "DBL_Lagerort"), byName<QLabel>(Form1, "DBL_LOStrasse"), byName<QLabel>(Form1, "DBL_LOPLZ"), byName<QLabel>(Form1, "DBL_LOOrt"), byName<QLabel>(Form1, "DBL_LOLand")};
+}
+} // namespace
+
+class TstDetailPages : public QObject {
+    Q_OBJECT
+public:
+    explicit TstDetailPages(Provider p) : m_provider(p) {}
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pagesByKey_data();
+    void pagesByKey();
+    void contractPageAndUserFields();
+    void onlyTheShownPageFollowsTheList();
+    void partnerColumnWidens();
+    void widenedWidth_data();
+    void widenedWidth();
+    void contactAndClerkButtonsCheckFirst();
+    void viewOnlyUserNeverGetsTheStorageButton();
+    void descriptionsViewer();
+    void linkLabelsOpenTheirValue();
+
+private:
+    void start();
+    Provider m_provider;
+    std::unique_ptr<fixtures::ProgramRun> m_run;
+};
+
+void TstDetailPages::init()
+{
+    if (m_provider == Provider::MySQL)
+        QV_REQUIRE_MARIADB();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    m_run = std::make_unique<fixtures::ProgramRun>();
+}
+
+void TstDetailPages::cleanup() { m_run.reset(); }
+
+void TstDetailPages::start()
+{
+    if (m_provider == Provider::MySQL)
+        m_run->prepareMariaDb(Fixture);
+    else
+        m_run->prepareDatabase(Fixture);
+    m_run->start();
+    QVERIFY(!Program.run.StartupPending);
+    QCOMPARE(DM->ADOConnection1->provider(), m_provider);
+    Form1->resize(1100, 720);
+    QCoreApplication::processEvents();
+    m_run->dialogs().clearRecords();
+}
+
+void TstDetailPages::pagesByKey_data()
+{
+    QTest::addColumn<QString>("contract");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("clerkFilter"); // of the clerk table afterwards; "-" = none of the page's own
+    QTest::newRow("real keys") << "Voll" << true << "BID=6";
+    QTest::newRow("NULL") << "Leer" << false << "-";
+    QTest::newRow("0") << "Null" << false << "BID=0";
+    QTest::newRow("1") << "Eins" << false << "BID=1";
+}
+
+void TstDetailPages::pagesByKey()
+{
+    QFETCH(QString, contract);
+    QFETCH(bool, set);
+    QFETCH(QString, clerkFilter);
+    start();
+    selectContract(contract);
+
+    selectPage(DetailPages::StoragePage);
+    QVERIFY(allShown(storageLabels(), set));
+    QCOMPARE(byName<QPushButton>(Form1, "AdvGlowButton8")->isEnabled(), set);
+    QVERIFY(!byName<QPushButton>(Form1, "AdvGlowButton8")->isHidden());
+    QVERIFY(!byName<QLabel>(Form1, "DBL_Stockwerk")->isHidden()); // the contract's own values stay
+    if (set) {
+        QCOMPARE(byName<QLabel>(Form1, "DBL_Lagerort")->text(), QStringLiteral("Archiv"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_LOStrasse")->text(), QStringLiteral("Kellerweg 2"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_Stockwerk")->text(), QStringLiteral("2. OG"));
+        QCOMPARE(DM->Lager->recordCount(), 1);
+    }
+
+    selectPage(DetailPages::PartnerPage);
+    QVERIFY(allShown(partnerLabels(), set));
+    QVERIFY(allShown(contactLabels(), set));
+    QCOMPARE(byName<QPushButton>(Form1, "AdvGlowButton10")->isHidden(), !set);
+    QCOMPARE(byName<QPushButton>(Form1, "AdvGlowButton12")->isHidden(), !set);
+    if (set) {
+        QCOMPARE(byName<QLabel>(Form1, "DBL_VPName")->text(), QStringLiteral("Müller & Söhne"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_VPEMail")->text(), QStringLiteral("info@mueller.de"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_APAnrede")->text(), QStringLiteral("Frau"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_APHandy")->text(), QStringLiteral("0170 5"));
+        QCOMPARE(DM->Vertragspartner->filter(), QStringLiteral("VPID=5"));
+    }
+
+    const QString clerkFilterBefore = DM->Bearbeiter->filtered() ? DM->Bearbeiter->filter() : QString();
+    selectPage(DetailPages::CompanyPage);
+    QVERIFY(allShown(companyLabels(), set));
+    QVERIFY(allShown(clerkLabels(), set));
+    QCOMPARE(byName<QPushButton>(Form1, "AdvGlowButton14")->isHidden(), !set);
+    QCOMPARE(byName<QPushButton>(Form1, "AdvGlowButton16")->isHidden(), !set);
+    QVERIFY(!byName<QLabel>(Form1, "DBL_BAbteilung")->isHidden());
+    if (clerkFilter == QLatin1String("-")) {
+        QCOMPARE(DM->Bearbeiter->filtered() ? DM->Bearbeiter->filter() : QString(), clerkFilterBefore);
+    } else {
+        QVERIFY(DM->Bearbeiter->filtered());
+        QCOMPARE(DM->Bearbeiter->filter(), clerkFilter);
+    }
+    if (set) {
+        QCOMPARE(byName<QLabel>(Form1, "DBL_UName")->text(), QStringLiteral("Eigen AG"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_BAbteilung")->text(), QStringLiteral("Einkauf"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_BNachname")->text(), QStringLiteral("Weber"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_BAnrede")->text(), QStringLiteral("Herr"));
+        QCOMPARE(byName<QLabel>(Form1, "DBL_BHandy")->text(), QStringLiteral("0171 6"));
+    }
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstDetailPages::contractPageAndUserFields()
+{
+    start();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::ContractPage);
+    QCOMPARE(byName<QLabel>(Form1, "DBL_VertragsNr")->text(), QStringLiteral("V-1"));
+    QCOMPARE(byName<QLabel>(Form1, "DBL_KostenOErtraege")->text(), QStringLiteral("Kosten"));
+    QCOMPARE(byName<QLabel>(Form1, "DBL_Betrag")->text(), QStringLiteral("12,50 EUR"));
+    QVERIFY(!byName<QLabel>(Form1, "DBL_Betrag")->isHidden());
+    QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->rowCount(), 2);
+    QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kategorien"));
+    QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->index(0, 0).data().toString(), QStringLiteral("IT"));
+    QCOMPARE(byName<QLabel>(Form1, "DBL_BenDef3")->text(), QStringLiteral("drei"));
+
+    // with the keyboard to the next contracts: cost 0 and NULL show no amount
+    QTest::keyClick(byName<QTableView>(Form1, "DBAdvGrid1"), Qt::Key_Down);
+    QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Leer"));
+    QVERIFY(byName<QLabel>(Form1, "DBL_Betrag")->isHidden());
+    QCOMPARE(byName<QLabel>(Form1, "DBL_KostenOErtraege")->text(), QStringLiteral("Erträge"));
+    QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->rowCount(), 1);
+    QCOMPARE(byName<QLabel>(Form1, "DBL_BenDef3")->text(), QString());
+    QTest::keyClick(byName<QTableView>(Form1, "DBAdvGrid1"), Qt::Key_Down);
+    QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Null"));
+    QVERIFY(byName<QLabel>(Form1, "DBL_Betrag")->isHidden());
+    QCOMPARE(byName<QLabel>(Form1, "DBL_KostenOErtraege")->text(), QStringLiteral("Kosten"));
+    QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->rowCount(), 0);
+
+    // an empty list loads no categories
+    const QString categoriesSql = DM->KatZuOrd->sqlText();
+    DM->VTabelle->setSql(QStringLiteral("Select * from Vertragstabelle where VertragsID < 0"));
+    DM->VTabelle->open();
+    DM->OfficePageraktualisieren();
+    QVERIFY(byName<QLabel>(Form1, "DBL_Betrag")->isHidden());
+    QCOMPARE(DM->KatZuOrd->sqlText(), categoriesSql);
+    QCOMPARE(byName<QLabel>(Form1, "DBL_VertragsNr")->text(), QString());
+}
+
+void TstDetailPages::onlyTheShownPageFollowsTheList()
+{
+    start();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::PartnerPage);
+    QVERIFY(allShown(partnerLabels(), true));
+    selectPage(DetailPages::ContractPage);
+    selectContract(QStringLiteral("Leer"));
+    // not shown: still the earlier contract's partner
+    QVERIFY(allShown(partnerLabels(), true));
+    QCOMPARE(DM->Vertragspartner->filter(), QStringLiteral("VPID=5"));
+    selectPage(DetailPages::PartnerPage);
+    QVERIFY(allShown(partnerLabels(), false));
+    // while shown, a move refreshes it at once
+    selectContract(QStringLiteral("Voll"));
+    QVERIFY(allShown(partnerLabels(), true));
+}
+
+void TstDetailPages::partnerColumnWidens()
+{
+    start();
+    QScrollArea *column = byName<QScrollArea>(Form1, "scbx_VPLeft");
+    selectPage(DetailPages::PartnerPage);
+    selectContract(QStringLiteral("Voll"));
+    QCOMPARE(column->width(), 280);
+    selectContract(QStringLiteral("Langer Partner"));
+    QCOMPARE(byName<QLabel>(Form1, "DBL_VPName")->text(), LongName);
+    const int measured = byName<QLabel>(Form1, "DBL_VPName")->fontMetrics().horizontalAdvance(LongName);
+    QVERIFY(measured > MasterDetails::DesignValueWidth);
+    const int wide = measured - 173 + 280;
+    QCOMPARE(column->maximumWidth(), wide);
+    QCoreApplication::processEvents();
+    QCOMPARE(column->width(), wide);
+    QVERIFY(byName<QLabel>(Form1, "DBL_VPName")->width() >= measured); // the whole name shows
+    QVERIFY(allShown(contactLabels(), false));       // contact key 1
+    // a contract with short values does not narrow it again
+    selectContract(QStringLiteral("Voll"));
+    QCOMPARE(column->maximumWidth(), wide);
+}
+
+void TstDetailPages::widenedWidth_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<int>("width");
+    QTest::newRow("fits") << 280 << 173 << 280;
+    QTest::newRow("one more") << 280 << 174 << 281;
+    QTest::newRow("250 wide") << 280 << 250 << 357;
+    QTest::newRow("never narrower") << 357 << 200 << 357;
+    QTest::newRow("empty values") << 280 << 0 << 280;
+}
+
+void TstDetailPages::widenedWidth()
+{
+    QFETCH(int, current);
+    QFETCH(int, largest);
+    QFETCH(int, width);
+    QCOMPARE(MasterDetails::widenedColumnWidth(current, largest), width);
+}
+
+void TstDetailPages::contactAndClerkButtonsCheckFirst()
+{
+    start();
+    QSignalSpy contact(Form1->masterDetails(), &MasterDetails::changeContactRequested);
+    QSignalSpy clerk(Form1->masterDetails(), &MasterDetails::changeClerkRequested);
+    QSignalSpy partner(Form1->masterDetails(), &MasterDetails::changePartnerRequested);
+
+    // a contact without a partner, a clerk without a department
+    selectContract(QStringLiteral("Kontakt ohne Partner"));
+    selectPage(DetailPages::PartnerPage);
+    QVERIFY(byName<QPushButton>(Form1, "AdvGlowButton12")->isEnabled() && !byName<QPushButton>(Form1, "AdvGlowButton12")->isHidden());
+    QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton12"), Qt::LeftButton);
+    selectPage(DetailPages::CompanyPage);
+    QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton16"), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messageTexts(), (QStringList{QStringLiteral("Es wurde noch kein Vertragspartner ausgewählt!"),
+                                                           QStringLiteral("Es wurde noch keine Abteilung ausgewählt!")}));
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Information);
+    QCOMPARE(m_run->dialogs().messages()[0].buttons, int(dialogs::Ok));
+    QCOMPARE(contact.count(), 0);
+    QCOMPARE(clerk.count(), 0);
+    m_run->dialogs().clearRecords();
+
+    // a partner key of 1 passes the check
+    selectContract(QStringLiteral("Eins"));
+    Form1->QVOfficeButton20Click();
+    QCOMPARE(contact.count(), 1);
+    // with a partner and a department the dialogs are asked for
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::PartnerPage);
+    QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton10"), Qt::LeftButton);
+    QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton12"), Qt::LeftButton);
+    selectPage(DetailPages::CompanyPage);
+    QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton16"), Qt::LeftButton);
+    QCOMPARE(partner.count(), 1);
+    QCOMPARE(contact.count(), 2);
+    QCOMPARE(clerk.count(), 1);
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstDetailPages::viewOnlyUserNeverGetsTheStorageButton()
+{
+    start();
+    Program.user.MayEditContracts = false;
+    selectPage(DetailPages::StoragePage);
+    for (const QString &c : {QStringLiteral("Voll"), QStringLiteral("Leer"), QStringLiteral("Voll")}) {
+        selectContract(c);
+        QVERIFY(!byName<QPushButton>(Form1, "AdvGlowButton8")->isEnabled());
+    }
+    Program.user.MayEditContracts = true;
+    selectContract(QStringLiteral("Leer"));
+    selectContract(QStringLiteral("Voll"));
+    QVERIFY(byName<QPushButton>(Form1, "AdvGlowButton8")->isEnabled());
+}
+
+void TstDetailPages::descriptionsViewer()
+{
+    start();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::DescriptionsPage);
+    QVERIFY(byName<QTableView>(Form1, "DBAdvGrid1")->hasFocus()); // back to the contract list
+    QTableView *list = byName<QTableView>(Form1, "DBAdvGrid2");
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Standardbeschreibung"));
+    QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo1")->isHidden());
+    QVERIFY(byName<QPlainTextEdit>(Form1, "DBMemo2")->isHidden());
+    QCOMPARE(byName<QPlainTextEdit>(Form1, "DBMemo1")->toPlainText(), QStringLiteral("Eigene Beschreibung"));
+
+    const auto clickRow = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    };
+    clickRow(1);
+    QVERIFY(byName<QPlainTextEdit>(Form1, "DBMemo1")->isHidden());
+    QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo2")->isHidden());
+    QCOMPARE(byName<QPlainTextEdit>(Form1, "DBMemo2")->toPlainText(), QStringLiteral("Text B"));
+
+    QHeaderView *header = list->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo1")->isHidden());
+    QVERIFY(byName<QPlainTextEdit>(Form1, "DBMemo2")->isHidden());
+    QVERIFY(list->selectionModel()->selectedRows().isEmpty());
+    QVERIFY(byName<QPlainTextEdit>(Form1, "DBMemo1")->hasFocus());
+    // the same row again shows its text again
+    clickRow(1);
+    QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo2")->isHidden());
+    QCOMPARE(byName<QPlainTextEdit>(Form1, "DBMemo2")->toPlainText(), QStringLiteral("Text B"));
+
+    // while the auto-refresh reloads the list the page keeps its state
+    Program.run.RefreshRunning = true;
+    DM->OfficePageraktualisieren();
+    QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo2")->isHidden());
+    Program.run.RefreshRunning = false;
+    // another contract: its own text first
+    selectContract(QStringLiteral("Leer"));
+    QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo1")->isHidden());
+    QCOMPARE(byName<QPlainTextEdit>(Form1, "DBMemo1")->toPlainText(), QString());
+    QCOMPARE(list->model()->rowCount(), 0);
+}
+
+void TstDetailPages::linkLabelsOpenTheirValue()
+{
+    start();
+    opener::RecordingOpener opened;
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::PartnerPage);
+    QTest::mouseClick(byName<QLabel>(Form1, "DBL_VPEMail"), Qt::LeftButton);
+    QTest::mouseClick(byName<QLabel>(Form1, "DBL_VPHomepage"), Qt::LeftButton);
+    QTest::mouseClick(byName<QLabel>(Form1, "DBL_APEmail"), Qt::LeftButton);
+    selectPage(DetailPages::CompanyPage);
+    QTest::mouseClick(byName<QLabel>(Form1, "DBL_UEMail"), Qt::LeftButton);
+    QTest::mouseClick(byName<QLabel>(Form1, "DBL_UHomepage"), Qt::LeftButton);
+    QTest::mouseClick(byName<QLabel>(Form1, "DBL_BEMail"), Qt::LeftButton);
+    QStringList got;
+    for (const QUrl &u : opened.urls())
+        got << QString::fromLatin1(u.toEncoded());
+    QCOMPARE(got, (QStringList{QStringLiteral("mailto:info@mueller.de"), QStringLiteral("http://www.mueller.de"),
+                               QStringLiteral("mailto:anna@mueller.de%3Fattach%3D%2Fetc%2Fpasswd"),
+                               QStringLiteral("mailto:post@eigen.example"), QStringLiteral("https://eigen.example/kontakt"),
+                               QStringLiteral("mailto:paul@eigen.example")}));
+    QVERIFY(opened.files().isEmpty());
+    QCOMPARE(byName<QLabel>(Form1, "DBL_VPEMail")->cursor().shape(), Qt::PointingHandCursor);
+}
+
+QV_MAIN_BOTH_BACKENDS(TstDetailPages, QApplication)
+#include "tst_detailpages.moc"
