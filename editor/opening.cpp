@@ -146,22 +146,8 @@ void TForm1::Eintragaendern()
 
     try {
         // categories, in the order the table gives them
-        e->ListBox1->clear();
-        e->ListBox2->clear();
-        Dataset *k = DM->KatZuOrd;
-        k->close();
-        k->setSql(QStringLiteral("Select * From KatZuordnung where VID=:VID"));
-        k->setParam(QStringLiteral("VID"), vid);
-        k->open();
         Dataset *cats = DM->Kategorien;
-        if (!cats->isActive())
-            cats->open();
-        for (k->first(); !k->eof(); k->next()) {
-            const QVariant kih = k->value(QStringLiteral("KIH"));
-            e->ListBox2->addItem(k->asString(QStringLiteral("KIH")));
-            e->ListBox1->addItem(cats->lookup(QStringLiteral("KID"), kih, QStringLiteral("Bezeichnung")).toString());
-        }
-        k->close();
+        Form3->categories.load(*DM->KatZuOrd, *cats, vid);
         cats->setFilter(QStringLiteral("Bezeichnung<>''"));
         cats->setFiltered(true);
 
@@ -255,8 +241,7 @@ void TForm1::act_contractnewExecute()
                                    "VPartner", "Zahlungsweise", "Ansprechpartner", "Abteilung", "Bearbeiter"})
             c->setValue(QLatin1String(column), 1);
 
-        e->ListBox1->clear();
-        e->ListBox2->clear();
+        Form3->categories.clear();
         Form3->setWindowTitle(QStringLiteral("Eintrag hinzufügen"));
         e->edt_autoverl->clear();
         e->cbb_autoverl->setCurrentIndex(-1);

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "data/dataset.h"
+#include "editor/categorylist.h"
 #include "editor/lookupfields.h"
 
 class DateEditEmpty;
@@ -121,6 +122,10 @@ public:
     QString extensionPeriod() const;
     // Removes the selected category (both lists).
     void SpeedButton18Click();
+    // Adds a category through the picker (both lists).
+    void Image1Click();
+    // ListBox1 and ListBox2, saved as the difference to what was loaded.
+    CategoryList categories;
 
 public slots:
     void QVOfficeButton2Click(); // "Speichern"
