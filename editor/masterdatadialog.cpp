@@ -142,12 +142,13 @@ qint64 MasterDataDialog::appendEmpty(Dataset *ds, const char *column, qint64 val
     return ds->lastInsertId().toLongLong();
 }
 
-QList<Dataset *> MasterDataDialog::addDependents(qint64) { return {}; }
+void MasterDataDialog::addDependents(qint64) {}
+
+QList<Dataset *> MasterDataDialog::dependentDatasets() const { return {}; }
 
 void MasterDataDialog::QVOfficeButton2Click()
 {
     const QVariant key = m_ds->isActive() && !m_ds->isEmpty() ? m_ds->value(QLatin1String(m_keyField)) : QVariant();
-    QList<Dataset *> touched{m_ds};
     try {
         if (key.isNull())
             throw DbError(m_missing);
@@ -163,13 +164,14 @@ void MasterDataDialog::QVOfficeButton2Click()
             m_ds->setValue(QStringLiteral("Anrede"), i >= 0 ? m_salutation.keys->itemText(i).toLongLong() : 0);
         }
         m_ds->post();
-        touched += addDependents(key.toLongLong());
+        addDependents(key.toLongLong());
         tx.commit();
     } catch (const DbError &e) {
         // rolled back: the datasets show what is stored, the edits keep
         // what was typed
-        for (Dataset *ds : touched)
-            backToStored(ds, ds == m_ds ? m_keyField : "", ds == m_ds ? key : QVariant());
+        backToStored(m_ds, m_keyField, key);
+        for (Dataset *ds : dependentDatasets())
+            backToStored(ds, "", QVariant());
         dialogs::messageDlg(QStringLiteral("Die Daten konnten nicht gespeichert werden:\n%1").arg(e.text()),
                             dialogs::MsgKind::Error, dialogs::Ok);
         return;

@@ -55,9 +55,11 @@ protected:
     // Called by each dialog after its setupUi.
     void setUp(const QList<Field> &fields, Salutation salutation, QPushButton *save, QPushButton *cancel);
 
-    // Adds the rows a saved row gets, inside the save's transaction; returns
-    // the datasets it wrote to. Throws DbError.
-    virtual QList<Dataset *> addDependents(qint64 key);
+    // Adds the rows a saved row gets, inside the save's transaction.
+    // Throws DbError.
+    virtual void addDependents(qint64 key);
+    // The datasets addDependents writes to.
+    virtual QList<Dataset *> dependentDatasets() const;
     // The number of rows of `table` whose `column` is `key`.
     int countRows(const QString &table, const QString &column, qint64 key);
     // Appends a row with `column` = `value` and stores it; returns its key.

@@ -46,14 +46,15 @@ TForm5::~TForm5()
         Form5 = nullptr;
 }
 
-QList<Dataset *> TForm5::addDependents(qint64 key)
+void TForm5::addDependents(qint64 key)
 {
     if (countRows(QStringLiteral("Abteilungen"), QStringLiteral("UID"), key) > 0)
-        return {};
+        return;
     const qint64 department = appendEmpty(m_dm.Abteilungen, "UID", key);
     appendEmpty(m_dm.Bearbeiter, "AID", department);
-    return {m_dm.Abteilungen, m_dm.Bearbeiter};
 }
+
+QList<Dataset *> TForm5::dependentDatasets() const { return {m_dm.Abteilungen, m_dm.Bearbeiter}; }
 
 TForm6::TForm6(TDM &dm, QWidget *parent)
     : MasterDataDialog(dm, dm.Bearbeiter, "BID", QStringLiteral(" Bearbeiter bearbeiten"),
@@ -88,13 +89,14 @@ TForm7::~TForm7()
         Form7 = nullptr;
 }
 
-QList<Dataset *> TForm7::addDependents(qint64 key)
+void TForm7::addDependents(qint64 key)
 {
     if (countRows(QStringLiteral("Ansprechpartner"), QStringLiteral("VPID"), key) > 0)
-        return {};
+        return;
     appendEmpty(m_dm.Ansprechpartner, "VPID", key);
-    return {m_dm.Ansprechpartner};
 }
+
+QList<Dataset *> TForm7::dependentDatasets() const { return {m_dm.Ansprechpartner}; }
 
 void TForm7::showEvent(QShowEvent *event)
 {

@@ -27,7 +27,8 @@ public:
     Ui::TForm5 *ui;
 
 protected:
-    QList<Dataset *> addDependents(qint64 key) override;
+    void addDependents(qint64 key) override;
+    QList<Dataset *> dependentDatasets() const override;
 };
 
 class TForm6 : public MasterDataDialog {
@@ -46,7 +47,8 @@ public:
     Ui::TForm7 *ui;
 
 protected:
-    QList<Dataset *> addDependents(qint64 key) override;
+    void addDependents(qint64 key) override;
+    QList<Dataset *> dependentDatasets() const override;
     // While it shows, the data module leaves the contacts alone.
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

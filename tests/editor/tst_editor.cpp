@@ -394,6 +394,7 @@ void TstEditor::failedSaveChangesNothing()
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
         Form3->ui->edt_Bezeichnung->setText(QStringLiteral("geändert"));
         Form3->ui->dtedt_VEnde->clear();
+        Form3->categories.add(QStringLiteral("Recht"), 51); // a new assignment row, which the trigger refuses
         Form3->QVOfficeButton2Click();
         stillOpen = Form3->isVisible();
         // the editor still holds what the user typed, the record is in edit
