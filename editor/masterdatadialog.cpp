@@ -24,9 +24,9 @@ void backToStored(Dataset *ds, const char *keyField, const QVariant &key)
 }
 } // namespace
 
-MasterDataDialog::MasterDataDialog(TDM &dm, Dataset *dataset, const char *keyField, QString caption, QString missing,
-                                   QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_ds(dataset), m_keyField(keyField), m_caption(std::move(caption)), m_missing(std::move(missing))
+MasterDataDialog::MasterDataDialog(TDM &dm, Dataset *dataset, const char *table, const char *keyField, QString caption,
+                                   QString missing, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_ds(dataset), m_table(table), m_keyField(keyField), m_caption(std::move(caption)), m_missing(std::move(missing))
 {
 }
 
@@ -154,7 +154,7 @@ void MasterDataDialog::QVOfficeButton2Click()
             throw DbError(m_missing);
         Transaction tx(*m_dm.ADOConnection1);
         // an unchanged row is not written, so its presence is checked here
-        if (countRows(m_ds->tableName(), QLatin1String(m_keyField), key.toLongLong()) == 0)
+        if (countRows(QLatin1String(m_table), QLatin1String(m_keyField), key.toLongLong()) == 0)
             throw DbError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
         m_ds->edit();
         for (const Field &f : m_fields)

@@ -49,9 +49,11 @@ public:
     };
 
 protected:
-    // caption: what the opener sets; missing: the message for a row that
-    // is not there.
-    MasterDataDialog(TDM &dm, Dataset *dataset, const char *keyField, QString caption, QString missing, QWidget *parent);
+    // table and keyField: where the dataset's rows are stored; caption:
+    // what the opener sets; missing: the message for a row that is not
+    // there.
+    MasterDataDialog(TDM &dm, Dataset *dataset, const char *table, const char *keyField, QString caption, QString missing,
+                     QWidget *parent);
     // Called by each dialog after its setupUi.
     void setUp(const QList<Field> &fields, Salutation salutation, QPushButton *save, QPushButton *cancel);
 
@@ -73,6 +75,7 @@ private:
     void fillSalutations();
 
     Dataset *m_ds;
+    const char *m_table;
     const char *m_keyField;
     QString m_caption;
     QString m_missing;

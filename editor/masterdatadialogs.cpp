@@ -31,7 +31,7 @@ template <typename U> QList<MasterDataDialog::Field> person(U *ui, const char *m
 } // namespace
 
 TForm5::TForm5(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Unternehmen, "UID", QStringLiteral(" Unternehmen bearbeiten"),
+    : MasterDataDialog(dm, dm.Unternehmen, "Unternehmen", "UID", QStringLiteral(" Unternehmen bearbeiten"),
                        QStringLiteral("Das Unternehmen des Vertrags ist nicht vorhanden; es kann nicht bearbeitet werden."), parent),
       ui(new Ui::TForm5)
 {
@@ -57,7 +57,7 @@ void TForm5::addDependents(qint64 key)
 QList<Dataset *> TForm5::dependentDatasets() const { return {m_dm.Abteilungen, m_dm.Bearbeiter}; }
 
 TForm6::TForm6(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Bearbeiter, "BID", QStringLiteral(" Bearbeiter bearbeiten"),
+    : MasterDataDialog(dm, dm.Bearbeiter, "Bearbeiter", "BID", QStringLiteral(" Bearbeiter bearbeiten"),
                        QStringLiteral("Der Bearbeiter des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."), parent),
       ui(new Ui::TForm6)
 {
@@ -73,7 +73,7 @@ TForm6::~TForm6()
 }
 
 TForm7::TForm7(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Vertragspartner, "VPID", QStringLiteral(" Vertragspartner bearbeiten"),
+    : MasterDataDialog(dm, dm.Vertragspartner, "Vertragspartner", "VPID", QStringLiteral(" Vertragspartner bearbeiten"),
                        QStringLiteral("Der Vertragspartner des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."),
                        parent),
       ui(new Ui::TForm7)
@@ -111,7 +111,7 @@ void TForm7::hideEvent(QHideEvent *event)
 }
 
 TForm8::TForm8(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Ansprechpartner, "APID", QStringLiteral(" Ansprechpartner bearbeiten"),
+    : MasterDataDialog(dm, dm.Ansprechpartner, "Ansprechpartner", "APID", QStringLiteral(" Ansprechpartner bearbeiten"),
                        QStringLiteral("Der Ansprechpartner des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."),
                        parent),
       ui(new Ui::TForm8)
@@ -128,7 +128,7 @@ TForm8::~TForm8()
 }
 
 TForm9::TForm9(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Lager, "LID", QStringLiteral(" Lagerort bearbeiten"),
+    : MasterDataDialog(dm, dm.Lager, "Lagerstellen", "LID", QStringLiteral(" Lagerort bearbeiten"),
                        QStringLiteral("Der Lagerort des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."), parent),
       ui(new Ui::TForm9)
 {
