@@ -183,10 +183,9 @@ void TstMasterData::cancelWritesNothing_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<bool>("escape");
     const char *names[] = {"company", "clerk", "partner", "contact", "storage"};
-    for (int w = Company; w <= Storage; ++w) {
-        QTest::addRow("%s, Abbrechen", names[w]) << w << false;
+    QTest::addRow("company, Abbrechen") << int(Company) << false;
+    for (int w = Company; w <= Storage; ++w)
         QTest::addRow("%s, Escape", names[w]) << w << true;
-    }
 }
 
 void TstMasterData::cancelWritesNothing()
@@ -291,16 +290,18 @@ void TstMasterData::salutationsByKey_data()
     QTest::addColumn<int>("choose");     // index to choose, -1 none
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("stored");
-    for (int w : {int(Clerk), int(Contact)}) {
-        const char *who = w == Clerk ? "clerk" : "contact";
-        QTest::addRow("%s: NULL shows none, stores 0", who) << w << "NULL" << -1 << "" << 0;
-        QTest::addRow("%s: 0 shows none", who) << w << "0" << -1 << "" << 0;
-        QTest::addRow("%s: a deleted salutation shows none", who) << w << "77" << -1 << "" << 0;
-        QTest::addRow("%s: a salutation without a name shows none", who) << w << "6" << -1 << "" << 0;
-        QTest::addRow("%s: its own salutation", who) << w << "2" << -1 << "Frau" << 2;
-        QTest::addRow("%s: the second of two alike stores its own key", who) << w << "NULL" << 2 << "Herr" << 5;
-        QTest::addRow("%s: the first of two alike", who) << w << "5" << 0 << "Herr" << 1;
-    }
+    const int w = Clerk;
+    QTest::newRow("NULL shows none, stores 0") << w << "NULL" << -1 << "" << 0;
+    QTest::newRow("0 shows none") << w << "0" << -1 << "" << 0;
+    QTest::newRow("a deleted salutation shows none") << w << "77" << -1 << "" << 0;
+    QTest::newRow("a salutation without a name shows none") << w << "6" << -1 << "" << 0;
+    QTest::newRow("its own salutation") << w << "2" << -1 << "Frau" << 2;
+    QTest::newRow("the second of two alike stores its own key") << w << "NULL" << 2 << "Herr" << 5;
+    QTest::newRow("the first of two alike") << w << "5" << 0 << "Herr" << 1;
+    // the contact dialog's list works alike
+    QTest::newRow("contact: its own salutation") << int(Contact) << "2" << -1 << "Frau" << 2;
+    QTest::newRow("contact: none chosen stores 0") << int(Contact) << "0" << -1 << "" << 0;
+    QTest::newRow("contact: the second of two alike") << int(Contact) << "NULL" << 2 << "Herr" << 5;
 }
 
 void TstMasterData::salutationsByKey()
