@@ -5,7 +5,11 @@
 #include "contractlist/autorefresh.h"
 #include "contractlist/tform19.h"
 #include "data/datamodule.h"
+#include "editor/masterdatadialogs.h"
+#include "editor/tform10.h"
+#include "editor/tform24.h"
 #include "editor/tform3.h"
+#include "editor/tform4.h"
 #include "settings/tfrm_db.h"
 
 void createWindows()
@@ -14,6 +18,16 @@ void createWindows()
     DM = new TDM;
     Form3 = new TForm3(Form1);
     Form1->setUpFeatures(*DM, *Form3);
+    // master data, categories, descriptions
+    Form4 = new TForm4(*DM, Form1);
+    Form5 = new TForm5(*DM, Form1);
+    Form6 = new TForm6(*DM, Form1);
+    Form7 = new TForm7(*DM, Form1);
+    Form8 = new TForm8(*DM, Form1);
+    Form9 = new TForm9(*DM, Form1);
+    Form10 = new TForm10(*DM, Form4, Form1);
+    Form24 = new TForm24(*DM, Form1);
+    Form1->connectMasterDataDialogs();
     Form19 = new TForm19(Form1->contractGrid(), Form1);
     Form1->autoRefresh()->blockers << Form19;
     frm_DB = new Tfrm_DB(Form1);
@@ -25,6 +39,14 @@ void destroyWindows()
 {
     delete frm_DB; // owned by the main window, but deleted first on purpose
     delete Form19;
+    delete Form24;
+    delete Form10;
+    delete Form9;
+    delete Form8;
+    delete Form7;
+    delete Form6;
+    delete Form5;
+    delete Form4;
     delete Form3;
     delete Form1;
     delete DM;

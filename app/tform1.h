@@ -102,6 +102,15 @@ public:
     void QVOfficeButton24Click();
     void QVOfficeButton29Click();
     void QVOfficeButton36Click();
+    // The category and description buttons of the detail pages
+    // (app/tform1_masterdata.cpp); connectMasterDataDialogs() wires them and
+    // the master-data buttons once the dialogs exist.
+    void connectMasterDataDialogs();
+    void SpeedButton17Click();
+    void SpeedButton18Click();
+    void AdvGlowButton1Click();
+    void AdvGlowButton2Click();
+    void AdvGlowButton3Click();
 
     // Opening a contract
     void btn_contractchangeClick();
@@ -159,6 +168,7 @@ private:
     void createListOutput(TDM &dm);
     // Creates the features of the detail area over the data module.
     void setUpDetailPages(TDM &dm);
+    bool descriptionSelected() const;
 
     TDM *m_dm = nullptr;
     std::unique_ptr<StartupSequence> m_startup;

@@ -148,22 +148,8 @@ void ContractOpening::Eintragaendern()
 
     try {
         // categories, in the order the table gives them
-        e->ListBox1->clear();
-        e->ListBox2->clear();
-        Dataset *k = m_dm.KatZuOrd;
-        k->close();
-        k->setSql(QStringLiteral("Select * From KatZuordnung where VID=:VID"));
-        k->setParam(QStringLiteral("VID"), vid);
-        k->open();
         Dataset *cats = m_dm.Kategorien;
-        if (!cats->isActive())
-            cats->open();
-        for (k->first(); !k->eof(); k->next()) {
-            const QVariant kih = k->value(QStringLiteral("KIH"));
-            e->ListBox2->addItem(k->asString(QStringLiteral("KIH")));
-            e->ListBox1->addItem(cats->lookup(QStringLiteral("KID"), kih, QStringLiteral("Bezeichnung")).toString());
-        }
-        k->close();
+        m_editor.categories.load(*m_dm.KatZuOrd, *cats, vid);
         cats->setFilter(QStringLiteral("Bezeichnung<>''"));
         cats->setFiltered(true);
 
@@ -257,8 +243,7 @@ void ContractOpening::act_contractnewExecute()
                                    "VPartner", "Zahlungsweise", "Ansprechpartner", "Abteilung", "Bearbeiter"})
             c->setValue(QLatin1String(column), 1);
 
-        e->ListBox1->clear();
-        e->ListBox2->clear();
+        m_editor.categories.clear();
         m_editor.setWindowTitle(QStringLiteral("Eintrag hinzufügen"));
         e->edt_autoverl->clear();
         e->cbb_autoverl->setCurrentIndex(-1);

@@ -2,11 +2,13 @@
 
 #include "data/programstate.h"
 #include "data/datamodule.h"
+#include "data/programstate.h"
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
 #include "widgets/dateeditempty.h"
 #include "editor/lookupcombo.h"
 #include "editor/lookuprules.h"
+#include "editor/tform10.h"
 #include "ui_TForm3.h"
 
 #include <QCloseEvent>
@@ -46,9 +48,10 @@ bool typedCharacter(const QKeyEvent *key, QChar &c)
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TForm3), m_resolver(DM, &ComboOldText, &ComboOldTextSave)
+    : QDialog(parent), ui(new Ui::TForm3), categories(nullptr, nullptr), m_resolver(DM, &ComboOldText, &ComboOldTextSave)
 {
     ui->setupUi(this);
+    categories = CategoryList(ui->ListBox1, ui->ListBox2);
     // a window without title-bar buttons, left through its two buttons only
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
@@ -106,7 +109,16 @@ TForm3::TForm3(QWidget *parent)
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &TForm3::QVOfficeButton2Click);
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm3::QVOfficeButton3Click);
     connect(ui->AdvGlowButton7, &QAbstractButton::clicked, this, &TForm3::SpeedButton18Click);
-    ui->Image1->setEnabled(false); // the category picker is not there yet
+    connect(ui->Image1, &QAbstractButton::clicked, this, &TForm3::Image1Click);
+}
+
+void TForm3::Image1Click()
+{
+    if (!Form10)
+        return;
+    Program.modes.CategoryCallerMode = 1;
+    Form10->setEditorList(&categories);
+    Form10->exec();
 }
 
 TForm3::~TForm3()

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "data/dataset.h"
+#include "editor/categorylist.h"
 #include "editor/editlock.h"
 #include "editor/lookupfields.h"
 
@@ -122,6 +123,10 @@ public:
     QString extensionPeriod() const;
     // Removes the selected category (both lists).
     void SpeedButton18Click();
+    // Adds a category through the picker (both lists).
+    void Image1Click();
+    // ListBox1 and ListBox2, saved as the difference to what was loaded.
+    CategoryList categories;
 
     // The edit lock this user holds on the contract open in the editor
     // (none in view mode, for a new contract and without user login), and

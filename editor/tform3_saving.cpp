@@ -149,17 +149,7 @@ void TForm3::QVOfficeButton2Click()
         key = c->value(QStringLiteral("VertragsID")).toLongLong();
 
         qInfo("Speichern: Kategorien Start");
-        Dataset *k = DM->KatZuOrd;
-        k->close();
-        k->setSql(QStringLiteral("Delete From KatZuordnung where VID=:VID"));
-        k->setParam(QStringLiteral("VID"), key);
-        k->execSql();
-        k->setSql(QStringLiteral("Insert Into KatZuordnung (VID, KIH) Values (:VID, :KIH)"));
-        for (int i = 0; i < ui->ListBox2->count(); ++i) {
-            k->setParam(QStringLiteral("KIH"), ui->ListBox2->item(i)->text().toLongLong());
-            k->execSql();
-        }
-        k->setSql(QStringLiteral("Select * From KatZuordnung"));
+        categories.save(*DM->KatZuOrd, key);
         qInfo("Speichern: Kategorien Ende");
         tx.commit();
     } catch (const DbError &e) {

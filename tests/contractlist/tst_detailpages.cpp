@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -329,6 +330,17 @@ void TstDetailPages::contactAndClerkButtonsCheckFirst()
     QSignalSpy contact(Form1->masterDetails(), &MasterDetails::changeContactRequested);
     QSignalSpy clerk(Form1->masterDetails(), &MasterDetails::changeClerkRequested);
     QSignalSpy partner(Form1->masterDetails(), &MasterDetails::changePartnerRequested);
+    // every dialog a button opens is seen and closed again
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened << d->windowTitle();
+            d->reject();
+        }
+    });
+    closer.start();
 
     // a contact without a partner, a clerk without a department
     selectContract(QStringLiteral("Kontakt ohne Partner"));
@@ -360,6 +372,8 @@ void TstDetailPages::contactAndClerkButtonsCheckFirst()
     QCOMPARE(contact.count(), 2);
     QCOMPARE(clerk.count(), 1);
     QCOMPARE(m_run->dialogs().messages().size(), 0);
+    QCOMPARE(opened, (QStringList{QStringLiteral(" Ansprechpartner bearbeiten"), QStringLiteral(" Vertragspartner bearbeiten"),
+                                  QStringLiteral(" Ansprechpartner bearbeiten"), QStringLiteral(" Bearbeiter bearbeiten")}));
 }
 
 void TstDetailPages::viewOnlyUserNeverGetsTheStorageButton()

@@ -390,6 +390,7 @@ void TstEditor::failedSaveChangesNothing()
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
         byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("geändert"));
         byName<DateEditEmpty>(Form3, "dtedt_VEnde")->clear();
+        Form3->categories.add(QStringLiteral("Recht"), 51); // a new assignment row, which the trigger refuses
         Form3->QVOfficeButton2Click();
         stillOpen = Form3->isVisible();
         // the editor still holds what the user typed, the record is in edit

@@ -1,0 +1,53 @@
+#include "editor/tform24.h"
+
+#include "data/datamodule.h"
+#include "data/dberror.h"
+#include "widgets/dialogs.h"
+#include "ui_TForm24.h"
+
+TForm24 *Form24 = nullptr;
+
+TForm24::TForm24(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::TForm24), m_dm(dm)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &TForm24::AdvGlowButton1Click);
+    connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm24::AdvGlowButton2Click);
+}
+
+TForm24::~TForm24()
+{
+    delete ui;
+    if (Form24 == this)
+        Form24 = nullptr;
+}
+
+void TForm24::showEvent(QShowEvent *event)
+{
+    ui->edt_MemoTitel->setFocus();
+    QDialog::showEvent(event);
+}
+
+void TForm24::AdvGlowButton1Click()
+{
+    Dataset *m = m_dm.Memos;
+    try {
+        m->setValue(QStringLiteral("MemoTitel"), ui->edt_MemoTitel->text());
+        m->setValue(QStringLiteral("Memo"), ui->Memo1->toPlainText());
+        m->post();
+    } catch (const DbError &e) {
+        // the row stays pending; "Abbrechen" discards it
+        dialogs::messageDlg(QStringLiteral("Die Beschreibung konnte nicht gespeichert werden:\n%1").arg(e.text()),
+                            dialogs::MsgKind::Error, dialogs::Ok);
+        return;
+    }
+    accept();
+}
+
+void TForm24::AdvGlowButton2Click()
+{
+    m_dm.Memos->cancel();
+    QDialog::reject();
+}
+
+void TForm24::reject() { AdvGlowButton2Click(); }

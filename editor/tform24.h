@@ -1,0 +1,36 @@
+#pragma once
+// The description editor "Beschreibung:": a title and a text for one row
+// of the descriptions dataset. The dialog has no mode of its own: on entry
+// the dataset stands on the row to write, appended or in edit state;
+// "Speichern" stores it, "Abbrechen" (also Escape) discards the pending
+// change, so a new description cancelled leaves no row. The openers are in
+// editor/descriptions.h.
+#include <QDialog>
+
+class TDM;
+
+namespace Ui {
+class TForm24;
+}
+
+class TForm24 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm24(TDM &dm, QWidget *parent = nullptr);
+    ~TForm24() override;
+
+    Ui::TForm24 *ui;
+
+    void AdvGlowButton1Click(); // "Speichern"
+    void AdvGlowButton2Click(); // "Abbrechen"
+
+    void reject() override; // Escape and closing the window
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TDM &m_dm;
+};
+
+extern TForm24 *Form24;

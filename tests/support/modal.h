@@ -1,0 +1,66 @@
+#pragma once
+// Driving a modal window in a test: the steps run once it shows, from the
+// event loop of its exec(); a window the steps left open is closed with
+// reject(), so that no test blocks on it.
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace modal {
+
+// Runs `open`, which is expected to show `dialog` modally, and `inside`
+// while it shows; returns whether it showed.
+inline bool whileShown(QDialog *dialog, const std::function<void()> &open, const std::function<void()> &inside)
+{
+    bool shown = false;
+    QTimer::singleShot(0, dialog, [&] {
+        shown = dialog->isVisible();
+        if (shown && inside)
+            inside();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    open();
+    QCoreApplication::processEvents();
+    return shown;
+}
+
+// A key pressed where the focus is (the dialog itself when the focus is
+// elsewhere).
+inline void press(QDialog *dialog, Qt::Key key)
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w || w->window() != dialog)
+        w = dialog;
+    QTest::keyClick(w, key);
+}
+
+// Types text key by key, also characters that no key of the test's
+// keyboard map types (umlauts).
+inline void type(QWidget *w, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x7f) {
+            QTest::keyClick(w, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Replaces the text of an edit the way a user does: select all, type.
+template <typename Edit> void retype(Edit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    type(edit, text);
+}
+
+} // namespace modal
