@@ -131,7 +131,7 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
     connect(m_grid, &ContractGrid::openRequested, this, &TForm1::btn_contractchangeClick);
     connect(m_grid, &ContractGrid::enterPressed, this, &TForm1::Label8Click);
     connect(m_grid, &ContractGrid::benDefTitleRead, &editor, &TForm3::setBenDefTitle);
-    connect(m_refresh, &AutoRefresh::lookupRefillDue, m_lookups, &LookupLists::refillPlainLists);
+    connect(m_refresh, &AutoRefresh::lookupRefillDue, m_lookups, &LookupLists::refillPlainListsWhenEditorClosed);
     connect(&editor, &TForm3::refreshMayResume, this, &TForm1::refreshTimerOnByRule);
     connect(&dm, &TDM::listRefreshDue, this, &TForm1::btn_refreshClick);
 

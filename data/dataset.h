@@ -161,6 +161,25 @@ public:
     void deleteRecord();
     QVariant lastInsertId() const { return m_lastInsertId; }
 
+    // The current row and its pending edit, kept in memory. A post whose
+    // transaction is rolled back afterwards is undone with it: the row, the
+    // state and the edited values are as before the post, without reading
+    // the database (which may be the reason the transaction failed).
+    struct EditSnapshot {
+        State state = State::Inactive;
+        int cur = -1;
+        int rowIdx = -1;  // the edited row; none for an insert
+        QByteArray row;
+        int rowCount = 0; // rows loaded; an insert posted afterwards adds one
+        std::vector<QVariant> editValues;
+        std::vector<char> changed;
+        QVariant lastInsertId;
+        int fieldCount = 0;
+    };
+    EditSnapshot editSnapshot() const;
+    // Throws DbError when the dataset was closed or reopened since.
+    void restoreEditSnapshot(const EditSnapshot &snapshot);
+
     // SQL of the statements that edits run, for the back end in use.
     static QString insertSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField);
     static QString updateSql(Provider p, const QString &table, const QStringList &columns, const QString &keyField);

@@ -6,7 +6,7 @@ namespace editlock {
 namespace {
 
 // The lock row of the contract: its first row by key.
-bool readFirst(Dataset &q, qint64 vid, qint64 &id, QDateTime &openedAt, int &owner)
+bool readFirst(Dataset &q, qint64 vid, qint64 &id, QDateTime &openedAt, QVariant &owner)
 {
     q.close();
     q.setSql(QStringLiteral("Select * From NOpendItems where VID=:VID order by ID"));
@@ -17,7 +17,7 @@ bool readFirst(Dataset &q, qint64 vid, qint64 &id, QDateTime &openedAt, int &own
     if (found) {
         id = q.value(QStringLiteral("ID")).toLongLong();
         openedAt = q.asDateTime(QStringLiteral("openDT"));
-        owner = q.asInteger(QStringLiteral("OpenFromID"));
+        owner = q.value(QStringLiteral("OpenFromID"));
     }
     q.close();
     return found;
@@ -32,12 +32,27 @@ int exec(Dataset &q, const QString &sql, const QVariantMap &params)
     return q.execSql();
 }
 
+// The condition that `column` still holds `value` as read (NULL too).
+QString holds(const QString &column, const QString &param, const QVariant &value)
+{
+    return value.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral("=:") + param;
+}
+
+QVariantMap withOwner(QVariantMap params, const QVariant &owner)
+{
+    if (!owner.isNull())
+        params.insert(QStringLiteral("OldUser"), owner);
+    return params;
+}
+
 } // namespace
 
 bool expired(const QDateTime &openedAt, const QDateTime &now, int unlockMinutes)
 {
-    if (unlockMinutes <= 0 || !openedAt.isValid())
+    if (unlockMinutes <= 0)
         return false;
+    if (!openedAt.isValid())
+        return true;
     // locks are stored to the second: compare whole seconds
     const QDateTime nowSeconds = now.addMSecs(-now.time().msec());
     return openedAt.addSecs(qint64(unlockMinutes) * 60) < nowSeconds;
@@ -50,7 +65,7 @@ Result acquire(Dataset &q, qint64 vid, int userId, const QDateTime &now, int unl
     const QDateTime stamp = now.addMSecs(-now.time().msec());
     qint64 id = 0;
     QDateTime openedAt;
-    int owner = 0;
+    QVariant owner;
     Result r;
 
     if (!readFirst(q, vid, id, openedAt, owner)) {
@@ -83,15 +98,28 @@ Result acquire(Dataset &q, qint64 vid, int userId, const QDateTime &now, int unl
         return r;
     if (afterFirstStep)
         afterFirstStep();
+    if (!openedAt.isValid()) {
+        // A time that cannot be read cannot be compared either: the row is
+        // deleted (only while it is the one read) and the lock taken anew,
+        // which settles a race like two fresh inserts.
+        const int gone = exec(q,
+                              QStringLiteral("Delete From NOpendItems where ID=:ID and ")
+                                  + holds(QStringLiteral("OpenFromID"), QStringLiteral("OldUser"), owner),
+                              withOwner({{QStringLiteral("ID"), id}}, owner));
+        if (gone != 1)
+            return r; // someone else took it over meanwhile
+        return acquire(q, vid, userId, now, unlockMinutes);
+    }
     // Take the expired lock over, but only as we read it.
     const int changed = exec(q,
                              QStringLiteral("Update NOpendItems Set openDT=:Stamp, OpenFromID=:User "
-                                            "where ID=:ID and openDT=:Old and OpenFromID=:OldUser"),
-                             {{QStringLiteral("Stamp"), stamp},
-                              {QStringLiteral("User"), userId},
-                              {QStringLiteral("ID"), id},
-                              {QStringLiteral("Old"), openedAt},
-                              {QStringLiteral("OldUser"), owner}});
+                                            "where ID=:ID and openDT=:Old and ")
+                                 + holds(QStringLiteral("OpenFromID"), QStringLiteral("OldUser"), owner),
+                             withOwner({{QStringLiteral("Stamp"), stamp},
+                                        {QStringLiteral("User"), userId},
+                                        {QStringLiteral("ID"), id},
+                                        {QStringLiteral("Old"), openedAt}},
+                                       owner));
     if (changed == 1) {
         r.outcome = Outcome::TakenOver;
         r.lock = {id, stamp};
@@ -103,10 +131,21 @@ bool stillHeld(Dataset &q, qint64 vid, const Lock &lock)
 {
     qint64 id = 0;
     QDateTime openedAt;
-    int owner = 0;
+    QVariant owner;
     if (!readFirst(q, vid, id, openedAt, owner))
         return false;
     return id == lock.id && openedAt == lock.openedAt;
+}
+
+bool holdOrRetake(Dataset &q, qint64 vid, Lock &lock, int userId, const QDateTime &now, int unlockMinutes)
+{
+    if (stillHeld(q, vid, lock))
+        return true;
+    const Result r = acquire(q, vid, userId, now, unlockMinutes);
+    if (r.outcome == Outcome::Locked)
+        return false;
+    lock = r.lock;
+    return true;
 }
 
 void release(Dataset &q, qint64 vid)

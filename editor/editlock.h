@@ -29,7 +29,9 @@ struct Result {
 };
 
 // Whether a lock taken at `openedAt` has expired at `now`. A limit of 0
-// minutes means a lock never expires.
+// minutes means a lock never expires. A lock whose time is empty or
+// unreadable (an invalid openedAt) has expired when there is a limit: it
+// would otherwise keep the contract view-only for everyone for good.
 bool expired(const QDateTime &openedAt, const QDateTime &now, int unlockMinutes);
 
 // Takes the lock of contract `vid` for user `userId` through query `q`
@@ -41,6 +43,14 @@ Result acquire(Dataset &q, qint64 vid, int userId, const QDateTime &now, int unl
 // Whether `lock` is still the contract's lock (not expired and taken over
 // by someone else meanwhile, not deleted at another login).
 bool stillHeld(Dataset &q, qint64 vid, const Lock &lock);
+
+// Before a save: whether the contract may be written under `lock`. True
+// when it is still ours, or when nobody holds the contract any more (our
+// row was deleted, at a login elsewhere for instance) or only an expired
+// lock of someone else is left: then the lock is taken again as acquire()
+// takes it, and `lock` becomes the new one. False only when another lock
+// that has not expired stands on the contract.
+bool holdOrRetake(Dataset &q, qint64 vid, Lock &lock, int userId, const QDateTime &now, int unlockMinutes);
 
 // Deletes every lock row of the contract.
 void release(Dataset &q, qint64 vid);

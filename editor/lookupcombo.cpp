@@ -114,6 +114,7 @@ void LookupComboBox::resetVisit()
     m_closePending = false;
     m_refocus = false;
     m_popupOpen = false;
+    m_returnDown = false;
 }
 
 void LookupComboBox::showPopup()
@@ -157,6 +158,8 @@ void LookupComboBox::focusInEvent(QFocusEvent *event)
 {
     QComboBox::focusInEvent(event);
     const Qt::FocusReason r = event->reason();
+    if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason)
+        m_returnDown = false; // a key that went down elsewhere
     if (r == Qt::PopupFocusReason || listShown())
         return; // back from the field's own list
     if (r == Qt::ActiveWindowFocusReason && m_inside)
@@ -176,8 +179,14 @@ void LookupComboBox::focusOutEvent(QFocusEvent *event)
     leaveNow();
 }
 
+namespace {
+bool isReturn(const QKeyEvent *event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+} // namespace
+
 void LookupComboBox::keyPressEvent(QKeyEvent *event)
 {
+    if (isReturn(event))
+        m_returnDown = true;
     if (onKeyDown && onKeyDown(event)) {
         event->accept();
         return;
@@ -188,6 +197,11 @@ void LookupComboBox::keyPressEvent(QKeyEvent *event)
 void LookupComboBox::keyReleaseEvent(QKeyEvent *event)
 {
     QComboBox::keyReleaseEvent(event);
+    if (isReturn(event) && !event->isAutoRepeat()) {
+        if (!m_returnDown)
+            return; // pressed elsewhere (in a question, say): not ours
+        m_returnDown = false;
+    }
     if (onKeyUp)
         onKeyUp(event);
 }

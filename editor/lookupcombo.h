@@ -11,7 +11,9 @@
 // - onKeyDown: a key goes down; the hook returns true when it has handled
 //   the key, which then goes no further (not to the field, not to the
 //   dialog);
-// - onKeyUp: a key comes up;
+// - onKeyUp: a key comes up; a Return (or Enter) only when the field saw
+//   it go down, so that the Return that answered a question reaches no
+//   field after it;
 // - onExit: the focus leaves the field, or its list has closed (reported
 //   once the choice from the list is in the text).
 //
@@ -76,4 +78,5 @@ private:
     bool m_popupOpen = false;
     bool m_closePending = false; // the list closed; its leaving step is due
     bool m_refocus = false;
+    bool m_returnDown = false;   // Return went down in this field
 };

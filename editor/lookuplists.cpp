@@ -1,6 +1,8 @@
 #include "editor/lookuplists.h"
 
 #include "data/datamodule.h"
+#include "data/dberror.h"
+#include "widgets/dialogs.h"
 #include "editor/lookupcombo.h"
 #include "editor/lookupfields.h"
 #include "editor/tform3.h"
@@ -97,7 +99,24 @@ const QString Bezeichnung = QStringLiteral("Bezeichnung");
 const QString Nachname = QStringLiteral("Nachname");
 } // namespace
 
-LookupLists::LookupLists(TDM &dm, TForm3 &editor, QObject *parent) : QObject(parent), m_dm(dm), m_editor(editor) {}
+LookupLists::LookupLists(TDM &dm, TForm3 &editor, QObject *parent) : QObject(parent), m_dm(dm), m_editor(editor)
+{
+    // After the editor has closed, once its own handling is over.
+    connect(&editor, &QDialog::finished, this, [this] {
+        if (!m_refillPending)
+            return;
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_refillPending || m_editor.isVisible())
+                return;
+            try {
+                refillPlainLists();
+            } catch (const DbError &e) {
+                dialogs::reportFailure(QStringLiteral("Die Auswahllisten konnten nicht aktualisiert werden"), e.text(),
+                                       dialogs::MsgKind::Warning);
+            }
+        }, Qt::QueuedConnection);
+    });
+}
 
 void LookupLists::ActivateTables()
 {
@@ -215,8 +234,18 @@ void LookupLists::cbb_ContractTemplates()
     ids->blockSignals(blockedIds);
 }
 
+void LookupLists::refillPlainListsWhenEditorClosed()
+{
+    if (m_editor.isVisible()) {
+        m_refillPending = true;
+        return;
+    }
+    refillPlainLists();
+}
+
 void LookupLists::refillPlainLists()
 {
+    m_refillPending = false;
     cbb_KFrist();
     cbb_VertragsArt();
     cbb_Status();

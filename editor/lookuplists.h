@@ -35,10 +35,15 @@ public:
 
     // The seven plain fillers, as after every reload of the list.
     void refillPlainLists();
+    // The same, unless the editor is showing: its fields hold the open
+    // contract's names then, so the refill waits until the editor closes.
+    void refillPlainListsWhenEditorClosed();
+    bool plainRefillPending() const { return m_refillPending; }
     // Every filler the start-up runs: the two with selection and the plain ones.
     void fillAtStart();
 
 private:
     TDM &m_dm;
     TForm3 &m_editor;
+    bool m_refillPending = false;
 };

@@ -106,6 +106,13 @@ TForm3::TForm3(QWidget *parent)
     m_dates = std::make_unique<EditorDates>(ui);
     m_resolver.setDateFields(m_dates.get());
 
+    // A click does not move the focus: the field being left is left by the
+    // save itself, after the button has seen the whole click.
+    ui->AdvGlowButton1->setFocusPolicy(Qt::TabFocus);
+    ui->AdvGlowButton2->setFocusPolicy(Qt::TabFocus);
+    for (DateEditEmpty *d : dateEdits())
+        connect(d, &DateEditEmpty::typedDateRejected, this, [this] { m_dateRejected = true; });
+
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &TForm3::QVOfficeButton2Click);
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm3::QVOfficeButton3Click);
     connect(ui->AdvGlowButton7, &QAbstractButton::clicked, this, &TForm3::SpeedButton18Click);
@@ -131,6 +138,7 @@ TForm3::~TForm3()
 void TForm3::showEvent(QShowEvent *event)
 {
     DM->editorShowing = true; // the editor narrows the master tables itself
+    m_cancelling = false;
     FormShow();
     QDialog::showEvent(event);
 }
@@ -159,17 +167,23 @@ void TForm3::setBenDefTitle(int number, const QString &title)
 {
     QLabel *labels[10] = {ui->Label25, ui->Label26, ui->Label27, ui->Label28, ui->Label29,
                           ui->Label30, ui->Label31, ui->Label32, ui->Label33, ui->Label34};
-    if (number >= 1 && number <= 10)
-        labels[number - 1]->setText(title + QLatin1Char(':'));
+    if (number < 1 || number > 10)
+        return;
+    // A title longer than the label is shortened at its end, never at its
+    // start; the whole title shows as the label's tooltip.
+    QLabel *l = labels[number - 1];
+    const QString full = title + QLatin1Char(':');
+    const int room = l->contentsRect().width() - 2 * l->margin();
+    const QString shown = l->fontMetrics().elidedText(full, Qt::ElideRight, std::max(room, 0));
+    l->setText(shown);
+    l->setToolTip(shown == full ? QString() : full);
 }
 
 void TForm3::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // the window closes only through its cancel
-        event->accept();
-        QVOfficeButton3Click();
+        event->accept(); // the window closes only through its buttons
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -182,9 +196,9 @@ void TForm3::keyPressEvent(QKeyEvent *event)
 
 void TForm3::closeEvent(QCloseEvent *event)
 {
+    // The window manager's close (or Alt+F4) would throw the edit away.
     if (isVisible()) {
         event->ignore();
-        QVOfficeButton3Click();
         return;
     }
     QDialog::closeEvent(event);
@@ -274,12 +288,13 @@ void TForm3::cmb_UnternehmenBezKeyUp(LookupComboBox *sender, QKeyEvent *key)
 
 void TForm3::lookupExit(int slot)
 {
-    if (m_leaving)
-        return; // a leaving step is running (its question moves the focus)
+    if (m_leaving || m_cancelling)
+        return; // a leaving step is running (its question moves the focus), or the edit is thrown away
     m_leaving = true;
     try {
-        m_resolver.leave(slot);
+        m_lastLeave = m_resolver.leave(slot);
     } catch (const DbError &e) {
+        m_lastLeave = lookup::Leave::Failed;
         m_leaving = false;
         dialogs::messageDlg(e.text(), dialogs::MsgKind::Error, dialogs::Ok);
         return;

@@ -1,9 +1,15 @@
 #pragma once
 // The contract editor: a modal window in which a contract is entered,
 // changed or viewed. Its caption carries the mode ("Eintrag hinzufügen",
-// "Eintrag ändern", "Eintrag einsehen"). It has no close box; it is left
-// through "Speichern" and "Abbrechen" only, and Escape or a request to
-// close it runs "Abbrechen".
+// "Eintrag ändern", "Eintrag einsehen"). It has no title-bar buttons and is
+// left through "Speichern" and "Abbrechen" only: Escape (outside the lookup
+// fields, where it restores the text) and a request to close the window do
+// nothing, so that nothing typed is lost by a stray key.
+//
+// The two buttons take the focus from Tab only, not from a click: a click
+// on "Speichern" runs the leaving step of the lookup field that has the
+// focus inside the save, and a click on "Abbrechen" leaves the field
+// without resolving or adding anything.
 //
 // This file holds the window and its twelve type-ahead lookup fields; the
 // rules the fields follow are in editor/lookuprules.h (typing) and
@@ -149,8 +155,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Puts the record back as it was before a save that failed.
-    void restoreRecord(Dataset::State state, const QVariantMap &values);
+    // The contract's text columns take the edits' texts; a text that the
+    // record already holds (an empty one for NULL) is not written.
+    void copyTextsToRecord();
     void lookupClick(int slot);
     void lookupEnter(int slot);
     void lookupPopup(int slot);
@@ -162,6 +169,9 @@ private:
     lookup::Resolver m_resolver;
     std::unique_ptr<lookup::DateFields> m_dates;
     bool m_leaving = false;
+    bool m_cancelling = false;   // "Abbrechen" runs: the fields resolve nothing
+    lookup::Leave m_lastLeave = lookup::Leave::Nothing;
+    bool m_dateRejected = false; // a date edit refused its text
 };
 
 extern TForm3 *Form3;

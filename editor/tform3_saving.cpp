@@ -1,5 +1,6 @@
 // Saving and cancelling in the contract editor, and the controls that show
 // fields of the contract record.
+#include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/programstate.h"
 #include "data/dberror.h"
@@ -94,6 +95,22 @@ QString TForm3::extensionPeriod() const
     return (ui->cbb_autoverl->currentIndex() == 0 ? QStringLiteral("M") : QStringLiteral("J")) + QString::number(count.toInt());
 }
 
+// A text column takes the text unless the record holds it already (a NULL
+// counts as the empty text), so that an unchanged field writes nothing.
+static void setText(Dataset *c, const QString &column, const QString &text)
+{
+    if (c->asString(column) != text)
+        c->setValue(column, text);
+}
+
+void TForm3::copyTextsToRecord()
+{
+    Dataset *c = DM->Vertraege;
+    for (const TextField &f : textFields(ui))
+        setText(c, QLatin1String(f.column), f.edit->text());
+    setText(c, QStringLiteral("Beschreibung"), ui->mem_Beschreibung->toPlainText());
+}
+
 void TForm3::QVOfficeButton2Click()
 {
     qInfo("Speichern Start %s", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
@@ -102,9 +119,18 @@ void TForm3::QVOfficeButton2Click()
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
 
-    // a lookup field that has the focus resolves its name first
+    // A lookup field that has the focus resolves its name first (asking
+    // about a new one), a date edit reads its text.
+    m_lastLeave = lookup::Leave::Nothing;
+    m_dateRejected = false;
     ui->edt_BenDef10->setFocus();
     QApplication::processEvents();
+    for (DateEditEmpty *d : dateEdits())
+        d->commitText(); // also when the window was not active and saw no focus change
+    // The user kept a name that is not stored, or a typed date was no
+    // date: the editor stays open on it.
+    if (m_lastLeave == lookup::Leave::Declined || m_lastLeave == lookup::Leave::Failed || m_dateRejected)
+        return;
 
     const QString problem = checkInput();
     if (!problem.isEmpty()) {
@@ -116,16 +142,14 @@ void TForm3::QVOfficeButton2Click()
     const bool change = windowTitle() == QStringLiteral("Eintrag ändern");
     const bool lockHeld = change && Program.options.loginKind() == LoginKind::UserLogin;
     // What the record holds now, to put back if the save fails.
-    const Dataset::State stateBefore = c->state();
-    QVariantMap before;
-    for (int col = 0; col < c->fieldCount(); ++col)
-        if (c->fieldDef(col).kind == FieldKind::Data)
-            before.insert(c->fieldDef(col).name, c->value(c->fieldDef(col).name));
+    const Dataset::EditSnapshot before = c->editSnapshot();
 
     qint64 key = 0;
     try {
         Transaction tx(*DM->ADOConnection1);
-        if (lockHeld && !editlock::stillHeld(*DM->qry_open, editorContractKey, editorLock)) {
+        if (lockHeld
+            && !editlock::holdOrRetake(*DM->qry_open, editorContractKey, editorLock, Program.user.CurrentUserId,
+                                       Clock::now(), Program.options.UnlockContractMinutes)) {
             tx.commit();
             dialogs::messageDlg(QStringLiteral("Der Vertrag wird inzwischen von einem anderen Benutzer bearbeitet; "
                                                "Ihre Änderungen wurden nicht gespeichert."),
@@ -135,16 +159,14 @@ void TForm3::QVOfficeButton2Click()
         const QList<DateEditEmpty *> dates = dateEdits();
         for (int i = 0; i < dates.size(); ++i)
             c->setValue(QLatin1String(DateColumns[size_t(i)]), dates[i]->value());
-        for (const TextField &f : textFields(ui))
-            c->setValue(QLatin1String(f.column), f.edit->text());
-        c->setValue(QStringLiteral("Beschreibung"), ui->mem_Beschreibung->toPlainText());
+        copyTextsToRecord();
         c->setValue(QStringLiteral("Kosten"), ui->edt_Betrag->value());
         qInfo("Speichern: Freigabe bei Benutzeranmeldung");
         if (lockHeld)
             editlock::release(*DM->qry_open, editorContractKey);
-        c->setValue(QStringLiteral("autoverl"), extensionPeriod());
+        setText(c, QStringLiteral("autoverl"), extensionPeriod());
         const int ke = ui->cbb_KE->currentIndex();
-        c->setValue(QStringLiteral("KEText"), ke == 0 ? QStringLiteral("Kosten") : ke == 1 ? QStringLiteral("Erträge") : QString());
+        setText(c, QStringLiteral("KEText"), ke == 0 ? QStringLiteral("Kosten") : ke == 1 ? QStringLiteral("Erträge") : QString());
         c->post();
         key = c->value(QStringLiteral("VertragsID")).toLongLong();
 
@@ -154,8 +176,13 @@ void TForm3::QVOfficeButton2Click()
         tx.commit();
     } catch (const DbError &e) {
         // The transaction was rolled back: nothing is stored, the lock stays.
-        // The record goes back to what it held, and the editor stays open.
-        restoreRecord(stateBefore, before);
+        // The record goes back to what it held, from memory (the database
+        // may be the reason of the failure), and the editor stays open with
+        // what the user typed, so that the next "Speichern" sends it all.
+        try {
+            c->restoreEditSnapshot(before);
+        } catch (const DbError &) {
+        }
         dialogs::reportFailure(QStringLiteral("Der Vertrag konnte nicht gespeichert werden"), e.text());
         return;
     }
@@ -178,26 +205,6 @@ void TForm3::QVOfficeButton2Click()
     accept();
 }
 
-void TForm3::restoreRecord(Dataset::State state, const QVariantMap &values)
-{
-    Dataset *c = DM->Vertraege;
-    c->cancel();
-    const QVariant key = values.value(QStringLiteral("VertragsID"));
-    c->close();
-    c->setSql(QStringLiteral("Select * From Vertraege where VertragsID=:VertragsID"));
-    c->setParam(QStringLiteral("VertragsID"), state == Dataset::State::Insert ? QVariant(-1) : key);
-    c->open();
-    if (state == Dataset::State::Insert)
-        c->append();
-    else if (state == Dataset::State::Edit && !c->isEmpty())
-        c->edit();
-    else
-        return;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (it.key() != QLatin1String("VertragsID"))
-            c->setValue(it.key(), it.value());
-}
-
 void TForm3::SpeedButton18Click()
 {
     const int row = ui->ListBox1->currentRow();
@@ -209,6 +216,7 @@ void TForm3::SpeedButton18Click()
 
 void TForm3::QVOfficeButton3Click()
 {
+    m_cancelling = true; // until shown again: no field resolves or adds a name
     DM->Vertraege->cancel();
     if (windowTitle() == QStringLiteral("Eintrag ändern") && Program.options.loginKind() == LoginKind::UserLogin) {
         try {

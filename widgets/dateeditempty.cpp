@@ -1,6 +1,7 @@
 #include "widgets/dateeditempty.h"
 
 #include "data/clock.h"
+#include "widgets/dialogs.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -100,15 +101,20 @@ void DateEditEmpty::setValue(const QVariant &value)
         setDate(value.toDateTime().date());
 }
 
-QDate DateEditEmpty::parse(const QString &text)
+QDate DateEditEmpty::parse(const QString &text) { return parse(text, Clock::today()); }
+
+QDate DateEditEmpty::parse(const QString &text, const QDate &today)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})\\s*$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return QDate();
     int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += 2000;
+    if (m.captured(3).size() == 2) {
+        // the year with these last two digits from today-79 to today+20
+        const int first = today.year() - 79;
+        year = first + (((year - first) % 100) + 100) % 100;
+    }
     return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
 }
 
@@ -153,7 +159,23 @@ void DateEditEmpty::commitText()
         return;
     }
     const QDate d = parse(t);
-    setDateInternal(d.isValid() ? d : m_committed, true); // no date: the previous content
+    if (d.isValid()) {
+        setDateInternal(d, true);
+        return;
+    }
+    // No date: the previous content comes back before the message, so that
+    // the focus moving to the message reads a valid text and asks nothing.
+    setDateInternal(m_committed, true);
+    if (m_committing)
+        return;
+    m_committing = true;
+    const QString previous = m_committed.isValid() ? m_committed.toString(displayFormat()) : QString();
+    dialogs::messageDlg(previous.isEmpty()
+                            ? QStringLiteral("„%1“ ist kein gültiges Datum. Das Feld bleibt leer.").arg(t.trimmed())
+                            : QStringLiteral("„%1“ ist kein gültiges Datum. Es gilt weiter der %2.").arg(t.trimmed(), previous),
+                        dialogs::MsgKind::Error, dialogs::Ok);
+    m_committing = false;
+    emit typedDateRejected();
 }
 
 QCalendarWidget *DateEditEmpty::calendar() const { return isCalendarOpen() ? m_calendar : nullptr; }

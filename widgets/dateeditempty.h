@@ -6,9 +6,12 @@
 // calendar at the edit's date, or at today when it is empty.
 //
 // Typing: the text is read when the edit is left or Return is pressed; it
-// may be written as d.M.yyyy or with a two-digit year (which means 20yy).
-// An empty text empties the edit; a text that is no date puts the previous
-// content back. A complete "dd.MM.yyyy" takes effect while typing.
+// may be written as d.M.yyyy or with a two-digit year, which means the year
+// with those last digits among the last 80 and the next 20 years (today
+// 2026: 98 is 1998, 46 is 2046, 47 is 1947). An empty text empties the
+// edit; a text that is no date ("31.02.2025") puts the previous content
+// back and says so in a message (typedDateRejected). A complete
+// "dd.MM.yyyy" takes effect while typing.
 //
 //     dtedt_VEnde->setDate(QDate(2017, 5, 31));
 //     dtedt_VEnde->clear();                  // empty again
@@ -45,7 +48,9 @@ public:
     // the edit.
     void setValue(const QVariant &value);
 
-    // Reads a typed text as a date (invalid if it is none).
+    // Reads a typed text as a date (invalid if it is none); a two-digit
+    // year is placed around `today`.
+    static QDate parse(const QString &text, const QDate &today);
     static QDate parse(const QString &text);
 
     QLineEdit *lineEdit() const { return m_edit; }
@@ -59,12 +64,16 @@ public:
     QSize minimumSizeHint() const override;
 
 public slots:
+    // Reads the typed text now, as leaving the edit would.
+    void commitText();
     void showCalendar();
     void hideCalendar();
 
 signals:
     // The date changed, by the user or by code; invalid when emptied.
     void dateChanged(const QDate &date);
+    // A typed text was no date: the previous content is back, the user was told.
+    void typedDateRejected();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,7 +82,6 @@ protected:
 private:
     void setDateInternal(const QDate &date, bool updateText);
     void textEdited(const QString &text);
-    void commitText();
     void showText();
 
     QDate m_date;
@@ -82,4 +90,5 @@ private:
     QToolButton *m_clear;
     QToolButton *m_calButton;
     QCalendarWidget *m_calendar = nullptr;
+    bool m_committing = false;
 };

@@ -30,6 +30,8 @@ private slots:
 
     void lockByAge_data();
     void lockByAge();
+    void lockWithoutTime_data();
+    void lockWithoutTime();
     void freshContractIsTaken();
     void twoUsersInsertAtOnce();
     void twoUsersTakeOverAtOnce();
@@ -141,6 +143,26 @@ void TstEditLock::lockByAge()
         QCOMPARE(rows(QStringLiteral("VID = 5 AND OpenFromID = %1").arg(owner)), 1); // unchanged
         QVERIFY(!r.lock.valid());
     }
+}
+
+void TstEditLock::lockWithoutTime_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("with a limit: expired") << 15 << int(Outcome::Taken);
+    QTest::newRow("limit 0: nothing expires") << 0 << int(Outcome::Locked);
+}
+
+void TstEditLock::lockWithoutTime()
+{
+    QFETCH(int, limit);
+    QFETCH(int, outcome);
+    exec(QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (6, 2, NULL)"));
+    const editlock::Result r = editlock::acquire(*m_qa, 6, 7, Now, limit);
+    QCOMPARE(int(r.outcome), outcome);
+    QCOMPARE(rows(QStringLiteral("VID = 6")), 1);
+    QCOMPARE(rows(QStringLiteral("VID = 6 AND OpenFromID = 7")), outcome == int(Outcome::Taken) ? 1 : 0);
+    QCOMPARE(r.lock.valid(), outcome == int(Outcome::Taken));
 }
 
 void TstEditLock::freshContractIsTaken()

@@ -1,7 +1,10 @@
 // Opening, saving and cancelling a contract in the editor on a running
 // program, on SQLite and on the private MariaDB server: the modes and the
 // edit lock, the record's columns, categories, the list after a save, a
-// failed save, a lock taken over meanwhile, and the refresh timer.
+// failed save, a lock taken over meanwhile, and the refresh timer; with a
+// second connection standing for another program on the same database: the
+// auto-refresh while the editor is open, locks cleared or taken elsewhere,
+// a locked database during a save.
 #include "tests/support/byname.h"
 #include "data/programvalues.h"
 #include "app/tform1.h"
@@ -12,11 +15,16 @@
 #include "widgets/amountedit.h"
 #include "widgets/dateeditempty.h"
 #include "editor/lookupcombo.h"
+#include "editor/lookuplists.h"
 #include "editor/tform3.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 
 #include <QListWidget>
+#include <QPushButton>
+#include <QSqlError>
+#include <QThreadPool>
+#include <QToolButton>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -25,6 +33,30 @@
 
 namespace {
 const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
+
+// The user double-clicks the contract's row in the list.
+void doubleClickContract(int vid)
+{
+    auto *grid = byName<QTableView>(Form1, "DBAdvGrid1");
+    QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), vid));
+    const QModelIndex cell = grid->model()->index(DM->VTabelle->recNo() - 1, 1);
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    // as a mouse sends it: press, release, then the double-click
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+void click(const char *button) { QTest::mouseClick(byName<QPushButton>(Form3, button), Qt::LeftButton); }
+
+// The user clicks into a text field, empties it and types.
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
 
 QVariant dbValue(const QString &sql)
 {
@@ -89,9 +121,21 @@ private slots:
     void deletedContractOpensNoEditor();
     void timerAfterSaveAndCancel_data();
     void timerAfterSaveAndCancel();
+    void refreshWaitsForTheEditor();
+    void saveWithoutOurLock_data();
+    void saveWithoutOurLock();
+    void lockWithoutReadableTime_data();
+    void lockWithoutReadableTime();
+    void unchangedFieldsWriteNothing();
+    void typedNoDateStopsTheSave();
+    void saveAfterTheDatabaseWasLocked();
 
 private:
     void startWith(const QStringList &statements, int refreshSeconds = 0);
+    // Another program on the same database, on a connection of its own.
+    QSqlDatabase otherProgram();
+    void otherProgramRuns(const QStringList &statements);
+    QString m_database;
     void userLogin(int userId = 5);
     Provider m_provider;
     std::unique_ptr<Clock::Override> m_clock;
@@ -109,6 +153,10 @@ void TstEditor::init()
 
 void TstEditor::cleanup()
 {
+    if (QSqlDatabase::contains(QStringLiteral("other program"))) {
+        QSqlDatabase::database(QStringLiteral("other program"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("other program"));
+    }
     m_run.reset();
     m_clock.reset();
 }
@@ -123,15 +171,35 @@ void TstEditor::startWith(const QStringList &statements, int refreshSeconds)
         QStringLiteral("UPDATE optionen SET RefreshTime = %1, StdUnternehmen = NULL").arg(refreshSeconds),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_database = m_provider == Provider::MySQL ? m_run->prepareMariaDb(all) : m_run->prepareDatabase(all);
     m_run->start();
     QVERIFY(!StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
     m_run->dialogs().clearRecords();
+}
+
+QSqlDatabase TstEditor::otherProgram()
+{
+    const QString name = QStringLiteral("other program");
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    if (m_provider == Provider::MySQL)
+        return testsupport::openMariaDb(name, m_database);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_database);
+    db.open();
+    return db;
+}
+
+void TstEditor::otherProgramRuns(const QStringList &statements)
+{
+    QSqlDatabase db = otherProgram();
+    QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
+    for (const QString &sql : statements) {
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
 }
 
 void TstEditor::userLogin(int userId)
@@ -485,6 +553,201 @@ void TstEditor::timerAfterSaveAndCancel()
     });
     QVERIFY(offWhileOpen);
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
+}
+
+void TstEditor::refreshWaitsForTheEditor()
+{
+    startWith({QStringLiteral("UPDATE Vertraege SET Status = 3 WHERE VertragsID = 1")}, 30);
+    otherProgramRuns({QStringLiteral("INSERT INTO VertragsStatus (Bezeichnung) VALUES ('ruhend')")});
+    auto *status = byName<LookupComboBox>(Form3, "cmb_StatusBez");
+    // "Aktualisieren", and the double-click comes before the refill of the
+    // lists that the reload handed over
+    QTest::mouseClick(byName<QToolButton>(Form1, "btn_refresh"), Qt::LeftButton);
+    QThreadPool::globalInstance()->waitForDone();
+    QString statusInside, currencyInside;
+    QStringList itemsInside;
+    const bool shown = whileOpen([] { doubleClickContract(1); }, [&] {
+        QTest::qWait(50); // the refill has had its turn
+        statusInside = status->text();
+        currencyInside = byName<LookupComboBox>(Form3, "cmb_Currency")->text();
+        itemsInside = status->items();
+        click("AdvGlowButton2");
+    });
+    QVERIFY(shown);
+    QCOMPARE(statusInside, QStringLiteral("aktiv"));
+    QCOMPARE(currencyInside, QStringLiteral("EUR"));
+    QVERIFY(!itemsInside.contains(QStringLiteral("ruhend")));
+    // once the editor has closed, the lists are refilled
+    QTRY_VERIFY(status->items().contains(QStringLiteral("ruhend")));
+    QVERIFY(!Form1->lookupLists()->plainRefillPending());
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstEditor::saveWithoutOurLock_data()
+{
+    QTest::addColumn<QStringList>("elsewhere");
+    QTest::addColumn<bool>("saved");
+    const QString clear = QStringLiteral("DELETE FROM NOpendItems WHERE VID = 1");
+    QTest::newRow("locks cleared at a login elsewhere") << QStringList{clear} << true;
+    QTest::newRow("another user's young lock")
+        << QStringList{clear, QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:58:00')")}
+        << false;
+    QTest::newRow("another user's expired lock")
+        << QStringList{clear, QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:00:00')")}
+        << true;
+}
+
+void TstEditor::saveWithoutOurLock()
+{
+    QFETCH(QStringList, elsewhere);
+    QFETCH(bool, saved);
+    startWith({});
+    userLogin();
+    bool stillOpen = false;
+    whileOpen([] { doubleClickContract(1); }, [&] {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5")), 1);
+        otherProgramRuns(elsewhere);
+        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("meins"));
+        click("AdvGlowButton1");
+        stillOpen = Form3->isVisible();
+    });
+    QCOMPARE(stillOpen, !saved);
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             saved ? QStringLiteral("meins") : QStringLiteral("Wartung"));
+    if (saved) {
+        QCOMPARE(m_run->dialogs().messages().size(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1")), 0); // released after the save
+    } else {
+        QCOMPARE(m_run->dialogs().messages().size(), 1);
+        QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("anderen Benutzer")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 9")), 1);
+    }
+}
+
+void TstEditor::lockWithoutReadableTime_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("empty") << QStringList{QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, NULL)")};
+    // what another program may have written: no date-time at all
+    if (m_provider == Provider::MySQL)
+        QTest::newRow("unreadable") << QStringList{QStringLiteral("SET SESSION sql_mode = ''"),
+                                                   QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '0000-00-00 00:00:00')")};
+    else
+        QTest::newRow("unreadable") << QStringList{QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, 'gestern')")};
+    QTest::newRow("without owner") << QStringList{QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, NULL, NULL)")};
+}
+
+void TstEditor::lockWithoutReadableTime()
+{
+    QFETCH(QStringList, statements);
+    startWith(statements);
+    userLogin();
+    QString caption;
+    int oursWhileOpen = 0;
+    whileOpen([] { doubleClickContract(1); }, [&] {
+        caption = Form3->windowTitle();
+        oursWhileOpen = count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5"));
+    });
+    QCOMPARE(caption, QStringLiteral("Eintrag ändern"));
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+    QCOMPARE(oursWhileOpen, 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1")), 0); // cancelled: released
+}
+
+void TstEditor::unchangedFieldsWriteNothing()
+{
+    startWith({});
+    const QString nulls = QStringLiteral(
+        "SELECT COUNT(*) FROM Vertraege WHERE VertragsID = 2 AND Stockwerk IS NULL AND RaumNr IS NULL AND AktenNr IS NULL "
+        "AND Beschreibung IS NULL AND BenDef1 IS NULL AND BenDef10 IS NULL AND KEText IS NULL AND autoverl IS NULL "
+        "AND Kosten IS NULL AND VEnde IS NULL");
+    QCOMPARE(count(nulls), 1);
+    for (int round = 0; round < 2; ++round) { // save, open again, save
+        whileOpen([] { doubleClickContract(2); }, [] { click("AdvGlowButton1"); });
+        QVERIFY(!Form3->isVisible());
+        QCOMPARE(count(nulls), 1);
+    }
+    // what the user types is written, the rest stays NULL
+    whileOpen([] { doubleClickContract(2); }, [] {
+        typeInto(byName<QLineEdit>(Form3, "edt_Stockwerk"), QStringLiteral("3. OG"));
+        click("AdvGlowButton1");
+    });
+    QCOMPARE(dbValue(QStringLiteral("SELECT Stockwerk FROM Vertraege WHERE VertragsID = 2")).toString(), QStringLiteral("3. OG"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Vertraege WHERE VertragsID = 2 AND RaumNr IS NULL AND BenDef1 IS NULL "
+                                  "AND Beschreibung IS NULL AND KEText IS NULL")), 1);
+    // a field emptied on purpose stores the empty text
+    whileOpen([] { doubleClickContract(2); }, [] {
+        typeInto(byName<QLineEdit>(Form3, "edt_Stockwerk"), QString());
+        click("AdvGlowButton1");
+    });
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Vertraege WHERE VertragsID = 2 AND Stockwerk = ''")), 1);
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstEditor::typedNoDateStopsTheSave()
+{
+    startWith({});
+    bool stillOpen = false;
+    QString shown;
+    whileOpen([] { doubleClickContract(1); }, [&] {
+        QLineEdit *end = byName<DateEditEmpty>(Form3, "dtedt_VEnde")->lineEdit();
+        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("neu gefasst"));
+        typeInto(end, QStringLiteral("31.02.2025"));
+        click("AdvGlowButton1"); // the date edit still has the focus
+        stillOpen = Form3->isVisible();
+        shown = end->text();
+        click("AdvGlowButton1"); // the previous date is back: this one saves
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(shown, QStringLiteral("30.06.2027"));
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(m_run->dialogs().messages()[0].text,
+             QStringLiteral("„31.02.2025“ ist kein gültiges Datum. Es gilt weiter der 30.06.2027."));
+    QVERIFY(!Form3->isVisible());
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("neu gefasst"));
+    QCOMPARE(dateText(QStringLiteral("VEnde"), 1), QStringLiteral("2027-06-30"));
+}
+
+void TstEditor::saveAfterTheDatabaseWasLocked()
+{
+    startWith({});
+    // Another program holds the database (SQLite) or the table (MariaDB);
+    // we wait for it only briefly.
+    QSqlQuery ours(DM->ADOConnection1->db());
+    if (m_provider == Provider::MySQL) {
+        QVERIFY(ours.exec(QStringLiteral("SET SESSION lock_wait_timeout = 1")));
+    } else {
+        QVERIFY(ours.exec(QStringLiteral("PRAGMA busy_timeout = 200")));
+    }
+    const QStringList lock = m_provider == Provider::MySQL ? QStringList{QStringLiteral("LOCK TABLES Vertraege WRITE")}
+                                                           : QStringList{QStringLiteral("BEGIN EXCLUSIVE")};
+    const QStringList unlock = m_provider == Provider::MySQL ? QStringList{QStringLiteral("UNLOCK TABLES")}
+                                                             : QStringList{QStringLiteral("ROLLBACK")};
+    bool openAfterFailure = false, closedAfterRetry = false;
+    QString titleAfterFailure;
+    int messagesAfterFailure = 0;
+    whileOpen([] { doubleClickContract(1); }, [&] {
+        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("trotzdem"));
+        typeInto(byName<QLineEdit>(Form3, "edt_BenDef2"), QStringLiteral("zwei"));
+        otherProgramRuns(lock);
+        click("AdvGlowButton1");
+        openAfterFailure = Form3->isVisible();
+        titleAfterFailure = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
+        messagesAfterFailure = int(m_run->dialogs().messages().size());
+        otherProgramRuns(unlock); // the fault is gone
+        click("AdvGlowButton1");
+        closedAfterRetry = !Form3->isVisible();
+    });
+    QVERIFY(openAfterFailure);
+    QCOMPARE(titleAfterFailure, QStringLiteral("trotzdem"));
+    QCOMPARE(messagesAfterFailure, 1);
+    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")));
+    QVERIFY(closedAfterRetry);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("trotzdem"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT BenDef2 FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("zwei"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1")), 2);
+    QVERIFY(!DM->ADOConnection1->inTransaction());
 }
 
 QV_MAIN_BOTH_BACKENDS(TstEditor, QApplication)

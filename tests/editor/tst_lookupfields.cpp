@@ -1,8 +1,10 @@
 // The twelve lookup fields on the contract editor of a running program, on
 // SQLite and on the private MariaDB server, driven with keys and focus:
 // completion, Return as Tab, Escape, the question before a new row, the
-// drop-down list, the cascades and the dates, the length limits, and that
-// neither Return nor Escape closes the editor past its cancel.
+// drop-down list, the cascades and the dates, the length limits, that
+// neither Return nor Escape nor a close request closes the editor, clicks on
+// its two buttons while a field holds a new name, and the titles of the
+// user-defined fields.
 #include "tests/support/byname.h"
 #include "tests/support/scripteddialogs.h"
 #include "data/programvalues.h"
@@ -17,7 +19,9 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -34,6 +38,7 @@ const QStringList Fixture = {
     QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, "
                    "Ansprechpartner, KFrist, Status, Lagerstelle, CurID) VALUES (1, 'Eins', 10, 20, 30, 40, 50, 1, 3, 60, 1)"),
     QStringLiteral("UPDATE Columns SET FieldTitle = 'Kostenstelle' WHERE Fieldname = 'BenDef1'"),
+    QStringLiteral("UPDATE Columns SET FieldTitle = 'Interne Kostenstellennummer der Abteilung' WHERE Fieldname = 'BenDef2'"),
     QStringLiteral("UPDATE optionen SET WVZeitraum = 4, AutoKTermin = 1, AutoWV = 1"),
 };
 
@@ -63,8 +68,13 @@ private slots:
     void completionAndReturnAsTab();
     void noticePeriodDerivesTheDates();
     void escapeRestoresTheText();
-    void escapeElsewhereRunsTheCancel();
+    void escapeAndCloseKeepTheEdit_data();
+    void escapeAndCloseKeepTheEdit();
     void returnPressesNoButton();
+    void returnThatAnswersMovesOnce();
+    void saveClickResolvesTheFieldAndSaves();
+    void saveClickStopsWhenTheNameIsKept();
+    void cancelClickAddsNothing();
     void unknownNameAskedAgainThenAdded();
     void dropDownKeepsATypedName();
     void cascadesOnTheForm();
@@ -251,21 +261,42 @@ void TstLookupFields::escapeRestoresTheText()
     QVERIFY(Form3->isVisible());
 }
 
-void TstLookupFields::escapeElsewhereRunsTheCancel()
+void TstLookupFields::escapeAndCloseKeepTheEdit_data()
 {
-    byName<QLineEdit>(Form3, "edt_Bezeichnung")->setFocus();
-    QSignalSpy rejected(Form3, &QDialog::rejected);
-    QTest::keyClick(byName<QLineEdit>(Form3, "edt_Bezeichnung"), Qt::Key_Escape);
-    QVERIFY(!Form3->isVisible());
-    QCOMPARE(rejected.size(), 1);
-    QCOMPARE(Form3->result(), int(QDialog::Rejected));
+    QTest::addColumn<QString>("control");
+    QTest::newRow("text field") << "edt_Bezeichnung";
+    QTest::newRow("description") << "mem_Beschreibung";
+    QTest::newRow("date edit") << "dtedt_VBegin";
+    QTest::newRow("plain list") << "cbb_KE";
+}
 
-    // a request to close the window is a cancel as well
-    showEditor();
-    rejected.clear();
-    QVERIFY(Form3->close() || !Form3->isVisible());
-    QVERIFY(!Form3->isVisible());
-    QCOMPARE(rejected.size(), 1);
+void TstLookupFields::escapeAndCloseKeepTheEdit()
+{
+    QFETCH(QString, control);
+    QWidget *w = Form3->findChild<QWidget *>(control);
+    QVERIFY(w);
+    if (auto *d = qobject_cast<DateEditEmpty *>(w))
+        w = d->lineEdit();
+    w->setFocus(Qt::TabFocusReason);
+    QVERIFY(w->hasFocus());
+    byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("getippt"));
+    QSignalSpy finished(Form3, &QDialog::finished);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QVERIFY(Form3->isVisible());
+    // the window manager's close button, or Alt+F4
+    QVERIFY(!Form3->close());
+    QVERIFY(Form3->isVisible());
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(byName<QLineEdit>(Form3, "edt_Bezeichnung")->text(), QStringLiteral("getippt"));
+    QCOMPARE(DM->Vertraege->state(), Dataset::State::Edit);
+    // no title-bar buttons are asked for
+    const Qt::WindowFlags f = Form3->windowFlags();
+    QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!f.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!f.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!f.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!f.testFlag(Qt::WindowSystemMenuHint));
+    QCOMPARE(dlg().messages().size(), 0);
 }
 
 void TstLookupFields::returnPressesNoButton()
@@ -287,6 +318,90 @@ void TstLookupFields::returnPressesNoButton()
     QCOMPARE(itemsOf(c), items);
     QVERIFY(Form3->isVisible());
     QCOMPARE(saved.size() + cancelled.size() + finished.size(), 0);
+}
+
+void TstLookupFields::returnThatAnswersMovesOnce()
+{
+    LookupComboBox *partner = byName<LookupComboBox>(Form3, "cmb_VPartnerBez");
+    LookupComboBox *contact = byName<LookupComboBox>(Form3, "cmb_AnsprechpartnerBez");
+    enter(partner);
+    QTest::keyClicks(partner, QStringLiteral("Partner C"));
+    dlg().answerNext(dialogs::Yes);
+    QTest::keyClick(partner, Qt::Key_Return); // Return as Tab: the question comes
+    QTRY_VERIFY(contact->hasFocus());
+    QCOMPARE(dlg().messages().size(), 1);
+    // The Return that answered "Ja" went down in the question; it comes up
+    // in the field that has the focus now.
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(contact->hasFocus());
+    // a Return of the field's own still moves on
+    QTest::keyClick(contact, Qt::Key_Return);
+    QTRY_VERIFY(!contact->hasFocus());
+    QCOMPARE(dlg().messages().size(), 1);
+}
+
+static int lagerstelleNamed(const QString &name)
+{
+    QSqlQuery q(DM->ADOConnection1->db());
+    q.prepare(QStringLiteral("SELECT LID FROM Lagerstellen WHERE Bezeichnung = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next() ? q.value(0).toInt() : 0;
+}
+
+void TstLookupFields::saveClickResolvesTheFieldAndSaves()
+{
+    LookupComboBox *f = byName<LookupComboBox>(Form3, "cmb_LagerBez");
+    QPushButton *save = byName<QPushButton>(Form3, "AdvGlowButton1");
+    enter(f);
+    QTest::keyClicks(f, QStringLiteral("Dachboden"));
+    dlg().answerNext(dialogs::Yes);
+    QTest::mousePress(save, Qt::LeftButton);
+    // the press alone does nothing: the field keeps the focus, nobody asks
+    QVERIFY(f->hasFocus());
+    QCOMPARE(dlg().messages().size(), 0);
+    QTest::mouseRelease(save, Qt::LeftButton);
+    // one click: the question, then the save
+    QCOMPARE(dlg().messages().size(), 1);
+    QCOMPARE(dlg().messages()[0].text, lookup::addQuestion());
+    QVERIFY(!Form3->isVisible());
+    QCOMPARE(Form3->result(), int(QDialog::Accepted));
+    const int lid = lagerstelleNamed(QStringLiteral("Dachboden"));
+    QVERIFY(lid > 0);
+    QSqlQuery q(DM->ADOConnection1->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT Lagerstelle FROM Vertraege WHERE VertragsID = 1")) && q.next());
+    QCOMPARE(q.value(0).toInt(), lid);
+}
+
+void TstLookupFields::saveClickStopsWhenTheNameIsKept()
+{
+    LookupComboBox *f = byName<LookupComboBox>(Form3, "cmb_LagerBez");
+    enter(f);
+    QTest::keyClicks(f, QStringLiteral("Dachboden"));
+    dlg().answerNext(dialogs::No);
+    QTest::mouseClick(byName<QPushButton>(Form3, "AdvGlowButton1"), Qt::LeftButton);
+    // the user keeps the unknown name: nothing is saved, he can correct it
+    QVERIFY(Form3->isVisible());
+    QTRY_VERIFY(f->hasFocus());
+    QCOMPARE(f->text(), QStringLiteral("Dachboden"));
+    QCOMPARE(dlg().messages().size(), 1);
+    QCOMPARE(DM->Vertraege->state(), Dataset::State::Edit);
+    QCOMPARE(lagerstelleNamed(QStringLiteral("Dachboden")), 0);
+}
+
+void TstLookupFields::cancelClickAddsNothing()
+{
+    LookupComboBox *f = byName<LookupComboBox>(Form3, "cmb_LagerBez");
+    enter(f);
+    QTest::keyClicks(f, QStringLiteral("Dachboden"));
+    dlg().answerNext(dialogs::Yes); // what the user would answer, were he asked
+    QTest::mouseClick(byName<QPushButton>(Form3, "AdvGlowButton2"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!Form3->isVisible());
+    QCOMPARE(Form3->result(), int(QDialog::Rejected));
+    QCOMPARE(dlg().messages().size(), 0);
+    QCOMPARE(dlg().pendingAnswers(), 1);
+    QCOMPARE(lagerstelleNamed(QStringLiteral("Dachboden")), 0);
 }
 
 void TstLookupFields::unknownNameAskedAgainThenAdded()
@@ -388,10 +503,20 @@ void TstLookupFields::cascadesOnTheForm()
 void TstLookupFields::titlesOfTheUserDefinedFields()
 {
     QCOMPARE(byName<QLabel>(Form3, "Label25")->text(), QStringLiteral("Kostenstelle:"));
+    QVERIFY(byName<QLabel>(Form3, "Label25")->toolTip().isEmpty());
     Form1->BenDefFelderaktualisieren();
     QCOMPARE(byName<QLabel>(Form3, "Label25")->text(), QStringLiteral("Kostenstelle:"));
     QVERIFY(byName<QLabel>(Form3, "Label34")->text().endsWith(QLatin1Char(':')));
     QVERIFY(byName<QLabel>(Form3, "Label34")->text() != QStringLiteral("Benutzer definiert10:"));
+
+    // a title longer than its label: its start shows, the whole as tooltip
+    const QString full = QStringLiteral("Interne Kostenstellennummer der Abteilung:");
+    auto *label = byName<QLabel>(Form3, "Label26");
+    QVERIFY(label->fontMetrics().horizontalAdvance(full) > label->contentsRect().width()); // the case at hand
+    QVERIFY2(label->text().startsWith(QStringLiteral("Interne")), qPrintable(label->text()));
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QCOMPARE(label->toolTip(), full);
 }
 
 QV_MAIN_BOTH_BACKENDS(TstLookupFields, QApplication)

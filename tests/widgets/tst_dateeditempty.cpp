@@ -2,6 +2,7 @@
 // typed dates, and the calendar that opens at today when the edit is empty.
 #include "data/clock.h"
 #include "widgets/dateeditempty.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -101,22 +102,32 @@ void TstDateEditEmpty::typing_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("shows");
+    QTest::addColumn<bool>("told"); // a message says the text was no date
     const QDate before(2017, 5, 31);
-    QTest::newRow("full date") << "21.12.2026" << QDate(2026, 12, 21) << "21.12.2026";
-    QTest::newRow("short day and month") << "1.2.2024" << QDate(2024, 2, 1) << "01.02.2024";
-    QTest::newRow("two-digit year") << "1.2.24" << QDate(2024, 2, 1) << "01.02.2024";
-    QTest::newRow("leap day") << "29.02.2016" << QDate(2016, 2, 29) << "29.02.2016";
-    QTest::newRow("no such day keeps the date") << "29.02.2017" << before << "31.05.2017";
-    QTest::newRow("no date keeps the date") << "morgen" << before << "31.05.2017";
-    QTest::newRow("emptied") << "" << QDate() << "";
-    QTest::newRow("blanks only") << "   " << QDate() << "";
+    QTest::newRow("full date") << "21.12.2026" << QDate(2026, 12, 21) << "21.12.2026" << false;
+    QTest::newRow("short day and month") << "1.2.2024" << QDate(2024, 2, 1) << "01.02.2024" << false;
+    QTest::newRow("two-digit year") << "1.2.24" << QDate(2024, 2, 1) << "01.02.2024" << false;
+    QTest::newRow("two-digit year of the last century") << "15.03.98" << QDate(1998, 3, 15) << "15.03.1998" << false;
+    QTest::newRow("twenty years ahead") << "1.1.46" << QDate(2046, 1, 1) << "01.01.2046" << false;
+    QTest::newRow("seventy-nine years back") << "1.1.47" << QDate(1947, 1, 1) << "01.01.1947" << false;
+    QTest::newRow("leap day") << "29.02.2016" << QDate(2016, 2, 29) << "29.02.2016" << false;
+    QTest::newRow("no such day keeps the date") << "29.02.2017" << before << "31.05.2017" << true;
+    QTest::newRow("31 February") << "31.02.2025" << before << "31.05.2017" << true;
+    QTest::newRow("month 13") << "15.13.2025" << before << "31.05.2017" << true;
+    QTest::newRow("no date keeps the date") << "morgen" << before << "31.05.2017" << true;
+    QTest::newRow("emptied") << "" << QDate() << "" << false;
+    QTest::newRow("blanks only") << "   " << QDate() << "" << false;
 }
 
 void TstDateEditEmpty::typing()
 {
     QFETCH(QString, typed);
     QFETCH(QDate, date);
+    QFETCH(bool, told);
+    Clock::Override at(QDateTime(QDate(2026, 12, 21), QTime(9, 0)));
+    dialogs::ScriptedDialogs dlg;
     DateEditEmpty e;
+    QSignalSpy rejected(&e, &DateEditEmpty::typedDateRejected);
     e.setDate(QDate(2017, 5, 31));
     e.lineEdit()->selectAll();
     QTest::keyClick(e.lineEdit(), Qt::Key_Delete);
@@ -125,6 +136,13 @@ void TstDateEditEmpty::typing()
     QCOMPARE(e.date(), date);
     QTEST(e.lineEdit()->text(), "shows");
     QCOMPARE(e.clearButton()->isVisibleTo(&e), date.isValid());
+    // one message, although Return and the edit's end of editing both read the text
+    QCOMPARE(dlg.messages().size(), told ? 1 : 0);
+    QCOMPARE(rejected.size(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(dlg.messages()[0].text,
+                 QStringLiteral("„%1“ ist kein gültiges Datum. Es gilt weiter der 31.05.2017.").arg(typed));
+    }
 }
 
 void TstDateEditEmpty::calendarOpensAtToday()
