@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "data/dberror.h"
+#include "data/sqlitecollation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -97,6 +98,8 @@ void Connection::open()
         if (!d.open()) {
             failure = errorText(d.lastError());
         } else {
+            if (m_params.provider == Provider::SQLite)
+                sqlitecollation::install(d);
             QSqlQuery probe(d);
             bool ok = true;
             if (m_params.provider == Provider::SQLite)
