@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -158,7 +159,22 @@ char32_t fold(char32_t c)
 
 int compare(QStringView a, QStringView b) { return compareWith(Utf16Reader{a}, Utf16Reader{b}); }
 
-int compareUtf8(QByteArrayView a, QByteArrayView b) { return compareWith(Utf8Reader{a}, Utf8Reader{b}); }
+int compareUtf8(QByteArrayView a, QByteArrayView b)
+{
+    // The common case first: a run of plain ASCII on both sides.
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            break;
+        x = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+        y = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return compareWith(Utf8Reader{a.sliced(i)}, Utf8Reader{b.sliced(i)});
+}
 
 bool likeUtf8(QByteArrayView pattern, QByteArrayView text, char32_t escape)
 {
