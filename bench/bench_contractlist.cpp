@@ -14,7 +14,7 @@
 //   c) the auto-refresh after another program's commit, which keeps the
 //      record number (set to the middle of the list), until painted,
 //   d) the peak memory (VmHWM) against the size of the database file,
-//   e) the auto-refresh when nothing changed (no read, one repaint).
+//   f) the auto-refresh when nothing changed (no read, one repaint).
 //
 // The reference is the sqlite3 shell reading "select * from Vertragstabelle"
 // of the same file into /dev/null. Every figure is the best of several runs.
@@ -752,7 +752,7 @@ int main(int argc, char **argv)
                 && grid->currentIndex().row() == middle - 1;
         }
 
-        // e) The auto-refresh when nothing changed: no read, one repaint.
+        // f) The auto-refresh when nothing changed: no read, one repaint.
         Figure idleCall, idleFig;
         bool idleRead = false;
         for (int r = 0; r < runs; ++r) {
@@ -798,7 +798,7 @@ int main(int argc, char **argv)
         printFigure("b) header-click sort (title)", sortFig, ref.best, 0);
         printFigure("c) auto-refresh keeping position", refreshFig, ref.best, 1.5);
         std::printf("   record number %d kept by the refresh (list and grid): %s\n", middle, keptPosition ? "yes" : "NO");
-        std::printf("%-34s %8.3f ms (target <= 5 ms)  %s   [runs: %s]\n", "e) refresh, nothing changed",
+        std::printf("%-34s %8.3f ms (target <= 5 ms)  %s   [runs: %s]\n", "f) refresh, nothing changed",
                     idleCall.best * 1000.0, idleCall.best <= 0.005 && !idleRead ? "PASS" : "MISS", qPrintable(msText(idleCall)));
         std::printf("   the list was %s; with the repaint of the grid %.3f ms   [runs: %s]\n",
                     idleRead ? "READ AGAIN" : "not read again", idleFig.best * 1000.0, qPrintable(msText(idleFig)));
