@@ -11,13 +11,14 @@
 //   a) opening the list until its first rows are painted,
 //   b) a click on the header of the title column (the database orders the
 //      list again), until painted,
-//   c) the auto-refresh, which keeps the record number (set to the middle
-//      of the list), until painted,
+//   c) the auto-refresh after another program's commit, which keeps the
+//      record number (set to the middle of the list), until painted,
 //   d) the peak memory (VmHWM) against the size of the database file,
 //   e) the CSV export of the list as shown, from the command until the file
 //      is complete, against the sqlite3 shell writing
 //      "select * from Vertragstabelle" as CSV ("-csv -header") to a file,
-//   f) the layout of the contract-list report, per 1,000 contracts.
+//   f) the layout of the contract-list report, per 1,000 contracts,
+//   g) the auto-refresh when nothing changed (no read, one repaint).
 //
 // The reference of a) to c) is the sqlite3 shell reading
 // "select * from Vertragstabelle" of the same file into /dev/null. Every figure is the best of several runs.
@@ -635,6 +636,14 @@ QString runsText(const Figure &f)
     return parts.join(QStringLiteral(" "));
 }
 
+QString msText(const Figure &f)
+{
+    QStringList parts;
+    for (double s : f.all)
+        parts << QString::number(s * 1000.0, 'f', 2);
+    return parts.join(QStringLiteral(" "));
+}
+
 void printFigure(const char *what, const Figure &f, double reference, double target)
 {
     const double ratio = f.best / reference;
@@ -746,6 +755,11 @@ int main(int argc, char **argv)
         for (int r = 0; r < runs; ++r) {
             list->setRecNo(middle);
             paintGrid();
+            {
+                // another program commits: the refresh has something to read
+                Db other(file);
+                other.exec(r % 2 ? "UPDATE optionen SET RefreshTime = 0" : "UPDATE optionen SET RefreshTime = 1");
+            }
             const int before = opens;
             QElapsedTimer t;
             t.start();
@@ -756,6 +770,21 @@ int main(int argc, char **argv)
                 fail("the refresh did not reload the list");
             keptPosition = keptPosition && list->recNo() == middle
                 && grid->currentIndex().row() == middle - 1;
+        }
+
+        // g) The auto-refresh when nothing changed: no read, one repaint.
+        Figure idleCall, idleFig;
+        bool idleRead = false;
+        for (int r = 0; r < runs; ++r) {
+            paintGrid();
+            const int before = opens;
+            QElapsedTimer t;
+            t.start();
+            Form1->tmr_refreshTimer();
+            idleCall.add(seconds(t));
+            paintGrid();
+            idleFig.add(seconds(t));
+            idleRead = idleRead || opens != before;
         }
 
         // b) Header clicks on the title column: descending, ascending, ...
@@ -831,6 +860,10 @@ int main(int argc, char **argv)
         printFigure("b) header-click sort (title)", sortFig, ref.best, 0);
         printFigure("c) auto-refresh keeping position", refreshFig, ref.best, 1.5);
         std::printf("   record number %d kept by the refresh (list and grid): %s\n", middle, keptPosition ? "yes" : "NO");
+        std::printf("%-34s %8.3f ms (target <= 5 ms)  %s   [runs: %s]\n", "g) refresh, nothing changed",
+                    idleCall.best * 1000.0, idleCall.best <= 0.005 && !idleRead ? "PASS" : "MISS", qPrintable(msText(idleCall)));
+        std::printf("   the list was %s; with the repaint of the grid %.3f ms   [runs: %s]\n",
+                    idleRead ? "READ AGAIN" : "not read again", idleFig.best * 1000.0, qPrintable(msText(idleFig)));
         const double memRatio = double(peakKb) * 1024.0 / double(fileBytes);
         std::printf("%-34s %8.1f MB %5.2f x file (target <  3.0 x)  %s\n", "d) peak memory (VmHWM)",
                     double(peakKb) / 1024.0, memRatio, memRatio < 3.0 ? "PASS" : "MISS");

@@ -9,12 +9,26 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtConcurrent>
+#include <algorithm>
+#include <limits>
 
 AutoRefresh::AutoRefresh(TDM &dm, QTableView *grid, QObject *parent)
     : QObject(parent), m_dm(dm), m_grid(grid), m_timer(new QTimer(this))
 {
     m_timer->setObjectName(QStringLiteral("tmr_refresh"));
     connect(m_timer, &QTimer::timeout, this, &AutoRefresh::tmr_refreshTimer);
+    Dataset *list = m_dm.VTabelle;
+    connect(list, &Dataset::afterClose, this, [this] { m_beforeRead = changecounter::read(*m_dm.ADOConnection1); });
+    connect(list, &Dataset::afterOpen, this, [this] {
+        m_listRead = m_beforeRead; // a first open without a close: unknown, the next tick reads
+        m_beforeRead = {};
+    });
+}
+
+int AutoRefresh::intervalMs(int seconds)
+{
+    constexpr int MaxSeconds = std::numeric_limits<int>::max() / 1000;
+    return std::clamp(seconds, 1, MaxSeconds) * 1000;
 }
 
 void AutoRefresh::refreshTimerOff() { m_timer->stop(); }
@@ -23,7 +37,7 @@ void AutoRefresh::refreshTimerOnByRule()
 {
     const int seconds = Program.options.RefreshSeconds;
     if (seconds != 0) {
-        m_timer->setInterval(seconds * 1000);
+        m_timer->setInterval(intervalMs(seconds));
         m_timer->start();
     } else {
         m_timer->stop();
@@ -36,7 +50,18 @@ void AutoRefresh::tmr_refreshTimer()
     // reloaded under it by the timer.
     if (QApplication::activeModalWidget())
         return;
+    if (listUnchanged()) {
+        m_grid->viewport()->update(); // the follow-up colours depend on the clock
+        return;
+    }
     reloadList();
+}
+
+bool AutoRefresh::listUnchanged() const
+{
+    if (!m_dm.VTabelle->isActive() || !m_listRead.valid())
+        return false;
+    return changecounter::read(*m_dm.ADOConnection1) == m_listRead;
 }
 
 bool AutoRefresh::blocked() const
@@ -78,7 +103,10 @@ void AutoRefresh::reloadList()
                 emit self->lookupRefillDue();
         }, Qt::QueuedConnection);
     });
-    m_grid->setFocus();
+    // Never take the keyboard from a field the user is typing in.
+    QWidget *focus = m_grid->window()->focusWidget();
+    if (!focus || focus == m_grid || m_grid->isAncestorOf(focus))
+        m_grid->setFocus();
 }
 
 void AutoRefresh::btn_refreshClick()

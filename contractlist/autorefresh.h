@@ -6,6 +6,13 @@
 // After each reload the editor's plain lookup lists are due to be refilled:
 // a task on the thread pool hands that back to the user-interface thread
 // (lookupRefillDue).
+//
+// On SQLite the timer reloads only when the database changed since the list
+// was read (another program's commit or one of ours); a tick without a
+// change repaints the grid, so that the colour of due follow-ups follows the
+// clock. "Aktualisieren" always reloads; servers reload at every tick.
+#include "data/changecounter.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,7 +25,8 @@ class TDM;
 class AutoRefresh : public QObject {
     Q_OBJECT
 public:
-    // The grid takes the focus after a reload.
+    // The grid takes the focus after a reload when it had it before, or
+    // nothing in its window had.
     AutoRefresh(TDM &dm, QTableView *grid, QObject *parent = nullptr);
 
     QTimer *timer() const { return m_timer; }
@@ -30,14 +38,21 @@ public:
     void reloadList();
     void refreshTimerOff();
     void refreshTimerOnByRule();
+    // The timer's interval for a number of seconds, within what a timer can
+    // hold: at least one second, at most about 24 days.
+    static int intervalMs(int seconds);
 
 signals:
     void lookupRefillDue();
 
 private:
     bool blocked() const;
+    bool listUnchanged() const;
 
     TDM &m_dm;
     QTableView *m_grid;
     QTimer *m_timer;
+    // What the database had seen when the list was last read; taken when
+    // the list closes, before the new rows are read.
+    changecounter::Stamp m_listRead, m_beforeRead;
 };

@@ -7,6 +7,23 @@
 
 #include <QTableView>
 
+namespace {
+bool deleteContract(TDM &dm, const QVariant &key)
+{
+    try {
+        Dataset *q = dm.Vertraege;
+        q->close();
+        q->setSql(QStringLiteral("Delete From Vertraege where VertragsID=:VertragsID"));
+        q->setParam(QStringLiteral("VertragsID"), key);
+        q->execSql();
+        return true;
+    } catch (const DbError &e) {
+        dialogs::reportFailure(QStringLiteral("Der Vertrag konnte nicht gelöscht werden"), e.text());
+        return false;
+    }
+}
+} // namespace
+
 void deleteSelectedContract(TDM &dm, AutoRefresh &refresh, QTableView *grid)
 {
     refresh.refreshTimerOff();
@@ -15,18 +32,15 @@ void deleteSelectedContract(TDM &dm, AutoRefresh &refresh, QTableView *grid)
     const QString title = hasRow ? list->asString(QStringLiteral("Vertragstitel")) : QString();
     const int answer = dialogs::messageDlg(QStringLiteral("Soll der Vertrag mit der Bezeichnung \"%1\"\r\nwirklich gelöscht werden?").arg(title),
                                            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No);
-    if (answer == dialogs::Yes) {
+    if (answer == dialogs::Yes && deleteContract(dm, hasRow ? list->value(QStringLiteral("VertragsID")) : QVariant())) {
+        // The delete is done; a list that cannot be read now is a failure
+        // of its own.
         try {
-            Dataset *q = dm.Vertraege;
-            q->close();
-            q->setSql(QStringLiteral("Delete From Vertraege where VertragsID=:VertragsID"));
-            q->setParam(QStringLiteral("VertragsID"), hasRow ? list->value(QStringLiteral("VertragsID")) : QVariant());
-            q->execSql();
             list->reopen(false);
             list->first();
             grid->setFocus();
         } catch (const DbError &e) {
-            dialogs::reportFailure(QStringLiteral("Der Vertrag konnte nicht gelöscht werden"), e.text());
+            dialogs::reportFailure(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden"), e.text());
         }
     }
     refresh.refreshTimerOnByRule();

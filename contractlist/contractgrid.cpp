@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTableView>
@@ -54,9 +55,22 @@ ContractGrid::ContractGrid(const Widgets &widgets, TDM &dm, QObject *parent) : Q
                 list->setRecNo(current.row() + 1);
             });
     connect(m_dm.VTabelle, &Dataset::afterScroll, this, [this] { selectCurrentContract(); });
+    // A reload keeps the horizontal scroll position: the user stays at the
+    // columns he scrolled to.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (m_keptScroll < 0)
+            m_keptScroll = m_w.grid->horizontalScrollBar()->value();
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
+        updateSortIndicator();
         selectCurrentContract();
+        if (m_keptScroll >= 0) {
+            m_w.grid->doItemsLayout(); // the scroll range of the columns as they are now
+            m_w.grid->horizontalScrollBar()->setValue(m_keptScroll);
+        }
+        if (m_dm.VTabelle->isActive())
+            m_keptScroll = -1; // a close is followed by an open: keep it until then
     });
 
     // Enter and a double-click open the selected contract.
@@ -82,8 +96,12 @@ void ContractGrid::selectCurrentContract()
     const QScopedValueRollback<bool> syncing(m_syncingSelection, true);
     if (row >= 0 && row < m_model->rowCount()) {
         const QModelIndex idx = m_model->index(row, 0);
+        // the row into view, the columns as they are
+        QScrollBar *h = grid->horizontalScrollBar();
+        const int x = m_keptScroll >= 0 ? m_keptScroll : h->value();
         grid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         grid->scrollTo(idx);
+        h->setValue(x);
     } else {
         grid->selectionModel()->clearSelection();
     }
@@ -251,19 +269,49 @@ void ContractGrid::DBAdvGrid1CanSortColumn(int column)
     m_sortColumn = column;
     m_sortDescending = !m_sortDescending;
     const QString line = sortLine(cols[column].Fieldname, m_sortDescending);
-    if (line.isEmpty())
-        return; // a field the list does not have: nothing to order by
+    if (line.isEmpty()) {
+        updateSortIndicator(); // a field the list does not have: nothing to order by
+        return;
+    }
     const QStringList previous = ds->sql();
+    const QString previousField = m_sortField, previousLine = m_sortLine;
+    m_sortField = cols[column].Fieldname;
+    m_sortLine = line;
     ds->setSql(withSortLine(previous, line));
     try {
         ds->open();
     } catch (const DbError &e) {
         // Never leave the list empty: back to the order it had.
+        m_sortField = previousField;
+        m_sortLine = previousLine;
         ds->setSql(previous);
         ds->open();
         throw DbError(dialogs::failureText(QStringLiteral("Die Liste konnte nicht sortiert werden"), e.text()));
     }
+    updateSortIndicator();
+}
+
+void ContractGrid::updateSortIndicator()
+{
     QHeaderView *header = m_w.grid->horizontalHeader();
+    int column = -1;
+    if (!m_sortLine.isEmpty()) {
+        const QStringList sql = m_dm.VTabelle->sql();
+        QString orderLine;
+        for (qsizetype i = sql.size() - 1; i >= 0 && orderLine.isNull(); --i)
+            if (sql[i].toUpper().contains(QLatin1String("ORDER BY")))
+                orderLine = sql[i];
+        const QList<mColumn> &cols = columns();
+        if (orderLine == m_sortLine)
+            for (int i = 0; i < cols.size() && column < 0; ++i)
+                if (cols[i].Fieldname == m_sortField)
+                    column = i;
+    }
+    if (column < 0) {
+        header->setSortIndicatorShown(false);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
     header->setSortIndicatorShown(true);
     header->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

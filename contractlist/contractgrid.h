@@ -58,12 +58,18 @@ private:
     void applyColumns();
     void selectCurrentContract();
     void setModelColumns();
+    void updateSortIndicator();
 
     Widgets m_w;
     TDM &m_dm;
     ContractListModel *m_model = nullptr;
     bool m_sortDescending = false;
     int m_sortColumn = -1;
+    // The field and the ORDER BY line of the last header click; the arrow
+    // shows while the list's SQL text still ends its order with that line.
+    QString m_sortField, m_sortLine;
+    // The horizontal scroll position kept across a reload (-1: none).
+    int m_keptScroll = -1;
     bool m_syncingSelection = false;
     bool m_applyingColumns = false;
 };

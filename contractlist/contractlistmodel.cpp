@@ -1,6 +1,8 @@
 #include "contractlist/contractlistmodel.h"
 
 #include "data/dataset.h"
+#include "data/datamodule.h"
+#include "data/fieldvalues.h"
 
 #include <QColor>
 
@@ -9,8 +11,11 @@ bool ContractListModel::isDue(int row) const
     Dataset *ds = dataset();
     if (!ds)
         return false;
-    const int col = ds->fieldIndex(QStringLiteral("ShowWV"));
-    return col >= 0 && ds->valueAt(row, col).toBool();
+    const int col = ds->fieldIndex(QStringLiteral("Wiedervorlage"));
+    if (col < 0)
+        return false;
+    const QVariant v = fieldvalues::normalise(ds->valueAt(row, col), FieldType::DateTime);
+    return TDM::followUpDue(v.toDateTime());
 }
 
 QVariant ContractListModel::data(const QModelIndex &index, int role) const

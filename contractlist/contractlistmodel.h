@@ -1,6 +1,8 @@
 #pragma once
 // The contract grid's model: the list's fields in the grid's column order,
-// every cell of a contract whose follow-up date is due in red.
+// every cell of a contract whose follow-up is due in red. Whether it is due
+// is worked out at each paint, so the colour follows the clock without the
+// list being read again.
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 

@@ -3,6 +3,7 @@
 #include "data/dberror.h"
 #include "data/sqldialect.h"
 #include "data/sqlitereader.h"
+#include "data/sqlitecollation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -99,6 +100,9 @@ void Connection::open()
         if (!d.open()) {
             failure = errorText(d.lastError());
         } else {
+            // through the driver's handle, so only where it is our SQLite
+            if (m_params.provider == Provider::SQLite && sqlitereader::sameLibrary(d.driver()))
+                sqlitecollation::install(d);
             QSqlQuery probe(d);
             bool ok = true;
             if (m_params.provider == Provider::SQLite)

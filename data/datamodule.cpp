@@ -207,6 +207,7 @@ void TDM::VTabelleCalcFields(Dataset &ds)
     if (!ds.isNull(QStringLiteral("Kosten")))
         ds.setValue(QStringLiteral("KostenFormatiert"),
                     formatAmount(ds.asFloat(QStringLiteral("Kosten")), ds.asString(QStringLiteral("Bezeichnung_6"))));
-    const QVariant wv = ds.value(QStringLiteral("Wiedervorlage"));
-    ds.setValue(QStringLiteral("ShowWV"), !wv.isNull() && Clock::now() > ds.asDateTime(QStringLiteral("Wiedervorlage")));
+    ds.setValue(QStringLiteral("ShowWV"), followUpDue(ds.asDateTime(QStringLiteral("Wiedervorlage"))));
 }
+
+bool TDM::followUpDue(const QDateTime &followUp) { return followUp.isValid() && followUp.date() <= Clock::today(); }

@@ -61,6 +61,9 @@ signals:
 
 public:
     static void VTabelleCalcFields(Dataset &ds);
+    // A follow-up is due during the whole of its day and after it: the
+    // contracts the follow-up check counts are the ones the list shows red.
+    static bool followUpDue(const QDateTime &followUp);
     // The amount as the list shows it: two decimals in the user's locale
     // without thousands separators, one blank, the currency name.
     static QString formatAmount(double amount, const QString &currency);

@@ -1,5 +1,7 @@
 #include "data/fieldvalues.h"
 
+#include "data/textcollation.h"
+
 #include <QSqlField>
 #include <QDateTime>
 
@@ -135,7 +137,7 @@ int compareForSort(const QVariant &a, const QVariant &b)
         return an == bn ? 0 : (an ? -1 : 1);
     const int ta = a.typeId(), tb = b.typeId();
     if (ta == QMetaType::QString || tb == QMetaType::QString)
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+        return textcollation::compare(a.toString(), b.toString());
     if (ta == QMetaType::QDateTime && tb == QMetaType::QDateTime) {
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
         return x < y ? -1 : (y < x ? 1 : 0);

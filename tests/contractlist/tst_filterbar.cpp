@@ -13,6 +13,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
 
+#include <QHeaderView>
 #include <QtTest>
 #include <memory>
 
@@ -61,6 +62,7 @@ private slots:
     void criteria();
     void stopShowsTheFullListUnsorted();
     void sortUnderARunningFilter();
+    void umlautsSortWithTheirBaseLetter();
     void categoryWithoutContracts();
     void startsThatDoNothing();
     void controlsPerCriterion();
@@ -126,6 +128,7 @@ void TstFilterBar::criteria_data()
     QTest::newRow("backslash is literal") << 1 << "O'Brien 100% \\ S" << QList<int>{2};
     QTest::newRow("underscore stays a wildcard") << 1 << "_artung" << QList<int>{1, 3};
     QTest::newRow("umlaut") << 1 << "Übers" << QList<int>{4};
+    QTest::newRow("umlaut, other case") << 1 << "übers" << QList<int>{4};
     QTest::newRow("no match") << 1 << "x" << QList<int>{};
     QTest::newRow("number") << 5 << "A-10" << QList<int>{1, 3};
     QTest::newRow("number with underscore") << 5 << "B_" << QList<int>{2};
@@ -192,6 +195,22 @@ void TstFilterBar::sortUnderARunningFilter()
     for (int i = 0; i < DM->VTabelle->recordCount(); ++i)
         got << DM->VTabelle->valueAt(i, DM->VTabelle->fieldIndex(QStringLiteral("Vertragstitel"))).toString();
     QCOMPARE(got, (QStringList{"Wartung Heizung", "Wartung Drucker", "O'Brien 100% \\ Sache"}));
+}
+
+void TstFilterBar::umlautsSortWithTheirBaseLetter()
+{
+    int title = -1;
+    for (int i = 0; i < ColumnList.size(); ++i)
+        if (ColumnList[i].Fieldname == QLatin1String("Vertragstitel"))
+            title = i;
+    QHeaderView *h = byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(title) + h->sectionSize(title) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at); // descending
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at); // ascending
+    QStringList got;
+    for (int i = 0; i < DM->VTabelle->recordCount(); ++i)
+        got << DM->VTabelle->valueAt(i, DM->VTabelle->fieldIndex(QStringLiteral("Vertragstitel"))).toString();
+    QCOMPARE(got, (QStringList{"O'Brien 100% \\ Sache", "Übersetzung", "Wartung Drucker", "Wartung Heizung"}));
 }
 
 void TstFilterBar::categoryWithoutContracts()

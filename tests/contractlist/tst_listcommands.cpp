@@ -250,6 +250,7 @@ void TstListCommands::lookupsRefilledAfterTheReload()
             [&] { onUiThread << (QThread::currentThread() == qApp->thread()); reloadOver = !RefreshRunning; });
     connect(Form1->autoRefresh(), &AutoRefresh::lookupRefillDue, this,
             [&] { onUiThread << (QThread::currentThread() == qApp->thread()); });
+    exec(QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('neu')")); // something to read
     Form1->tmr_refreshTimer();
     QCOMPARE(onUiThread.size(), 0); // nothing waits for the refill
     QTRY_COMPARE(onUiThread.size(), 2);

@@ -70,7 +70,8 @@ void TstDataModule::amountAndFollowUpFields_data()
     QTest::newRow("amount and currency") << "1234.5" << "1" << "NULL" << "1234,50 EUR" << false;
     QTest::newRow("zero") << "0" << "1" << "'2026-12-21 00:00:00'" << "0,00 EUR" << true;
     QTest::newRow("no amount") << "NULL" << "1" << "'2026-12-22 00:00:00'" << "" << false;
-    QTest::newRow("no currency keeps the blank") << "12" << "NULL" << "'2026-12-21 10:00:01'" << "12,00 " << false;
+    // due all day long, also later today: the follow-up check counts it
+    QTest::newRow("no currency keeps the blank") << "12" << "NULL" << "'2026-12-21 23:59:59'" << "12,00 " << true;
     QTest::newRow("no thousands separator") << "1234567.891" << "2" << "'2026-12-20 23:59:59'" << "1234567,89 USD" << true;
     QTest::newRow("negative") << "-3" << "1" << "'2026-12-21 09:59:59'" << "-3,00 EUR" << true;
 }
