@@ -11,6 +11,7 @@
 #include "data/datamodule.h"
 #include "data/dbconfig.h"
 #include "data/paths.h"
+#include "editor/contracttemplates.h"
 #include "editor/lookuplists.h"
 #include "editor/opening.h"
 #include "editor/tform3.h"
@@ -127,6 +128,7 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
     hooks.refreshTimerOnByRule = [this] { refreshTimerOnByRule(); };
     hooks.focusList = [this] { ui->DBAdvGrid1->setFocus(); };
     m_opening = new ContractOpening(dm, editor, *m_lookups, std::move(hooks), this);
+    editor.setTemplates(new ContractTemplates(dm, editor, *m_lookups, &editor));
 
     connect(m_grid, &ContractGrid::openRequested, this, &TForm1::btn_contractchangeClick);
     connect(m_grid, &ContractGrid::enterPressed, this, &TForm1::Label8Click);

@@ -6,6 +6,7 @@
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
 #include "widgets/dateeditempty.h"
+#include "editor/contracttemplates.h"
 #include "editor/lookupcombo.h"
 #include "editor/lookuprules.h"
 #include "editor/tform10.h"
@@ -117,6 +118,39 @@ TForm3::TForm3(QWidget *parent)
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm3::QVOfficeButton3Click);
     connect(ui->AdvGlowButton7, &QAbstractButton::clicked, this, &TForm3::SpeedButton18Click);
     connect(ui->Image1, &QAbstractButton::clicked, this, &TForm3::Image1Click);
+
+    // The template buttons, like "Speichern", leave the focused field inside
+    // their command, not on the click.
+    for (QWidget *b : std::initializer_list<QWidget *>{ui->btn_add, ui->btn_del, ui->btn_save})
+        b->setFocusPolicy(Qt::TabFocus);
+    connect(ui->btn_add, &QAbstractButton::clicked, this, &TForm3::btn_addClick);
+    connect(ui->btn_save, &QAbstractButton::clicked, this, &TForm3::btn_saveClick);
+    connect(ui->btn_del, &QAbstractButton::clicked, this, &TForm3::btn_delClick);
+    connect(ui->cbb_Templates, &QComboBox::currentIndexChanged, this, &TForm3::cbb_TemplatesChange);
+}
+
+void TForm3::btn_addClick()
+{
+    if (m_templates)
+        m_templates->btn_addClick();
+}
+
+void TForm3::btn_saveClick()
+{
+    if (m_templates)
+        m_templates->btn_saveClick();
+}
+
+void TForm3::btn_delClick()
+{
+    if (m_templates)
+        m_templates->btn_delClick();
+}
+
+void TForm3::cbb_TemplatesChange()
+{
+    if (m_templates)
+        m_templates->cbb_TemplatesChange();
 }
 
 void TForm3::Image1Click()

@@ -32,6 +32,7 @@
 #include "editor/editlock.h"
 #include "editor/lookupfields.h"
 
+class ContractTemplates;
 class DateEditEmpty;
 class LookupComboBox;
 class QKeyEvent;
@@ -124,6 +125,19 @@ public:
     void loadBoundFields();
     // ... and what keeps a save from running: a German message, or empty.
     QString checkInput() const;
+    // Before the input is used (saved, or taken by a template): the lookup
+    // field with the focus resolves its name (asking about a new one), the
+    // date edits read their texts, the input is checked. False, the user
+    // told where needed, when the input cannot be used yet.
+    bool commitInput();
+    // The typed texts and the amount into the contract record.
+    void copyInputToRecord();
+    // The template bar's commands (owned elsewhere; none until set).
+    void setTemplates(ContractTemplates *templates) { m_templates = templates; }
+    void btn_addClick();
+    void btn_saveClick();
+    void btn_delClick();
+    void cbb_TemplatesChange();
     // The extension period as stored: "M" or "J" and the count; empty for
     // no extension.
     QString extensionPeriod() const;
@@ -165,6 +179,7 @@ private:
     void lookupExit(int slot);
 
     QString fSearchtext;
+    ContractTemplates *m_templates = nullptr;
     std::array<LookupComboBox *, lookup::SlotCount> m_fields{};
     lookup::Resolver m_resolver;
     std::unique_ptr<lookup::DateFields> m_dates;

@@ -111,14 +111,8 @@ void TForm3::copyTextsToRecord()
     setText(c, QStringLiteral("Beschreibung"), ui->mem_Beschreibung->toPlainText());
 }
 
-void TForm3::QVOfficeButton2Click()
+bool TForm3::commitInput()
 {
-    qInfo("Speichern Start %s", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-
     // A lookup field that has the focus resolves its name first (asking
     // about a new one), a date edit reads its text.
     m_lastLeave = lookup::Leave::Nothing;
@@ -130,13 +124,32 @@ void TForm3::QVOfficeButton2Click()
     // The user kept a name that is not stored, or a typed date was no
     // date: the editor stays open on it.
     if (m_lastLeave == lookup::Leave::Declined || m_lastLeave == lookup::Leave::Failed || m_dateRejected)
-        return;
+        return false;
 
     const QString problem = checkInput();
     if (!problem.isEmpty()) {
         dialogs::messageDlg(problem, dialogs::MsgKind::Error, dialogs::Ok);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TForm3::copyInputToRecord()
+{
+    copyTextsToRecord();
+    DM->Vertraege->setValue(QStringLiteral("Kosten"), ui->edt_Betrag->value());
+}
+
+void TForm3::QVOfficeButton2Click()
+{
+    qInfo("Speichern Start %s", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+
+    if (!commitInput())
+        return;
 
     Dataset *c = DM->Vertraege;
     const bool change = windowTitle() == QStringLiteral("Eintrag ändern");

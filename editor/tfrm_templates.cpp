@@ -1,0 +1,39 @@
+#include "editor/tfrm_templates.h"
+
+#include "data/dataset.h"
+#include "ui_Tfrm_Templates.h"
+
+Tfrm_Templates::Tfrm_Templates(Dataset *templates, QWidget *parent)
+    : QDialog(parent), ui(new Ui::Tfrm_Templates), m_templates(templates)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    connect(ui->btn_save, &QPushButton::clicked, this, &Tfrm_Templates::btn_saveClick);
+    connect(ui->btn_cancel, &QPushButton::clicked, this, &Tfrm_Templates::btn_cancelClick);
+}
+
+Tfrm_Templates::~Tfrm_Templates() { delete ui; }
+
+void Tfrm_Templates::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tfrm_Templates::FormShow()
+{
+    if (parentWidget()) // centred over the editor
+        move(parentWidget()->geometry().center() - rect().center());
+    raise();
+    activateWindow();
+    ui->edt_TemplateTitle->setFocus(Qt::OtherFocusReason);
+}
+
+void Tfrm_Templates::btn_saveClick()
+{
+    m_templates->append();
+    m_templates->setValue(QStringLiteral("Title"), ui->edt_TemplateTitle->text());
+    accept();
+}
+
+void Tfrm_Templates::btn_cancelClick() { reject(); }
