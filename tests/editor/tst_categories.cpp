@@ -25,15 +25,8 @@
 
 namespace {
 
-QVariant dbValue(const QString &sql)
-{
-    QSqlQuery q(DM->ADOConnection1->db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0);
-}
-
-int count(const QString &sql) { return dbValue(sql).toInt(); }
+using fixtures::count;
+using fixtures::dbValue;
 
 // The category keys of a contract as stored, in key order of the rows.
 QStringList storedKeys(int contract)

@@ -17,15 +17,8 @@
 
 namespace {
 
-QVariant dbValue(const QString &sql)
-{
-    QSqlQuery q(DM->ADOConnection1->db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0);
-}
-
-int count(const QString &sql) { return dbValue(sql).toInt(); }
+using fixtures::count;
+using fixtures::dbValue;
 
 QStringList storedTitles(int contract)
 {
