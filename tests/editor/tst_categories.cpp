@@ -113,10 +113,7 @@ void TstCategories::startWith(const QStringList &statements)
         QStringLiteral("UPDATE optionen SET RefreshTime = 0"),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     m_run->dialogs().clearRecords();

@@ -76,10 +76,7 @@ void TstDescriptions::startWith(const QStringList &statements)
                        "(30, 1, 'Verlauf', 'erster Text'), (31, 1, 'Vertrag \"Alt\" ''x''', 'zweiter Text'), (32, 2, 'Fremd', 'f')"),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));

@@ -113,10 +113,7 @@ void TstMasterData::startWith(const QStringList &statements)
         QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen) VALUES (1, 'Wartung', 60)"),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     m_run->dialogs().clearRecords();

@@ -59,6 +59,14 @@ QString ProgramRun::prepareMariaDb(const QStringList &statements)
     return m_mariaDb;
 }
 
+void ProgramRun::prepare(Provider provider, const QStringList &statements)
+{
+    if (provider == Provider::MySQL)
+        prepareMariaDb(statements);
+    else
+        prepareDatabase(statements);
+}
+
 void ProgramRun::start()
 {
     createWindows();

@@ -129,10 +129,7 @@ void TstPasswordDialogs::startWith(const QStringList &statements, int refreshSec
         QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);

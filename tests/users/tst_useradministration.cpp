@@ -142,10 +142,7 @@ void TstUserAdministration::cleanup()
 
 void TstUserAdministration::startWith(const QStringList &more)
 {
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(Users + more);
-    else
-        m_run->prepareDatabase(Users + more);
+    m_run->prepare(m_provider, Users + more);
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
