@@ -99,6 +99,7 @@ void StartupSequence::connectDatabase()
 {
     Connection *c = DM->ADOConnection1;
     c->close();
+    m_connectProblem.clear();
     ConnectionParams p;
     const StartConfig &cfg = Program.config;
     switch (Program.dbKind()) {
@@ -124,9 +125,35 @@ void StartupSequence::connectDatabase()
     c->setParams(p);
     try {
         c->open();
-    } catch (const DbError &) {
-        Program.run.DBConnectFailed = true; // the reason is not shown; the dialog follows
+    } catch (const DbError &e) {
+        Program.run.DBConnectFailed = true;
+        // A file that is there but cannot be used says why; otherwise the
+        // reason is not shown and the dialog follows.
+        if (p.provider == Provider::SQLite)
+            m_connectProblem = explained(p.database, e.text());
+        else if (p.provider == Provider::SQLServer)
+            m_connectProblem = Connection::odbcRefusal(p); // a value that cannot be sent
     }
+}
+
+QString StartupSequence::databaseFileProblem(const QString &file, const QString &reason)
+{
+    const auto has = [&reason](const char *text) { return reason.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    if (has("no such table") || has("file is not a database"))
+        return QStringLiteral("Die Datei \"%1\" ist keine Quorvanta-Datenbank.").arg(file);
+    if (has("malformed") || has("disk I/O error"))
+        return QStringLiteral("Die Datenbankdatei \"%1\" ist beschädigt.").arg(file);
+    if (has("locked") || has("busy"))
+        return QStringLiteral("Die Datenbankdatei \"%1\" ist von einem anderen Programm gesperrt.").arg(file);
+    if (has("readonly") || has("read-only"))
+        return QStringLiteral("Die Datenbankdatei \"%1\" darf nicht geschrieben werden.").arg(file);
+    return QString();
+}
+
+QString StartupSequence::explained(const QString &file, const QString &reason)
+{
+    const QString sentence = databaseFileProblem(file, reason);
+    return sentence.isEmpty() ? QString() : sentence + QLatin1Char('\n') + reason;
 }
 
 void StartupSequence::checkdb()
@@ -134,7 +161,15 @@ void StartupSequence::checkdb()
     Dataset *q = DM->SuchQuery;
     q->close();
     q->setSql(QStringLiteral("Select * From DBVersion order by dbversion desc"));
-    q->open();
+    try {
+        q->open();
+    } catch (const DbError &e) {
+        const Connection &c = *DM->ADOConnection1;
+        const QString text = c.provider() == Provider::SQLite ? explained(c.params().database, e.text()) : QString();
+        if (text.isEmpty())
+            throw;
+        throw DbError(text);
+    }
     q->first();
     const int version = q->asInteger(QStringLiteral("dbversion"));
     Q_UNUSED(version) // a database of another version is used as it is
@@ -240,7 +275,10 @@ void StartupSequence::run()
     setStatus(QStringLiteral("Verbinde mit Datenbank..."));
     connectDatabase();
     if (Program.run.DBConnectFailed) {
-        dialogs::showMessage(QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
+        if (!m_connectProblem.isEmpty())
+            dialogs::messageDlg(m_connectProblem, dialogs::MsgKind::Error, dialogs::Ok);
+        else
+            dialogs::showMessage(QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
         if (QWidget *dialog = m_w.frm_DB) {
             // over the main window, which is on screen by now
             dialog->show();

@@ -35,6 +35,11 @@ public:
     // minimum, at most the screen (unless the minimum is larger), and on it.
     static QRect fitOnScreen(const QRect &stored, const QSize &minimum, const QRect &screen);
 
+    // What is wrong with a database file, as one German sentence naming it,
+    // for the database's own text of a failure; empty when the text says
+    // nothing about the file.
+    static QString databaseFileProblem(const QString &file, const QString &reason);
+
 private:
     static constexpr int ExposePollMs = 10;
     static constexpr int MaxExposeWaitMs = 2000;
@@ -50,5 +55,9 @@ private:
     void hideStartPanel();
 
     TForm1 &m_w;
+    // The sentence and the database's text, or empty.
+    static QString explained(const QString &file, const QString &reason);
+
     bool m_scheduled = false;
+    QString m_connectProblem; // why the last connect failed, when it is told
 };

@@ -18,7 +18,8 @@
 //      is complete, against the sqlite3 shell writing
 //      "select * from Vertragstabelle" as CSV ("-csv -header") to a file,
 //   f) the layout of the contract-list report, per 1,000 contracts,
-//   g) the auto-refresh when nothing changed (no read, one repaint).
+//   g) the auto-refresh when nothing changed (no read, one repaint),
+//   h) the extension at start with every contract due (target: within 2 s).
 //
 // The reference of a) to c) is the sqlite3 shell reading
 // "select * from Vertragstabelle" of the same file into /dev/null. Every figure is the best of several runs.
@@ -848,6 +849,25 @@ int main(int argc, char **argv)
             pages = int(report.pages.size());
         }
 
+        // h) The extension at start, every contract due by one month.
+        Figure extendFig;
+        bool allMoved = true;
+        for (int r = 0; r < runs; ++r) {
+            {
+                Db other(file);
+                other.exec("UPDATE Vertraege SET VEnde = '2000-01-31 00:00:00', autoverl = 'M1'");
+            }
+            QElapsedTimer t;
+            t.start();
+            Form1->Vertragsverlaengerung();
+            extendFig.add(seconds(t));
+            DM->SuchQuery->close();
+            DM->SuchQuery->setSql(QStringLiteral("SELECT count(*) AS n FROM Vertraege WHERE VEnde = '2000-02-29 00:00:00'"));
+            DM->SuchQuery->open();
+            allMoved = allMoved && DM->SuchQuery->asInteger(QStringLiteral("n")) == n;
+            DM->SuchQuery->close();
+        }
+
         std::printf("  grid: %d rows, %d columns, vertical header mode %d, %d rows painted\n", rows,
                     Form1->contractModel()->columnCount(), int(grid->verticalHeader()->sectionResizeMode(0)),
                     grid->viewport()->height() / std::max(1, grid->verticalHeader()->defaultSectionSize()));
@@ -875,6 +895,9 @@ int main(int argc, char **argv)
         std::printf("%-34s %8.3f s  for %d contracts on %d pages: %.1f ms per 1,000 contracts   [runs: %s]\n",
                     "f) contract-list report layout", layoutFig.best, rows, pages, layoutFig.best * 1e6 / std::max(1, rows),
                     qPrintable(runsText(layoutFig)));
+        std::printf("%-34s %8.3f s  (target <= 2.0 s)  %s   [runs: %s]\n", "h) extension, all contracts due", extendFig.best,
+                    extendFig.best <= 2.0 && allMoved ? "PASS" : "MISS", qPrintable(runsText(extendFig)));
+        std::printf("   every contract moved by one period: %s\n", allMoved ? "yes" : "NO");
         if (dialogs.messages().size() > 0)
             std::printf("\nmessages during the run: %s\n", qPrintable(dialogs.messageTexts().join(QStringLiteral(" | "))));
         std::fflush(stdout);

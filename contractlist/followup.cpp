@@ -2,11 +2,17 @@
 
 #include "contractlist/filterbar.h"
 #include "data/clock.h"
+#include "data/connection.h"
+#include "data/dataset.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
+#include "data/sqldialect.h"
 #include "widgets/dialogs.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
+#include <vector>
 
 namespace followup {
 
@@ -24,38 +30,69 @@ QDateTime extendedEnd(const QDateTime &end, const QString &period)
     return end.addMonths(months);
 }
 
+namespace {
+struct Extension {
+    QVariant key;
+    QDateTime moved;
+};
+
+// The due contracts with their new end dates; q holds the due rows.
+std::vector<Extension> dueExtensions(Dataset &q)
+{
+    std::vector<Extension> due;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString period = q.asString(QStringLiteral("autoverl"));
+        if (period.isEmpty() || q.isNull(QStringLiteral("VEnde")))
+            continue;
+        const QDateTime moved = extendedEnd(q.asDateTime(QStringLiteral("VEnde")), period);
+        if (moved.isValid())
+            due.push_back({q.value(QStringLiteral("VertragsID")), moved});
+    }
+    return due;
+}
+
+// One statement, prepared once and run for each contract, all in one
+// transaction: a failure moves none.
+void writeExtensions(Connection &c, const std::vector<Extension> &due)
+{
+    if (due.empty())
+        return;
+    const QString sql = c.dialect().updateSql(QStringLiteral("Vertraege"), {QStringLiteral("VEnde")}, QStringLiteral("VertragsID"));
+    Transaction tx(c);
+    {
+        QSqlQuery u(c.db());
+        if (!u.prepare(sql))
+            throw c.sqlError(u.lastError(), sql);
+        for (const Extension &e : due) {
+            u.bindValue(0, c.toDb(e.moved));
+            u.bindValue(1, e.key);
+            if (!u.exec())
+                throw c.sqlError(u.lastError(), sql);
+        }
+    }
+    tx.commit();
+}
+} // namespace
+
 void Vertragsverlaengerung(TDM &dm)
 {
     Dataset *q = dm.Vertraege;
-    q->close();
-    q->setSql(QStringLiteral("Select * From Vertraege where VEnde < :aktDatum"));
-    q->setParam(QStringLiteral("aktDatum"), Clock::today());
-    q->open();
-    q->first();
-    if (!q->isEmpty() && !q->isNull(QStringLiteral("VertragsID"))) {
-        // All contracts move in one transaction: a failure moves none.
-        Transaction tx(*dm.ADOConnection1);
-        try {
-            while (!q->eof()) {
-                const QString period = q->asString(QStringLiteral("autoverl"));
-                if (!period.isEmpty() && !q->isNull(QStringLiteral("VEnde"))) {
-                    const QDateTime moved = extendedEnd(q->asDateTime(QStringLiteral("VEnde")), period);
-                    if (moved.isValid()) {
-                        q->edit();
-                        q->setValue(QStringLiteral("VEnde"), moved);
-                        q->post();
-                    }
-                }
-                q->next();
-            }
-        } catch (...) {
-            q->cancel();
-            q->close(); // its rows no longer say what the database holds
-            throw;
-        }
-        tx.commit();
+    try {
+        q->close();
+        q->setSql(QStringLiteral("Select * From Vertraege where VEnde < :aktDatum"));
+        q->setParam(QStringLiteral("aktDatum"), Clock::today());
+        q->open();
+        const std::vector<Extension> due = dueExtensions(*q);
+        q->close();
+        writeExtensions(*dm.ADOConnection1, due);
+    } catch (const DbError &e) {
+        // A database that may not be written (read-only, locked by another
+        // program) still opens: the contracts stay as they are until a later
+        // start can move them.
+        q->close();
+        dialogs::reportFailure(QStringLiteral("Die fälligen Verträge konnten nicht verlängert werden"), e.text(),
+                               dialogs::MsgKind::Warning);
     }
-    q->close();
 }
 
 void CheckWV(TDM &dm, FilterBar &filterBar, QTabWidget *detailPages, const std::function<void(const QString &)> &status)

@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF", 3);
@@ -16,6 +20,54 @@ bool sameName(const QString &a, const QString &b)
 bool hasLineBreak(const QString &s)
 {
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
+
+struct Owner {
+    bool known = false;
+    uint user = 0;
+    uint group = 0;
+};
+
+Owner ownerOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, info.ownerId(), info.groupId()};
+}
+
+// The new file keeps the old one's mode (QSaveFile does that) and, where we
+// may set it (as an administrator), its owner and group too.
+void keepOwner(const QString &path, const Owner &before)
+{
+#ifdef Q_OS_UNIX
+    if (!before.known)
+        return;
+    const Owner after = ownerOf(path);
+    if (after.user == before.user && after.group == before.group)
+        return;
+    const QByteArray name = QFile::encodeName(path);
+    if (::chown(name.constData(), before.user, before.group) != 0)
+        (void)::chown(name.constData(), uid_t(-1), before.group); // at least the group, where we belong to it
+#else
+    Q_UNUSED(path)
+    Q_UNUSED(before)
+#endif
+}
+
+// Writes the file itself: for a folder that takes no new file. A short
+// write is seen; the file then holds what was written.
+QString writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size())
+        return file.error() != QFileDevice::NoError ? file.errorString()
+                                                    : QStringLiteral("die Datei wurde nicht vollständig geschrieben");
+    if (!file.resize(bytes.size()))
+        return file.errorString();
+    return QString();
 }
 
 } // namespace
@@ -85,21 +137,19 @@ void ConfigFile::load(const QString &path)
     QString section; // null until the first section line
     qsizetype pos = 0;
     while (pos < data.size()) {
-        qsizetype nl = data.indexOf('\n', pos);
-        QByteArray raw;
+        // Lines end in LF, CR LF or CR alone (as older editors write).
+        qsizetype nl = pos;
+        while (nl < data.size() && data[nl] != '\n' && data[nl] != '\r')
+            ++nl;
+        QByteArray raw = data.mid(pos, nl - pos);
         QByteArray eol;
-        if (nl < 0) {
-            raw = data.mid(pos);
-            pos = data.size();
-        } else {
-            raw = data.mid(pos, nl - pos);
-            eol = "\n";
-            pos = nl + 1;
+        if (nl < data.size()) {
+            if (data[nl] == '\r' && nl + 1 < data.size() && data[nl + 1] == '\n')
+                eol = "\r\n";
+            else
+                eol = QByteArray(1, data[nl]);
         }
-        if (!eol.isEmpty() && raw.endsWith('\r')) {
-            raw.chop(1);
-            eol = "\r\n";
-        }
+        pos = nl + eol.size();
         if (!eolKnown && !eol.isEmpty()) {
             m_eol = eol;
             eolKnown = true;
@@ -298,10 +348,22 @@ bool ConfigFile::save()
 
     // Unbuffered, so that a short write (disk full, size limit) is seen
     // here: a buffered QSaveFile would commit the truncated file.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw failed(file.errorString());
+    // Replaced through a new file where the folder allows it; where only the
+    // file may be written (an administrator's grant on the all-users file)
+    // it is written in place.
+    const Owner before = ownerOf(m_path);
     const QByteArray bytes = serialize();
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QString reason = file.errorString();
+        if (!before.known || !QFileInfo(m_path).isWritable())
+            throw failed(reason);
+        const QString inPlace = writeInPlace(m_path, bytes);
+        if (!inPlace.isNull())
+            throw failed(inPlace);
+        m_dirty = false;
+        return true;
+    }
     if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
         const QString reason = file.error() != QFileDevice::NoError
                                    ? file.errorString()
@@ -311,6 +373,7 @@ bool ConfigFile::save()
     }
     if (!file.commit())
         throw failed(file.errorString());
+    keepOwner(m_path, before);
     m_dirty = false;
     m_existed = true;
     return true;

@@ -22,6 +22,8 @@ QString errorText(const QSqlError &e)
 }
 } // namespace
 
+ConnectionTimeouts Connection::Timeouts;
+
 Connection::Connection(QString connectionName) : m_name(std::move(connectionName)) {}
 
 Connection::~Connection()
@@ -67,6 +69,11 @@ void Connection::open()
     if (!QSqlDatabase::isDriverAvailable(driver))
         throw DbError(QStringLiteral("Der Datenbanktreiber %1 ist nicht installiert.").arg(driver));
 
+    if (m_params.provider == Provider::SQLServer) {
+        const QString refusal = odbcRefusal(m_params);
+        if (!refusal.isEmpty())
+            throw DbError(refusal);
+    }
     if (m_params.provider == Provider::SQLite) {
         const QFileInfo fi(m_params.database);
         if (!fi.isFile())
@@ -79,7 +86,6 @@ void Connection::open()
         switch (m_params.provider) {
         case Provider::SQLite:
             d.setDatabaseName(m_params.database);
-            d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
             break;
         case Provider::MySQL:
             d.setHostName(m_params.server);
@@ -88,15 +94,13 @@ void Connection::open()
             d.setUserName(m_params.user);
             d.setPassword(m_params.password);
             d.setDatabaseName(m_params.database);
-            // found rows, not changed ones, so that an update by key can tell a
-            // missing row from one that already held the values
-            d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_RECONNECT=0;CLIENT_FOUND_ROWS"));
             break;
         case Provider::SQLServer:
             d.setDatabaseName(odbcConnectionString(m_params));
             break;
         case Provider::None: break;
         }
+        d.setConnectOptions(dialect().connectOptions(Timeouts.connectSeconds, Timeouts.readWriteSeconds));
         if (!d.open()) {
             failure = errorText(d.lastError());
         } else {
@@ -176,9 +180,20 @@ DbError Connection::sqlError(const QSqlError &e, const QString &statement) const
 
 QString Connection::odbcQuote(const QString &value)
 {
-    QString v = value;
-    v.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + v + QLatin1Char('}');
+    return QLatin1Char('{') + value + QLatin1Char('}');
+}
+
+QString Connection::odbcRefusal(const ConnectionParams &p)
+{
+    const std::pair<const QString *, const char *> fields[] = {
+        {&p.server, "Servername"}, {&p.database, "Datenbankname"}, {&p.user, "Benutzername"}, {&p.password, "Passwort"}};
+    for (const auto &[value, field] : fields) {
+        if (value->contains(QLatin1Char('}')))
+            return QStringLiteral("Das Feld „%1“ enthält das Zeichen „}“, das die Verbindung zu SQL Server nicht "
+                                  "übertragen kann. Bitte einen Wert ohne „}“ verwenden.")
+                .arg(QLatin1String(field));
+    }
+    return QString();
 }
 
 QString Connection::odbcConnectionString(const ConnectionParams &p)

@@ -11,6 +11,12 @@ class DbError;
 class QSqlError;
 class SqlDialect;
 
+// How long a connection waits for its server, in seconds.
+struct ConnectionTimeouts {
+    int connectSeconds = 10;   // to connect and log in
+    int readWriteSeconds = 30; // each read or write of a statement (MySQL)
+};
+
 struct ConnectionParams {
     Provider provider = Provider::None;
     QString server;      // host (SQL Server: host or host\instance)
@@ -26,6 +32,9 @@ public:
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
+
+    // The waits of connections opened from now on (tests shorten them).
+    static ConnectionTimeouts Timeouts;
 
     void setParams(const ConnectionParams &p);
     const ConnectionParams &params() const { return m_params; }
@@ -62,11 +71,16 @@ public:
     // The error of a statement that failed on this connection.
     DbError sqlError(const QSqlError &e, const QString &statement) const;
 
-    // ODBC connection string for SQL Server with every value quoted, so a
-    // ';' or '}' in a value cannot add attributes. An empty database leaves
+    // ODBC connection string for SQL Server with every value in braces, so a
+    // ';' in a value cannot add attributes. An empty database leaves
     // DATABASE out (the login's default database).
     static QString odbcConnectionString(const ConnectionParams &p);
     static QString odbcQuote(const QString &value);
+    // The driver reads a value in braces up to the first '}' and does not
+    // undo a doubled one: a value holding '}' can neither be carried nor
+    // log in. The German message naming the field of the first such value;
+    // empty when all can be carried. open() refuses such parameters.
+    static QString odbcRefusal(const ConnectionParams &p);
 
 private:
     QString m_name;

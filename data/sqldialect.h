@@ -55,6 +55,10 @@ public:
     // order (the first binds the select's text and then the values).
     static QStringList mysqlTextSelectStatements(int valueCount);
 
+    // The driver's connect options: how long a connect, a login and (where
+    // the driver can bound it) each read and write may wait, in seconds.
+    virtual QString connectOptions(int connectSeconds, int readWriteSeconds) const = 0;
+
     // Whether the native error code reports a broken unique index or
     // primary key.
     virtual bool isDuplicateKey(const QString &nativeCode) const = 0;

@@ -39,6 +39,17 @@ public:
             return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quoteIdentifier(table));
         return SqlDialect::insertSql(table, columns, keyField);
     }
+    // Found rows, not changed ones, so that an update by key can tell a
+    // missing row from one that already held the values. The read and write
+    // timeouts turn a server that stops answering into an error instead of
+    // a wait without end.
+    QString connectOptions(int connectSeconds, int readWriteSeconds) const override
+    {
+        return QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2;"
+                              "MYSQL_OPT_RECONNECT=0;CLIENT_FOUND_ROWS")
+            .arg(connectSeconds)
+            .arg(readWriteSeconds);
+    }
     void execSelect(const QSqlDatabase &db, QSqlQuery &q, const QString &sql, const QVariantList &values) const override
     {
         if (values.isEmpty()) {

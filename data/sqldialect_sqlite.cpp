@@ -7,6 +7,8 @@ class SqliteDialect final : public SqlDialect {
 public:
     Provider provider() const override { return Provider::SQLite; }
     QString caseInsensitiveCollation() const override { return QStringLiteral(" COLLATE NOCASE"); }
+    // A file locked by another program is waited for a few seconds.
+    QString connectOptions(int, int) const override { return QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"); }
     // SQLITE_CONSTRAINT_PRIMARYKEY, SQLITE_CONSTRAINT_UNIQUE (extended
     // result codes)
     bool isDuplicateKey(const QString &nativeCode) const override

@@ -18,6 +18,12 @@ public:
         p.replace(QLatin1Char('['), QLatin1String("[[]"));
         return p + QLatin1Char('%');
     }
+    // The ODBC driver's own waits for the login and for the connection's
+    // other requests; without them a silent server is waited for forever.
+    QString connectOptions(int connectSeconds, int) const override
+    {
+        return QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(connectSeconds);
+    }
     // The new key comes as the statement's own result: the driver knows no
     // last insert id.
     QString insertSql(const QString &table, const QStringList &columns, const QString &keyField) const override

@@ -67,6 +67,8 @@ private slots:
     void failedConnection_data();
     void failedConnection();
     void databaseWithoutVersionTable();
+    void unusableDatabaseFile_data();
+    void unusableDatabaseFile();
     void geometryAndFullScreen();
     void folderThatCannotBeCreated();
     void databaseDialogDisablesListAndToolbar();
@@ -311,6 +313,56 @@ void TstStartup::databaseWithoutVersionTable()
     QCOMPARE(byName<QLabel>(Form1, "lbl_Status")->text(), QStringLiteral("Überprüfe Datenbank..."));
     QVERIFY(StartupPending);
     QVERIFY(!frm_DB->isVisible());
+}
+
+void TstStartup::unusableDatabaseFile_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("sentence"); // %1: the file
+    QTest::addColumn<QString>("ownText");
+    QTest::addColumn<bool>("dialogOpens");
+    QTest::newRow("not ours") << "no version table" << "Die Datei \"%1\" ist keine Quorvanta-Datenbank." << "no such table: DBVersion" << false;
+    QTest::newRow("not a database") << "text" << "Die Datei \"%1\" ist keine Quorvanta-Datenbank." << "file is not a database" << true;
+    QTest::newRow("damaged") << "overwritten" << "Die Datenbankdatei \"%1\" ist beschädigt." << "malformed" << true;
+    QTest::newRow("locked") << "locked" << "Die Datenbankdatei \"%1\" ist von einem anderen Programm gesperrt." << "locked" << true;
+}
+
+void TstStartup::unusableDatabaseFile()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, sentence);
+    QFETCH(QString, ownText);
+    QFETCH(bool, dialogOpens);
+    const QString file = m_run->prepareDatabase(damage == QLatin1String("no version table") ? QStringList{QStringLiteral("DROP TABLE DBVersion")}
+                                                                                           : QStringList{});
+    if (damage == QLatin1String("text")) {
+        writeFile(file, QByteArray("Vertragsliste, keine Datenbank\n").repeated(100));
+    } else if (damage == QLatin1String("overwritten")) {
+        QByteArray bytes = readFile(file);
+        QVERIFY(bytes.size() > 4096);
+        bytes.replace(100, 3996, QByteArray(3996, '\xff')); // the first page's table of tables
+        writeFile(file, bytes);
+    }
+    const QString other = QStringLiteral("otherProgram");
+    if (damage == QLatin1String("locked")) {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        d.setDatabaseName(file);
+        QVERIFY(d.open());
+        QVERIFY(QSqlQuery(d).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    start();
+    if (damage == QLatin1String("locked")) {
+        QSqlDatabase::database(other).close();
+        QSqlDatabase::removeDatabase(other);
+    }
+    const auto &m = m_dialogs->messages();
+    QCOMPARE(m.size(), 1);
+    QCOMPARE(m[0].kind, dialogs::MsgKind::Error);
+    QVERIFY2(m[0].text.startsWith(sentence.arg(file) + QLatin1Char('\n')), qPrintable(m[0].text));
+    QVERIFY2(m[0].text.contains(ownText), qPrintable(m[0].text));
+    QCOMPARE(m[0].text.count(QLatin1Char('\n')), 1);
+    QVERIFY(StartupPending);
+    QCOMPARE(frm_DB->isVisible(), dialogOpens);
 }
 
 void TstStartup::geometryAndFullScreen()

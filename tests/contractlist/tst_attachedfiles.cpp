@@ -121,10 +121,7 @@ void TstAttachedFiles::cleanup()
 
 void TstAttachedFiles::start(const QStringList &statements)
 {
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(Fixture + statements);
-    else
-        m_run->prepareDatabase(Fixture + statements);
+    m_run->prepare(m_provider, Fixture + statements);
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);

@@ -148,10 +148,7 @@ void TstDetailPages::cleanup() { m_run.reset(); }
 
 void TstDetailPages::start()
 {
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(Fixture);
-    else
-        m_run->prepareDatabase(Fixture);
+    m_run->prepare(m_provider, Fixture);
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);

@@ -45,6 +45,7 @@ private slots:
     void extensionAtStart();
     void extensionOnMariaDb();
     void failedExtensionMovesNone();
+    void lockedDatabaseStillStarts();
     void questionWithCount_data();
     void questionWithCount();
     void nothingDueAsksNothing();
@@ -151,12 +152,48 @@ void TstFollowUp::failedExtensionMovesNone()
         QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Vertraege WHEN NEW.VertragsID = 2 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"),
     });
     m_run->start();
-    // the error is shown, the start stops there
-    QCOMPARE(m_run->dialogs().messages().size(), 1);
-    QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("gesperrt")));
-    QVERIFY(StartupPending);
+    // the error is shown once, in German with the reason, and the start goes on
+    const auto &m = m_run->dialogs().messages();
+    QCOMPARE(m.size(), 1);
+    QCOMPARE(m[0].kind, dialogs::MsgKind::Warning);
+    QVERIFY(m[0].text.startsWith(QStringLiteral("Die fälligen Verträge konnten nicht verlängert werden:\n")));
+    QVERIFY(m[0].text.contains(QStringLiteral("gesperrt")));
+    QVERIFY(!StartupPending);
+    QCOMPARE(DM->VTabelle->recordCount(), 2);
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-01-01 00:00:00"));
     QVERIFY(!DM->ADOConnection1->inTransaction());
+}
+
+void TstFollowUp::lockedDatabaseStillStarts()
+{
+    const QString file = m_run->prepareDatabase({QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, VEnde, autoverl) VALUES (1, '2026-01-01 00:00:00', 'M1')")});
+    // another program holds the write lock all through the start
+    const QString name = QStringLiteral("otherProgram");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        m_run->start();
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const auto &m = m_run->dialogs().messages();
+    QCOMPARE(m.size(), 1);
+    QVERIFY(m[0].text.startsWith(QStringLiteral("Die fälligen Verträge konnten nicht verlängert werden:\n")));
+    QVERIFY(m[0].text.contains(QStringLiteral("locked")));
+    QVERIFY(!StartupPending);
+    QCOMPARE(DM->VTabelle->recordCount(), 1);
+    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-01-01 00:00:00"));
+    // a later start, with the lock gone, moves it
+    m_run->stop();
+    resetProgramState();
+    StartupSequence::PauseMs = 0;
+    m_run->start();
+    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-02-01 00:00:00"));
 }
 
 void TstFollowUp::questionWithCount_data()

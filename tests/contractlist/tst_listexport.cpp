@@ -135,10 +135,7 @@ void TstListExport::startWith(int refreshSeconds)
 {
     QStringList all = fixture(m_provider);
     all << QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds);
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QVERIFY(!StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);

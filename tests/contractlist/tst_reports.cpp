@@ -148,10 +148,7 @@ void TstReports::startWith(int refreshSeconds, const QStringList &more)
     QStringList all = Fixture;
     all << QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds);
     all << more;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QVERIFY(!StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);

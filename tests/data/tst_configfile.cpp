@@ -6,11 +6,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +140,11 @@ private slots:
         QTest::newRow("crlf") << crlf;
         QTest::newRow("crlf with BOM") << kBom + crlf;
         QTest::newRow("no final line end") << lf.chopped(1);
+        QByteArray cr = lf;
+        cr.replace("\n", "\r");
+        QTest::newRow("cr only") << cr;
+        QTest::newRow("cr only with BOM") << kBom + cr;
+        QTest::newRow("mixed") << QByteArray("[Database]\rDatabasePath=/Users/jörg/Verträge/\r\nDBSource=1\n");
     }
 
     void read_encodingAndLineEnds()
@@ -391,6 +400,18 @@ private slots:
                  kBom + "[Database]\r\nDBSource=4\r\nDatabasePath=/x/\r\n; note\r\n\r\n[MySQL]\r\nServer=h\r\n");
     }
 
+    void write_crFileKeepsCr()
+    {
+        const QString path = file("cr.cfg");
+        writeBytes(path, "[Database]\rDBSource=1\r\r[Form]\rWidth=800\r");
+        ConfigFile ini(path);
+        QCOMPARE(ini.readInteger("Form", "Width", 0), 800);
+        ini.writeInteger("Database", "DBSource", 4);
+        ini.writeString("MySQL", "Server", "h");
+        ini.save();
+        QCOMPARE(readBytes(path), kBom + "[Database]\rDBSource=4\r\r[Form]\rWidth=800\r\r[MySQL]\rServer=h\r");
+    }
+
     void write_afterLastLineWithoutEnd()
     {
         const QString path = file("noend.cfg");
@@ -541,6 +562,44 @@ private slots:
         ini.writeInteger("Database", "DBSource", 2);
         ini.save();
         QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), perms);
+    }
+
+    // As an administrator writing a user's file: the owner and group stay.
+    void write_keepsOwner()
+    {
+        if (geteuid() != 0)
+            QSKIP("only an administrator can give a file to another owner");
+        const QString path = file("owner.cfg");
+        writeBytes(path, "[Database]\nDBSource=1\n");
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        ConfigFile ini(path);
+        ini.writeInteger("Database", "DBSource", 2);
+        QVERIFY(ini.save());
+        const QFileInfo after(path);
+        QCOMPARE(after.ownerId(), 65534u);
+        QCOMPARE(after.groupId(), 65534u);
+        QCOMPARE(ConfigFile(path).readInteger("Database", "DBSource", 0), 2);
+    }
+
+    // A folder where no file may be created (here: immutable, which binds
+    // the administrator too) with a file that may be written: written in place.
+    void write_inPlaceWhereFolderIsReadOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Quorvanta.cfg");
+        writeBytes(path, "[Database]\nDBSource=1\n");
+        const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        QVERIFY(QFile::setPermissions(path, perms));
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}) != 0)
+            QSKIP("the folder cannot be made immutable here");
+        const auto release = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir.path()}); });
+        QVERIFY(!QFile(dir.filePath("probe")).open(QIODevice::WriteOnly)); // the folder really refuses new files
+        ConfigFile ini(path);
+        ini.writeInteger("Form", "Width", 1024);
+        QVERIFY(ini.save());
+        QCOMPARE(readBytes(path), kBom + "[Database]\nDBSource=1\n\n[Form]\nWidth=1024\n");
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), perms);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quorvanta.cfg"});
     }
 
     void reload_forgetsChanges()

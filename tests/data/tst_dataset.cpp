@@ -697,17 +697,64 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, c.open());
         QCOMPARE(QFileInfo(file).size(), 4096);
     }
+    void odbcStringQuotesEveryValue_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("plain") << "sql.example.org" << 1433 << "geheim" << "Vertraege"
+                               << "DRIVER={FreeTDS};SERVER={sql.example.org};PORT=1433;DATABASE={Vertraege};UID={sa};PWD={geheim};"
+                                  "TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("separators and openers inside") << "db.example;x=1" << 1433 << "pa;ss{word;DATABASE=master" << "Vert=räge"
+                               << "DRIVER={FreeTDS};SERVER={db.example;x=1};PORT=1433;DATABASE={Vert=räge};UID={sa};"
+                                  "PWD={pa;ss{word;DATABASE=master};TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("named instance, no database") << "host\\SQLEXPRESS" << 1433 << "" << ""
+                               << "DRIVER={FreeTDS};SERVER={host\\SQLEXPRESS};UID={sa};PWD={};TDS_Version=7.4;ClientCharset=UTF-8;";
+    }
     void odbcStringQuotesEveryValue()
     {
-        ConnectionParams p{Provider::SQLServer, QStringLiteral("db.example;x=1"), 1433, QStringLiteral("sa"),
-                           QStringLiteral("pa;ss}word;DATABASE=master"), QStringLiteral("Vert}räge")};
-        const QString s = Connection::odbcConnectionString(p);
-        QVERIFY(s.contains(QStringLiteral("SERVER={db.example;x=1};")));
-        QVERIFY(s.contains(QStringLiteral("PWD={pa;ss}}word;DATABASE=master};")));
-        QVERIFY(s.contains(QStringLiteral("DATABASE={Vert}}räge};")));
-        QVERIFY(s.contains(QStringLiteral("PORT=1433;")));
-        p.server = QStringLiteral("host\\SQLEXPRESS");
-        QVERIFY(!Connection::odbcConnectionString(p).contains(QStringLiteral("PORT=")));
+        QFETCH(QString, server);
+        QFETCH(int, port);
+        QFETCH(QString, password);
+        QFETCH(QString, database);
+        QFETCH(QString, golden);
+        const ConnectionParams p{Provider::SQLServer, server, port, QStringLiteral("sa"), password, database};
+        QCOMPARE(Connection::odbcConnectionString(p), golden);
+        QCOMPARE(Connection::odbcRefusal(p), QString());
+    }
+    // A '}' would end the value early: the rest would be read as attributes
+    // of their own (another login, another database).
+    void odbcValueWithClosingBraceRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("server") << "server" << "Servername";
+        QTest::newRow("database") << "database" << "Datenbankname";
+        QTest::newRow("user") << "user" << "Benutzername";
+        QTest::newRow("password") << "password" << "Passwort";
+    }
+    void odbcValueWithClosingBraceRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, named);
+        ConnectionParams p{Provider::SQLServer, QStringLiteral("127.0.0.1"), 1, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("db")};
+        const QString evil = QStringLiteral("x};DATABASE=master;UID=evil;{");
+        (field == QLatin1String("server") ? p.server : field == QLatin1String("database") ? p.database
+                                                   : field == QLatin1String("user")   ? p.user
+                                                                                      : p.password) = evil;
+        const QString refusal = Connection::odbcRefusal(p);
+        QVERIFY2(refusal.startsWith(QStringLiteral("Das Feld „%1“ enthält das Zeichen „}“").arg(named)), qPrintable(refusal));
+        Connection c(QStringLiteral("tst_refused"));
+        c.setParams(p);
+        try {
+            c.open();
+            QFAIL("opened with a value the driver cannot carry");
+        } catch (const DbError &e) {
+            QCOMPARE(e.text(), refusal);
+        }
+        QVERIFY(!c.isOpen());
     }
     void statementTextPerBackEnd()
     {

@@ -25,15 +25,8 @@
 
 namespace {
 
-QVariant dbValue(const QString &sql)
-{
-    QSqlQuery q(DM->ADOConnection1->db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0);
-}
-
-int count(const QString &sql) { return dbValue(sql).toInt(); }
+using fixtures::count;
+using fixtures::dbValue;
 
 // The category keys of a contract as stored, in key order of the rows.
 QStringList storedKeys(int contract)
@@ -120,10 +113,7 @@ void TstCategories::startWith(const QStringList &statements)
         QStringLiteral("UPDATE optionen SET RefreshTime = 0"),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     m_run->dialogs().clearRecords();

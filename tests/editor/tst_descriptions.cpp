@@ -17,15 +17,8 @@
 
 namespace {
 
-QVariant dbValue(const QString &sql)
-{
-    QSqlQuery q(DM->ADOConnection1->db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0);
-}
-
-int count(const QString &sql) { return dbValue(sql).toInt(); }
+using fixtures::count;
+using fixtures::dbValue;
 
 QStringList storedTitles(int contract)
 {
@@ -83,10 +76,7 @@ void TstDescriptions::startWith(const QStringList &statements)
                        "(30, 1, 'Verlauf', 'erster Text'), (31, 1, 'Vertrag \"Alt\" ''x''', 'zweiter Text'), (32, 2, 'Fremd', 'f')"),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));

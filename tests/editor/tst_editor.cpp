@@ -32,6 +32,9 @@
 #include <memory>
 
 namespace {
+
+using fixtures::count;
+using fixtures::dbValue;
 const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
 
 // The user double-clicks the contract's row in the list.
@@ -57,16 +60,6 @@ void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
 }
-
-QVariant dbValue(const QString &sql)
-{
-    QSqlQuery q(DM->ADOConnection1->db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0);
-}
-
-int count(const QString &sql) { return dbValue(sql).toInt(); }
 
 QString dateText(const QString &column, int id)
 {

@@ -95,10 +95,7 @@ void TstLookupLists::init()
     if (m_provider == Provider::MySQL)
         QV_REQUIRE_MARIADB();
     m_run = std::make_unique<fixtures::ProgramRun>();
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(Fixture);
-    else
-        m_run->prepareDatabase(Fixture);
+    m_run->prepare(m_provider, Fixture);
     m_run->start();
     QVERIFY(!StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);

@@ -23,15 +23,8 @@
 
 namespace {
 
-QVariant dbValue(const QString &sql)
-{
-    QSqlQuery q(DM->ADOConnection1->db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0);
-}
-
-int count(const QString &sql) { return dbValue(sql).toInt(); }
+using fixtures::count;
+using fixtures::dbValue;
 
 // One dialog, its dataset and the row a test edits.
 struct Target {
@@ -120,10 +113,7 @@ void TstMasterData::startWith(const QStringList &statements)
         QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen) VALUES (1, 'Wartung', 60)"),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     m_run->dialogs().clearRecords();

@@ -104,9 +104,9 @@ void TstCreationSql::mssqlCreationConnectionString()
 {
     // the administrator's connection names no database
     ConnectionParams p{Provider::SQLServer, QStringLiteral("sql.example.org"), 1433, QStringLiteral("sa"),
-                       QStringLiteral("ad}min;pw"), QString()};
+                       QStringLiteral("ad{min;pw"), QString()};
     QCOMPARE(Connection::odbcConnectionString(p),
-             QStringLiteral("DRIVER={FreeTDS};SERVER={sql.example.org};PORT=1433;UID={sa};PWD={ad}}min;pw};"
+             QStringLiteral("DRIVER={FreeTDS};SERVER={sql.example.org};PORT=1433;UID={sa};PWD={ad{min;pw};"
                             "TDS_Version=7.4;ClientCharset=UTF-8;"));
     p.database = QStringLiteral("Vertraege");
     QVERIFY(Connection::odbcConnectionString(p).contains(QStringLiteral(";DATABASE={Vertraege};")));

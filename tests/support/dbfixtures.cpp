@@ -42,14 +42,13 @@ void execAll(TDM &dm, const QStringList &statements)
     execOn(db, statements);
 }
 
-void sqliteExec(const QString &file, const QStringList &statements)
+void execOnOwnConnection(const QString &connName, const std::function<QSqlDatabase()> &open,
+                         const QStringList &statements)
 {
-    const QString conn = QStringLiteral("fixtures_sqliteExec");
     std::string failure;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(file);
-        if (!db.open()) {
+        QSqlDatabase db = open();
+        if (!db.isOpen()) {
             failure = db.lastError().text().toStdString();
         } else {
             try {
@@ -60,10 +59,31 @@ void sqliteExec(const QString &file, const QStringList &statements)
             db.close();
         }
     }
-    QSqlDatabase::removeDatabase(conn);
+    QSqlDatabase::removeDatabase(connName);
     if (!failure.empty())
         throw std::runtime_error(failure);
 }
+
+void sqliteExec(const QString &file, const QStringList &statements)
+{
+    const QString conn = QStringLiteral("fixtures_sqliteExec");
+    execOnOwnConnection(conn, [&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(file);
+        db.open();
+        return db;
+    }, statements);
+}
+
+QVariant dbValue(const QString &sql)
+{
+    QSqlQuery q(DM->ADOConnection1->db());
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0);
+}
+
+int count(const QString &sql) { return dbValue(sql).toInt(); }
 
 QStringList listValues(const QString &field)
 {

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 class QSqlDatabase;
 class QTemporaryDir;
@@ -20,12 +22,22 @@ void connectSqlite(TDM &dm, const QString &file);
 // Runs statements on a connection, one after the other; throws
 // std::runtime_error with the database's text and the failing statement.
 void execOn(QSqlDatabase &db, const QStringList &statements);
+// The same on a connection of its own under connName, made by open and
+// removed again afterwards.
+void execOnOwnConnection(const QString &connName, const std::function<QSqlDatabase()> &open,
+                         const QStringList &statements);
 // The same on dm's connection.
 void execAll(TDM &dm, const QStringList &statements);
 
 // Runs statements on a SQLite file through a connection of its own; throws
 // like execAll.
 void sqliteExec(const QString &file, const QStringList &statements);
+
+// The first column of the first row a query on DM's connection gives; the
+// text "<none>" when it gives no row or fails.
+QVariant dbValue(const QString &sql);
+// dbValue() as a number (a count); 0 for "<none>".
+int count(const QString &sql);
 
 // The values of one field of the contract list (DM->VTabelle), in list order.
 QStringList listValues(const QString &field);

@@ -52,23 +52,19 @@ QString ProgramRun::prepareMariaDb(const QStringList &statements)
     const testsupport::MariaDb m = testsupport::mariaDb();
     m_mariaDb = testsupport::createMariaDbFromScript(QStringLiteral("qv_run"));
     const QString conn = QStringLiteral("fixtures_prepareMariaDb");
-    std::string failure;
-    {
-        QSqlDatabase db = testsupport::openMariaDb(conn, m_mariaDb);
-        try {
-            execOn(db, statements);
-        } catch (const std::runtime_error &e) {
-            failure = e.what();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(conn);
-    if (!failure.empty())
-        throw std::runtime_error(failure);
+    execOnOwnConnection(conn, [&] { return testsupport::openMariaDb(conn, m_mariaDb); }, statements);
     m_store->writePassword(QStringLiteral("MySQL"), m.password);
     writeFile(paths::userConfigFile(), QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
                                            .arg(m.host).arg(m.port).arg(m.user, m_mariaDb).toUtf8());
     return m_mariaDb;
+}
+
+void ProgramRun::prepare(Provider provider, const QStringList &statements)
+{
+    if (provider == Provider::MySQL)
+        prepareMariaDb(statements);
+    else
+        prepareDatabase(statements);
 }
 
 void ProgramRun::start()

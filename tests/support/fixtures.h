@@ -4,6 +4,8 @@
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
 
+#include "data/provider.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -35,6 +37,8 @@ public:
     // script, with the statements run on it, and the configuration file
     // pointing at it; dropped when the run ends.
     QString prepareMariaDb(const QStringList &statements = {});
+    // prepareMariaDb() for MySQL, else prepareDatabase().
+    void prepare(Provider provider, const QStringList &statements = {});
     void start();
     void stop();
     bool started() const { return m_started; }

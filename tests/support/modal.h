@@ -11,6 +11,29 @@
 
 namespace modal {
 
+// Runs `inside` on the next modal dialog to show, from the event loop of
+// its exec(), as the active window (without a window system nobody
+// activates it, so the test does); sets *ran when it ran.
+//
+//     bool ran = false;
+//     modal::onNextModal([&](QDialog *d) { QTest::mouseClick(..., Qt::LeftButton); }, &ran);
+//     window.commandThatShowsTheDialog();
+//     QVERIFY(ran);
+inline void onNextModal(std::function<void(QDialog *)> inside, bool *ran = nullptr)
+{
+    QTimer::singleShot(0, [inside = std::move(inside), ran] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (ran)
+            *ran = true;
+        QApplication::setActiveWindow(d);
+        inside(d);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
 // Runs `open`, which is expected to show `dialog` modally, and `inside`
 // while it shows; returns whether it showed.
 inline bool whileShown(QDialog *dialog, const std::function<void()> &open, const std::function<void()> &inside)

@@ -10,7 +10,7 @@
 #include "data/passwordhash.h"
 #include "data/programstate.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/modaldialogs.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 #include "ui_Tfrm_PWChange.h"
 #include "ui_Tfrm_UserPassword.h"
@@ -25,6 +25,9 @@
 #include <memory>
 
 namespace {
+
+using fixtures::count;
+using fixtures::dbValue;
 const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
 // "Alt-Pass1" with a fixed salt and 1000 iterations
 const QString AltPass1 = QStringLiteral(
@@ -38,14 +41,6 @@ const QString Rules = QStringLiteral("Das neue Passwort entspricht nicht den Pas
 const QString NewMissing = QStringLiteral("Neues Passwort fehlt!");
 const QString ConfirmMissing = QStringLiteral("Die Bestätigung des neuen Passwortes fehlt!");
 const QString Differ = QStringLiteral("Die Passwörter stimmen nicht überein!");
-
-QVariant dbValue(const QString &sql)
-{
-    QSqlQuery q(DM->ADOConnection1->db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0);
-}
 
 QString storedPw(int id) { return dbValue(QStringLiteral("SELECT PW FROM Users WHERE ID = %1").arg(id)).toString(); }
 
@@ -134,10 +129,7 @@ void TstPasswordDialogs::startWith(const QStringList &statements, int refreshSec
         QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds),
     };
     all += statements;
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(all);
-    else
-        m_run->prepareDatabase(all);
+    m_run->prepare(m_provider, all);
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);

@@ -10,7 +10,7 @@
 #include "data/passwordhash.h"
 #include "data/programstate.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/modaldialogs.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 #include "ui_Tfrm_UserData.h"
 #include "ui_Tfrm_Userlist.h"
@@ -24,6 +24,9 @@
 #include <memory>
 
 namespace {
+
+using fixtures::count;
+using fixtures::dbValue;
 const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
 const QString Refused = QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.");
 const QString Taken = QStringLiteral("Benutzer-ID besteht bereits!");
@@ -42,14 +45,6 @@ const QStringList Users = {
                    "(7, 'Muller', 'Muller', 'Moritz', 2, 'pw-mo', NULL, NULL, 0)"),
 };
 
-QVariant dbValue(const QString &sql)
-{
-    QSqlQuery q(DM->ADOConnection1->db());
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0);
-}
-
 QDateTime dbTime(const QString &sql)
 {
     const QVariant v = dbValue(sql);
@@ -58,8 +53,6 @@ QDateTime dbTime(const QString &sql)
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime()
                                               : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
-
-int count(const QString &sql) { return dbValue(sql).toInt(); }
 
 void type(QLineEdit *edit, const QString &text)
 {
@@ -149,10 +142,7 @@ void TstUserAdministration::cleanup()
 
 void TstUserAdministration::startWith(const QStringList &more)
 {
-    if (m_provider == Provider::MySQL)
-        m_run->prepareMariaDb(Users + more);
-    else
-        m_run->prepareDatabase(Users + more);
+    m_run->prepare(m_provider, Users + more);
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
