@@ -24,19 +24,18 @@
 
 int StartupSequence::PauseMs = 500;
 
-QRect StartupSequence::fitOnScreen(const QRect &stored, const QSize &minimum, const QRect &screen)
+QRect StartupSequence::fitOnScreen(qint64 left, qint64 top, qint64 width, qint64 height, const QSize &minimum,
+                                   const QRect &screen)
 {
-    // Sizes in 64 bits: a hand-edited file may hold anything an int holds.
+    // In 64 bits: a hand-edited file may hold anything an int holds, and
+    // left + width of two such values does not fit an int.
     const auto clamp = [](qint64 v, qint64 lo, qint64 hi) { return std::max(lo, std::min(v, std::max(lo, hi))); };
-    if (screen.isEmpty()) {
-        return QRect(stored.left(), stored.top(), std::max(stored.width(), minimum.width()),
-                     std::max(stored.height(), minimum.height()));
-    }
-    const int w = int(clamp(stored.width(), minimum.width(), screen.width()));
-    const int h = int(clamp(stored.height(), minimum.height(), screen.height()));
+    const QRect area = screen.isEmpty() ? QRect(0, 0, 1920, 1080) : screen; // no screen known: a common desktop
+    const int w = int(clamp(width, minimum.width(), area.width()));
+    const int h = int(clamp(height, minimum.height(), area.height()));
     // the whole window on the screen where it fits, its top left corner always
-    const int x = int(clamp(stored.left(), screen.left(), qint64(screen.left()) + screen.width() - w));
-    const int y = int(clamp(stored.top(), screen.top(), qint64(screen.top()) + screen.height() - h));
+    const int x = int(clamp(left, area.left(), qint64(area.left()) + area.width() - w));
+    const int y = int(clamp(top, area.top(), qint64(area.top()) + area.height() - h));
     return QRect(x, y, w, h);
 }
 
@@ -55,7 +54,7 @@ void StartupSequence::FormCreate()
             provideTemplateDatabase();
 
         if (const auto g = readWindowGeometry(cp)) {
-            const QRect r = fitOnScreen(QRect(g->left, g->top, g->width, g->height), m_w.minimumSize(),
+            const QRect r = fitOnScreen(g->left, g->top, g->width, g->height, m_w.minimumSize(),
                                         QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                                          : QRect());
             m_w.move(r.topLeft());

@@ -33,7 +33,8 @@ public:
 
     // The stored geometry made to fit the screen: at least the window's
     // minimum, at most the screen (unless the minimum is larger), and on it.
-    static QRect fitOnScreen(const QRect &stored, const QSize &minimum, const QRect &screen);
+    static QRect fitOnScreen(qint64 left, qint64 top, qint64 width, qint64 height, const QSize &minimum,
+                             const QRect &screen);
 
     // What is wrong with a database file, as one German sentence naming it,
     // for the database's own text of a failure; empty when the text says

@@ -438,6 +438,8 @@ void TstStartup::geometryFitsTheScreen_data()
     QTest::newRow("largest int") << QByteArray("Left=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n");
     QTest::newRow("far off the screen") << QByteArray("Left=-30000\nTop=90000\nWidth=1000\nHeight=700\n");
     QTest::newRow("negative size") << QByteArray("Left=10\nTop=10\nWidth=-5\nHeight=-2147483648\n");
+    QTest::newRow("largest int everywhere")
+        << QByteArray("Left=2147483647\nTop=2147483647\nWidth=2147483647\nHeight=2147483647\n");
 }
 
 void TstStartup::geometryFitsTheScreen()
