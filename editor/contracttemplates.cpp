@@ -28,15 +28,6 @@ bool isTemplateOnly(const QString &column)
 
 bool is(const QString &column, const char *name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
-QString masterName(Dataset *master, const char *key, const QVariant &value)
-{
-    if (value.isNull() || value.toString().isEmpty())
-        return QString();
-    if (!master->isActive())
-        master->open();
-    return master->lookup(QLatin1String(key), value, QStringLiteral("Bezeichnung")).toString();
-}
-
 const QString Failed = QStringLiteral("Die Vorlage konnte nicht gespeichert werden");
 
 } // namespace
@@ -271,22 +262,7 @@ void ContractTemplates::apply()
     m_lists.cbb_Lager();
     m_lists.cbb_Zahlungsweise();
     m_lists.cbb_Waehrung();
-    const struct {
-        const char *column;
-        LookupComboBox *field;
-        Dataset *master;
-        const char *key;
-    } plain[] = {
-        {"KFrist", e->cmb_KFrist, m_dm.KFrist, "KFID"},
-        {"Vertragsart", e->cmb_VArtBez, m_dm.VertragsArt, "VAID"},
-        {"Status", e->cmb_StatusBez, m_dm.VStatus, "STID"},
-        {"kmoeglichzum", e->cmb_moeglich, m_dm.KMoeglich, "KMID"},
-        {"Lagerstelle", e->cmb_LagerBez, m_dm.Lager, "LID"},
-        {"Zahlungsweise", e->cmb_ZWeiseBez, m_dm.Zahlungsweise, "ZID"},
-        {"CurID", e->cmb_Currency, m_dm.CurrTable, "CID"},
-    };
-    for (const auto &p : plain)
-        p.field->setText(masterName(p.master, p.key, c->value(QLatin1String(p.column))));
+    m_lists.showPlainNames();
 
     // the categories, skipping keys whose category is gone
     Dataset *cats = m_dm.Kategorien;

@@ -243,6 +243,37 @@ void LookupLists::refillPlainListsWhenEditorClosed()
     refillPlainLists();
 }
 
+QString LookupLists::masterName(Dataset *master, const char *key, const QVariant &value)
+{
+    if (value.isNull() || value.toString().isEmpty())
+        return QString();
+    if (!master->isActive())
+        master->open();
+    return master->lookup(QLatin1String(key), value, QStringLiteral("Bezeichnung")).toString();
+}
+
+void LookupLists::showPlainNames()
+{
+    Ui::TForm3 *e = m_editor.ui;
+    Dataset *c = m_dm.Vertraege;
+    const struct {
+        const char *column;
+        LookupComboBox *field;
+        Dataset *master;
+        const char *key;
+    } plain[] = {
+        {"KFrist", e->cmb_KFrist, m_dm.KFrist, "KFID"},
+        {"Vertragsart", e->cmb_VArtBez, m_dm.VertragsArt, "VAID"},
+        {"Status", e->cmb_StatusBez, m_dm.VStatus, "STID"},
+        {"kmoeglichzum", e->cmb_moeglich, m_dm.KMoeglich, "KMID"},
+        {"Lagerstelle", e->cmb_LagerBez, m_dm.Lager, "LID"},
+        {"Zahlungsweise", e->cmb_ZWeiseBez, m_dm.Zahlungsweise, "ZID"},
+        {"CurID", e->cmb_Currency, m_dm.CurrTable, "CID"},
+    };
+    for (const auto &p : plain)
+        p.field->setText(masterName(p.master, p.key, c->value(QLatin1String(p.column))));
+}
+
 void LookupLists::refillPlainLists()
 {
     m_refillPending = false;

@@ -5,6 +5,8 @@
 // holds names only; the key is found again by name when the field is left.
 #include <QObject>
 
+class Dataset;
+class QVariant;
 class TDM;
 class TForm3;
 
@@ -32,6 +34,12 @@ public:
     void cbb_Waehrung();
     // The template chooser.
     void cbb_ContractTemplates();
+
+    // The names of the contract record's rows in the seven plain fields.
+    void showPlainNames();
+    // The name ("Bezeichnung") of the master row with this key; empty for
+    // no key or no such row. Opens the table when needed.
+    static QString masterName(Dataset *master, const char *key, const QVariant &value);
 
     // The seven plain fillers, as after every reload of the list.
     void refillPlainLists();

@@ -38,15 +38,6 @@ void clearDates(TForm3 &editor)
     }
 }
 
-QString masterName(Dataset *master, const char *key, const QVariant &value)
-{
-    if (value.isNull() || value.toString().isEmpty())
-        return QString();
-    if (!master->isActive())
-        master->open();
-    return master->lookup(QLatin1String(key), value, QStringLiteral("Bezeichnung")).toString();
-}
-
 // The names of a whole master table, after one blank item, in the order the
 // data module's table gives them; empty names (and single blanks, unless
 // only empty names are to be left out) are not listed.
@@ -159,22 +150,7 @@ void ContractOpening::Eintragaendern()
         m_lists.cbb_Vertragspartner();
         m_lists.cbb_Ansprechpartner();
 
-        const struct {
-            const char *column;
-            LookupComboBox *field;
-            Dataset *master;
-            const char *key;
-        } plain[] = {
-            {"KFrist", e->cmb_KFrist, m_dm.KFrist, "KFID"},
-            {"Vertragsart", e->cmb_VArtBez, m_dm.VertragsArt, "VAID"},
-            {"Status", e->cmb_StatusBez, m_dm.VStatus, "STID"},
-            {"kmoeglichzum", e->cmb_moeglich, m_dm.KMoeglich, "KMID"},
-            {"Lagerstelle", e->cmb_LagerBez, m_dm.Lager, "LID"},
-            {"Zahlungsweise", e->cmb_ZWeiseBez, m_dm.Zahlungsweise, "ZID"},
-            {"CurID", e->cmb_Currency, m_dm.CurrTable, "CID"},
-        };
-        for (const auto &p : plain)
-            p.field->setText(masterName(p.master, p.key, c->value(QLatin1String(p.column))));
+        m_lists.showPlainNames();
 
         const QList<DateEditEmpty *> dates = m_editor.dateEdits();
         for (int i = 0; i < dates.size(); ++i)
@@ -274,7 +250,7 @@ void ContractOpening::act_contractnewExecute()
         e->cmb_AnsprechpartnerBez->setItems({});
 
         if (Program.options.StdUnternehmen > 0) {
-            e->cmb_UnternehmenBez->setText(masterName(m_dm.Unternehmen, "UID", Program.options.StdUnternehmen));
+            e->cmb_UnternehmenBez->setText(m_lists.masterName(m_dm.Unternehmen, "UID", Program.options.StdUnternehmen));
             c->setValue(QStringLiteral("Unternehmen"), Program.options.StdUnternehmen);
             Dataset *dep = m_dm.Abteilungen;
             if (!dep->isActive())
@@ -289,7 +265,7 @@ void ContractOpening::act_contractnewExecute()
             e->cmb_AbteilungenBez->setItems(names);
         }
         if (Program.options.DefaultCur != 0)
-            e->cmb_Currency->setText(masterName(m_dm.CurrTable, "CID", Program.options.DefaultCur));
+            e->cmb_Currency->setText(m_lists.masterName(m_dm.CurrTable, "CID", Program.options.DefaultCur));
         c->setValue(QStringLiteral("CurID"), Program.options.DefaultCur);
         clearDates(m_editor);
         m_editor.loadBoundFields();
