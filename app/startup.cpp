@@ -294,11 +294,9 @@ void StartupSequence::run()
     m_w.ui->ComboBox1->setCurrentIndex(-1);
     m_w.ComboBox1Change();
 
-    // the login block of the options row (the rest follows with ReadConfig)
-    Program.options = readOptionsRow(*DM->Optionen, Program.options);
     pause();
     setStatus(QStringLiteral("Lese Konfiguration..."));
-    ReadConfig();
+    ReadConfig(); // the whole options row, the login block with it
     m_w.ReadColumns();
     m_w.BenDefFelderaktualisieren();
     m_w.lookupLists()->ActivateTables();

@@ -266,7 +266,6 @@ void ContractGrid::DBAdvGrid1CanSortColumn(int column)
     if (column < 0 || column >= cols.size())
         return;
     Dataset *ds = m_dm.VTabelle;
-    m_sortColumn = column;
     m_sortDescending = !m_sortDescending;
     const QString line = sortLine(cols[column].Fieldname, m_sortDescending);
     if (line.isEmpty()) {

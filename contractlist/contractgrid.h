@@ -64,7 +64,6 @@ private:
     TDM &m_dm;
     ContractListModel *m_model = nullptr;
     bool m_sortDescending = false;
-    int m_sortColumn = -1;
     // The field and the ORDER BY line of the last header click; the arrow
     // shows while the list's SQL text still ends its order with that line.
     QString m_sortField, m_sortLine;
