@@ -62,6 +62,9 @@ struct CurrentUser {
     bool MayEditContracts = false;
     quint8 LoginAttempts = 0;
     int PropertiesStartTab = 0;  // the settings page shown first, -1 none
+    // The settings pages the login opened, by page index: 0 Allgemein,
+    // 1 Ben. Felder, 2 Stammtabellen, 3 Sicherheit, 4 Rechte.
+    std::array<bool, 5> SettingsPages{true, true, true, true, true};
 };
 
 // What a caller tells a dialog right before it shows it.
