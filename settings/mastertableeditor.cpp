@@ -304,8 +304,14 @@ void MasterTableEditor::btn_DelRecordClick()
         dialogs::messageDlg(refusedMessage(), dialogs::MsgKind::Error, dialogs::Ok);
         return;
     }
-    config->setRecNo(current.row() + 1);
-    const qlonglong key = config->value(t->key).toLongLong();
+    qlonglong key = 0;
+    try {
+        config->setRecNo(current.row() + 1);
+        key = config->value(t->key).toLongLong();
+    } catch (const DbError &e) {
+        dialogs::reportFailure(QStringLiteral("Der Datensatz konnte nicht gelöscht werden"), e.text());
+        return;
+    }
     const int pos = w.cbb_Auswahl->currentIndex();
     if (pos == mastertables::CompanyEntry && key == Program.options.StdUnternehmen) {
         dialogs::messageDlg(standardCompanyMessage(), dialogs::MsgKind::Error, dialogs::Ok);
