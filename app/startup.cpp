@@ -323,5 +323,8 @@ void StartupSequence::run()
         centreOnBack(m_w.ui->SMPN_Anmeldung);
         break;
     }
-    m_w.ui->DBAdvGrid1->setFocus();
+    // The list takes the focus when it shows; a login panel keeps it in its
+    // first field, so that the user can type at once.
+    if (!m_w.ui->pnl_MainGrid->isHidden())
+        m_w.ui->DBAdvGrid1->setFocus();
 }

@@ -33,6 +33,8 @@ void TForm1::setUpLogin(TDM &dm)
     h.showContractList = [this](bool shown) {
         ui->pnl_MainGrid->setVisible(shown);
         ui->pnl_Details->setVisible(shown);
+        if (shown)
+            ui->DBAdvGrid1->setFocus(); // as after the start without login
     };
     h.changeOwnPassword = [this] {
         Tfrm_PWChange *dialog = users->frm_PWChange();

@@ -184,6 +184,8 @@ void TstLogin::startWith(const QStringList &more, int mode)
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QVERIFY(Program.run.StartupPending);
     QApplication::setActiveWindow(Form1);
+    // the panel's first field has the focus: the user can type at once
+    QVERIFY(Form1->focusWidget() == edit(mode == 2 ? "Edit3" : "Edit4"));
     m_run->dialogs().clearRecords();
 }
 
