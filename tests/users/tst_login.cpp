@@ -148,6 +148,7 @@ private slots:
     void maxlogonClamped_data();
     void maxlogonClamped();
     void disabledCommandsDoNotRun();
+    void databaseFaultKeepsThePanel();
 
 private:
     // The program started in user login with the users above.
@@ -729,6 +730,22 @@ void TstLogin::disabledCommandsDoNotRun()
     action("mm_UserNew")->setEnabled(true);
     QVERIFY(nothingShows([] { action("mm_UserNew")->trigger(); }));
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
+}
+
+void TstLogin::databaseFaultKeepsThePanel()
+{
+    // the edit locks cannot be read: the login says so and the panel stays
+    startWith({QStringLiteral("DROP TABLE NOpendItems")});
+    login(QStringLiteral("anna"), QStringLiteral("Anna-Pw1"));
+    const QStringList texts = m_run->dialogs().messageTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Die Anmeldung konnte nicht durchgeführt werden:\n")), qPrintable(texts.first()));
+    QCOMPARE(m_run->dialogs().messages().first().kind, dialogs::MsgKind::Error);
+    QVERIFY(!loggedIn());
+    QVERIFY(byName<QFrame>(Form1, "SMPN_Anmeldung")->isVisible());
+    QVERIFY(!action("mm_New")->isEnabled());
+    QCOMPARE(DM->qry_users->state(), Dataset::State::Browse);
+    QVERIFY(!ended());
 }
 
 QV_MAIN_BOTH_BACKENDS(TstLogin, QApplication)
