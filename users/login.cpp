@@ -129,9 +129,15 @@ void Login::usersperren()
 {
     Dataset *users = m_dm.qry_users;
     if (m_userFound && users->asInteger(QStringLiteral("ID")) != 1) {
-        users->edit();
-        users->setValue(Locked, Clock::now());
-        users->post();
+        // a lock that cannot be written is told; the program ends all the same
+        try {
+            users->edit();
+            users->setValue(Locked, Clock::now());
+            users->post();
+        } catch (const DbError &e) {
+            cancelPending(users);
+            dialogs::reportFailure(QStringLiteral("Der Benutzer konnte nicht gesperrt werden"), e.text());
+        }
     }
     error(QStringLiteral("Aufgrund zuviel durchgeführter Anmeldeversuche wurde der Benutzer gesperrt!"));
     end();

@@ -149,6 +149,7 @@ private slots:
     void maxlogonClamped();
     void disabledCommandsDoNotRun();
     void databaseFaultKeepsThePanel();
+    void lockThatCannotBeWrittenStillEnds();
 
 private:
     // The program started in user login with the users above.
@@ -746,6 +747,25 @@ void TstLogin::databaseFaultKeepsThePanel()
     QVERIFY(!action("mm_New")->isEnabled());
     QCOMPARE(DM->qry_users->state(), Dataset::State::Browse);
     QVERIFY(!ended());
+}
+
+void TstLogin::lockThatCannotBeWrittenStillEnds()
+{
+    const QString refuseLock = m_provider == Provider::MySQL
+        ? QStringLiteral("CREATE TRIGGER no_lock BEFORE UPDATE ON Users FOR EACH ROW "
+                         "IF NEW.Locked IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no lock'; END IF")
+        : QStringLiteral("CREATE TRIGGER no_lock BEFORE UPDATE OF Locked ON Users WHEN NEW.Locked IS NOT NULL "
+                         "BEGIN SELECT RAISE(ABORT, 'no lock'); END");
+    startWith({QStringLiteral("UPDATE optionen SET maxlogon = 1"), refuseLock});
+    login(QStringLiteral("bernd"), QStringLiteral("x"));
+    const QStringList texts = m_run->dialogs().messageTexts();
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts.at(0), Wrong);
+    QVERIFY2(texts.at(1).startsWith(QStringLiteral("Der Benutzer konnte nicht gesperrt werden:\n")), qPrintable(texts.at(1)));
+    QCOMPARE(texts.at(2), LockOut);
+    QVERIFY(ended());
+    QCOMPARE(lockedUsers(), QStringList{"dora"});
+    QCOMPARE(::counters(), (QStringList{"bernd=1", "carla=2"}));
 }
 
 QV_MAIN_BOTH_BACKENDS(TstLogin, QApplication)
