@@ -148,6 +148,8 @@ private slots:
     void maxlogonClamped_data();
     void maxlogonClamped();
     void disabledCommandsDoNotRun();
+    void followUpCheckAtLogin_data();
+    void followUpCheckAtLogin();
     void databaseFaultKeepsThePanel();
     void lockThatCannotBeWrittenStillEnds();
 
@@ -625,6 +627,7 @@ void TstLogin::logoffRestoresFixedStates()
     login(QStringLiteral("bernd"), QStringLiteral("Bernd-Pw1"));
     QVERIFY(loggedIn());
     QCOMPARE(Program.user.CurrentRightsId, 2);
+    QVERIFY(Form1->tmr_refresh->isActive()); // a login switches the auto-refresh on again
     for (const char *name : {"mm_New", "mm_edit", "mm_refresh", "mm_ChangePW", "mm_Logoff", "mm_DB"})
         QVERIFY2(action(name)->isEnabled(), name);
     for (const char *name : {"mm_delete", "mm_print", "mm_export", "mm_Properties", "mm_UserNew", "mm_UserChangePW"})
@@ -731,6 +734,35 @@ void TstLogin::disabledCommandsDoNotRun()
     action("mm_UserNew")->setEnabled(true);
     QVERIFY(nothingShows([] { action("mm_UserNew")->trigger(); }));
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
+}
+
+void TstLogin::followUpCheckAtLogin_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("user login") << 2;
+    QTest::newRow("program password") << 1;
+}
+
+void TstLogin::followUpCheckAtLogin()
+{
+    QFETCH(int, mode);
+    // a follow-up due yesterday: the check asks at the login, not before
+    m_run->prepare(m_provider, users() + QStringList{
+        QStringLiteral("UPDATE optionen SET Login = %1, RefreshTime = 0, maxpasswordage = 0, maxlogon = 3, "
+                       "Login1Password = '%2'").arg(mode).arg(stored(QStringLiteral("P-w1"))),
+        QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Wiedervorlage) VALUES (1, 'fällig', '2026-12-20 00:00:00')")});
+    m_run->start();
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
+    QApplication::setActiveWindow(Form1);
+    if (mode == 2) {
+        login(QStringLiteral("anna"), QStringLiteral("Anna-Pw1"));
+    } else {
+        modal::retype(edit("Edit4"), QStringLiteral("P-w1"));
+        QTest::keyClick(edit("Edit4"), Qt::Key_Return);
+    }
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Es liegen 1 Wiedervorlagen vor, sollen die Wiedervorlagen angezeigt werden?")});
+    QVERIFY(!Program.run.StartupPending);
 }
 
 void TstLogin::databaseFaultKeepsThePanel()
