@@ -7,6 +7,7 @@
 #include "data/dberror.h"
 #include "data/dbconfig.h"
 #include "data/keychain.h"
+#include "data/loginrights.h"
 #include "data/optionsrow.h"
 #include "data/paths.h"
 #include "data/programstate.h"
@@ -185,23 +186,11 @@ void StartupSequence::ReadConfig()
 
 void StartupSequence::enableDetailButtons()
 {
-    for (QObject *c : std::initializer_list<QObject *>{
-             m_w.ui->AdvGlowButton6, m_w.ui->AdvGlowButton7, m_w.ui->AdvGlowButton1, m_w.ui->AdvGlowButton2, m_w.ui->AdvGlowButton3,
-             m_w.ui->AdvGlowButton8, m_w.ui->AdvGlowButton10, m_w.ui->AdvGlowButton12, m_w.ui->AdvGlowButton14, m_w.ui->AdvGlowButton16,
-             m_w.ui->AdvGlowButton18, m_w.ui->AdvGlowButton19, m_w.ui->btn_Filespath})
-        m_w.enableCommand(c);
+    for (const QString &name : loginrights::detailChangeButtons())
+        m_w.enableCommand(m_w.findChild<QObject *>(name));
 }
 
-void StartupSequence::activateUserInterface()
-{
-    for (QObject *c : std::initializer_list<QObject *>{
-             m_w.ui->mm_Properties, m_w.ui->mm_New, m_w.ui->mm_edit, m_w.ui->mm_delete, m_w.ui->mm_refresh, m_w.ui->btn_print, m_w.ui->mm_print,
-             m_w.Eintragdrucken1, m_w.ui->mm_printlist, m_w.Listedrucken1, m_w.ui->mm_ablaufliste, m_w.Ablauflistedrucken1,
-             m_w.ui->mm_export})
-        m_w.enableCommand(c);
-    m_w.ui->mm_edit->setText(QStringLiteral("Vertrag ändern"));
-    enableDetailButtons();
-}
+void StartupSequence::activateUserInterface() { m_w.applyLoginGrant(loginrights::forWholeInterface()); }
 
 void StartupSequence::FormShow()
 {
@@ -334,5 +323,8 @@ void StartupSequence::run()
         centreOnBack(m_w.ui->SMPN_Anmeldung);
         break;
     }
-    m_w.ui->DBAdvGrid1->setFocus();
+    // The list takes the focus when it shows; a login panel keeps it in its
+    // first field, so that the user can type at once.
+    if (!m_w.ui->pnl_MainGrid->isHidden())
+        m_w.ui->DBAdvGrid1->setFocus();
 }

@@ -30,6 +30,8 @@ public:
     void checkdb();
     void ReadConfig();
     void setStatus(const QString &text);
+    // A login panel in the middle of the window's main area, on top.
+    void centreOnBack(QWidget *panel);
 
     // The stored geometry made to fit the screen: at least the window's
     // minimum, at most the screen (unless the minimum is larger), and on it.
@@ -52,7 +54,6 @@ private:
     void connectDatabase();
     void activateUserInterface();
     void enableDetailButtons();
-    void centreOnBack(QWidget *panel);
     void hideStartPanel();
 
     TForm1 &m_w;

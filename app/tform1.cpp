@@ -154,19 +154,26 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
     registerCommand(ui->mm_UserUnlock, [this] { btn_unlockClick(); });
     registerCommand(ui->mm_UserLock, [this] { btn_lockClick(); });
     registerCommand(ui->mm_ChangePW, [this] { btn_passwordClick(); });
+    setUpLogin(dm);
 }
 
 ContractListModel *TForm1::contractModel() const { return m_grid ? m_grid->contractModel() : nullptr; }
 
 void TForm1::registerCommand(QAction *action, std::function<void()> handler)
 {
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    connect(action, &QAction::triggered, this, [action, handler = std::move(handler)] {
+        if (action->isEnabled())
+            handler();
+    });
     m_builtCommands.insert(action);
 }
 
 void TForm1::registerCommand(QAbstractButton *button, std::function<void()> handler)
 {
-    connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    connect(button, &QAbstractButton::clicked, this, [button, handler = std::move(handler)] {
+        if (button->isEnabled())
+            handler();
+    });
     m_builtCommands.insert(button);
 }
 
@@ -178,6 +185,14 @@ void TForm1::enableCommand(QObject *control)
         a->setEnabled(true);
     else if (auto *w = qobject_cast<QWidget *>(control))
         w->setEnabled(true);
+}
+
+void TForm1::disableCommand(QObject *control)
+{
+    if (auto *a = qobject_cast<QAction *>(control))
+        a->setEnabled(false);
+    else if (auto *w = qobject_cast<QWidget *>(control))
+        w->setEnabled(false);
 }
 
 void TForm1::showEvent(QShowEvent *event)

@@ -19,6 +19,7 @@ class ContractReports;
 class DetailPages;
 class FilterBar;
 class ListExport;
+class Login;
 class LookupLists;
 class MasterDetails;
 class QAbstractButton;
@@ -29,6 +30,7 @@ class StartupSequence;
 class TDM;
 class TForm3;
 class UserAdministration;
+struct LoginGrant;
 
 namespace Ui {
 class TForm1;
@@ -62,11 +64,18 @@ public:
 
     // A command whose handler exists: connects it, and lets the activation
     // at start-up or login enable it. Commands not registered stay disabled.
+    // The handler runs only while the command's control is enabled, however
+    // it is reached (shortcut, menu, a trigger from elsewhere).
     void registerCommand(QAction *action, std::function<void()> handler);
     void registerCommand(QAbstractButton *button, std::function<void()> handler);
     bool isCommandBuilt(const QObject *control) const { return m_builtCommands.contains(control); }
     // Enables a control of the activation lists when its command is built.
     void enableCommand(QObject *control);
+    // Disables a control, built or not.
+    void disableCommand(QObject *control);
+    // What a login or the log-off grants, onto the window's commands and
+    // controls (found by object name) and into the login state.
+    void applyLoginGrant(const LoginGrant &grant);
 
     // Start-up and closing
     void FormCreate();
@@ -128,6 +137,15 @@ public:
     void btn_lockClick();
     void btn_passwordClick();
 
+    // Login and log-off
+    Login *login() const { return m_login; }
+    void BTN_AnmeldungClick();
+    void btn_SimpleLoginLoginClick();
+    void BTN_AnmAbbrechenClick();
+    void btn_logoffClick();
+    int setlogoncounter();
+    void usersperren();
+
     // Commands around the list
     void Label2Click();
     void abelleanpassen1Click();
@@ -169,6 +187,8 @@ private:
     // Creates the features of the detail area over the data module.
     void setUpDetailPages(TDM &dm);
     bool descriptionSelected() const;
+    // Creates the login over the two login panels and registers log-off.
+    void setUpLogin(TDM &dm);
 
     TDM *m_dm = nullptr;
     std::unique_ptr<StartupSequence> m_startup;
@@ -183,6 +203,7 @@ private:
     ContractLinks *m_contractLinks = nullptr;
     AttachedFiles *m_attachedFiles = nullptr;
     ContractReports *m_reports = nullptr;
+    Login *m_login = nullptr;
     QSet<const QObject *> m_builtCommands;
 };
 

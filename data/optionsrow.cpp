@@ -2,6 +2,8 @@
 
 #include "data/dataset.h"
 
+#include <algorithm>
+
 ProgramOptions readOptionsRow(Dataset &o, const ProgramOptions &current)
 {
     o.open();
@@ -19,7 +21,9 @@ ProgramOptions readOptionsRow(Dataset &o, const ProgramOptions &current)
     r.ComplexPasswords = boolOrNull("complexpassword", false);
     r.MinPasswordLength = qint8(orNull("minpasswordlength", 0));
     r.MaxPasswordAge = orNull("maxpasswordage", 0);
-    r.MaxLogonAttempts = quint8(orNull("maxlogon", 0));
+    // A signed 8-bit value, 0 to 127: anything else stored would make the
+    // limit negative or huge.
+    r.MaxLogonAttempts = quint8(std::clamp(orNull("maxlogon", 0), 0, 127));
     r.RefreshSeconds = orNull("RefreshTime", 0);
     r.WVZeitraum = o.asInteger(QStringLiteral("WVZeitraum"));
     r.AutoWV = o.asBoolean(QStringLiteral("AutoWV"));

@@ -8,6 +8,7 @@
 #include "data/dbconfig.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <array>
 
@@ -38,7 +39,7 @@ struct ProgramOptions {
     bool ComplexPasswords = false;
     qint8 MinPasswordLength = 0;
     int MaxPasswordAge = 0;
-    quint8 MaxLogonAttempts = 0;
+    quint8 MaxLogonAttempts = 0;  // 0 to 127
     int RefreshSeconds = 0;
     int UnlockContractMinutes = 0;
     int WVZeitraum = 0;
@@ -65,6 +66,9 @@ struct CurrentUser {
     // The settings pages the login opened, by page index: 0 Allgemein,
     // 1 Ben. Felder, 2 Stammtabellen, 3 Sicherheit, 4 Rechte.
     std::array<bool, 5> SettingsPages{true, true, true, true, true};
+    // The columns of table rights (lower case) that were True in the user's
+    // group at the login; they hold until log-off.
+    QSet<QString> GrantedRights;
 };
 
 // What a caller tells a dialog right before it shows it.

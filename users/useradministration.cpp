@@ -25,7 +25,7 @@ UserAdministration::~UserAdministration() = default;
 
 bool UserAdministration::allowed(const QString &rightsColumn) const
 {
-    if (userrights::currentUserMay(*DM, rightsColumn))
+    if (userrights::currentUserMay(rightsColumn))
         return true;
     dialogs::messageDlg(userrights::refusedMessage(), dialogs::MsgKind::Error, dialogs::Ok);
     return false;

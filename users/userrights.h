@@ -3,17 +3,15 @@
 // asks here when it runs, whatever state its menu item is in.
 #include <QString>
 
-class TDM;
-
 namespace userrights {
 
 // A user is logged in (user login mode, a current user).
 bool userLoggedIn();
 
-// True when a user is logged in and the column (for example "UserNew") is
-// True in the row of table rights of that user's group, as the database
-// holds it now. No row, or an empty column, is False.
-bool currentUserMay(TDM &dm, const QString &column);
+// True when a user is logged in and the column (for example "UserNew") was
+// True in the user's rights group when the user logged in: the rights of a
+// login hold until log-off, and a changed group counts from the next login.
+bool currentUserMay(const QString &column);
 
 // The message of a refused command.
 QString refusedMessage();
