@@ -149,7 +149,10 @@ void Tfrm_Properties::FormShow()
         else if (rights->state() == Dataset::State::Browse)
             rights->reopen(true);
     } catch (const DbError &e) {
+        // pages read only in part are not offered for storing
         dialogs::reportFailure(QStringLiteral("Die Einstellungen konnten nicht gelesen werden"), e.text());
+        QTimer::singleShot(0, this, [this] { done(Abort); });
+        return;
     }
 
     showPage(Program.user.PropertiesStartTab);

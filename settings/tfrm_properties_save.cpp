@@ -23,8 +23,9 @@ namespace {
 
 using numberfields::Field;
 
-const Field LeadTime{QStringLiteral("Wochen vor Kündigungstermin"), 0, std::nullopt, std::nullopt};
-const Field RefreshTime{QStringLiteral("Anzeige automatisch aktualisieren … Sekunden"), 0, std::nullopt, std::nullopt};
+// with their box ticked, 0 is refused before these are read
+const Field LeadTime{QStringLiteral("Wochen vor Kündigungstermin"), 1, std::nullopt, std::nullopt};
+const Field RefreshTime{QStringLiteral("Anzeige automatisch aktualisieren … Sekunden"), 1, std::nullopt, std::nullopt};
 const Field MinLength{QStringLiteral("minimale Passwortlänge"), 0, 127, 0};
 const Field PasswordAge{QStringLiteral("Passwortablauf nach … Tage(n)"), 0, std::nullopt, 0};
 const Field LogonAttempts{QStringLiteral("Sperren nach … Passwortversuchen"), 0, 127, 0};

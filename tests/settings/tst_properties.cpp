@@ -22,6 +22,7 @@
 #include "users/tfrm_userpassword.h"
 #include "users/useradministration.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -42,7 +43,10 @@ const QString AdminInfo = QStringLiteral("Bitte definieren Sie noch das Passwort
 const QString DeleteQuestion = QStringLiteral("Soll das ausgewählte Recht wirklch gelöscht werden?");
 const QString Untouched = QStringLiteral("-");
 
-QString atLeast(const QString &field) { return QStringLiteral("Bitte geben Sie bei „%1“ eine ganze Zahl ab 0 ein.").arg(field); }
+QString atLeast(const QString &field, int minimum = 0)
+{
+    return QStringLiteral("Bitte geben Sie bei „%1“ eine ganze Zahl ab %2 ein.").arg(field).arg(minimum);
+}
 QString upTo127(const QString &field)
 {
     return QStringLiteral("Bitte geben Sie bei „%1“ eine ganze Zahl von 0 bis 127 ein.").arg(field);
@@ -134,8 +138,11 @@ private slots:
     void closeChecksEveryField_data();
     void closeChecksEveryField();
     void multiCompanyNeedsACompany();
+    void failedStoreKeepsEverything();
+    void unreadableSettingsCloseTheDialog();
     void programPassword_data();
     void programPassword();
+    void loginModeNotSet();
     void switchToUserLogin_data();
     void switchToUserLogin();
     void titlesOfTheUserDefinedFields();
@@ -223,12 +230,12 @@ void TstProperties::closeChecksEveryField_data()
     row("lead time empty") << true << "" << "60" << "10" << "30" << "3" << "20" << pw << pw << true << LeadTimeMissing << "edt_WVSetzen";
     row("lead time 00") << true << "00" << "60" << "10" << "30" << "3" << "20" << pw << pw << true << LeadTimeMissing << "edt_WVSetzen";
     row("lead time negative") << true << "-1" << "60" << "10" << "30" << "3" << "20" << pw << pw << true
-                              << atLeast("Wochen vor Kündigungstermin") << "edt_WVSetzen";
+                              << atLeast("Wochen vor Kündigungstermin", 1) << "edt_WVSetzen";
     row("lead time no number") << true << "4 Wochen" << "60" << "10" << "30" << "3" << "20" << pw << pw << true
-                               << atLeast("Wochen vor Kündigungstermin") << "edt_WVSetzen";
+                               << atLeast("Wochen vor Kündigungstermin", 1) << "edt_WVSetzen";
     row("seconds 0") << true << "4" << "0" << "10" << "30" << "3" << "20" << pw << pw << true << SecondsMissing << "edt_Aktualisierug";
     row("seconds negative") << true << "4" << "-5" << "10" << "30" << "3" << "20" << pw << pw << true
-                            << atLeast("Anzeige automatisch aktualisieren … Sekunden") << "edt_Aktualisierug";
+                            << atLeast("Anzeige automatisch aktualisieren … Sekunden", 1) << "edt_Aktualisierug";
     row("minimum length 128") << true << "4" << "60" << "128" << "30" << "3" << "20" << pw << pw << true
                               << upTo127("minimale Passwortlänge") << "edt_PWLength";
     row("minimum length negative") << true << "4" << "60" << "-1" << "30" << "3" << "20" << pw << pw << true
@@ -257,7 +264,7 @@ void TstProperties::closeChecksEveryField_data()
                  << "Das neue Passwort entspricht nicht den Passwortregeln!" << "edt_PW";
     row("rules off") << true << "4" << "60" << "10" << "30" << "3" << "20" << "neupasswort" << "neupasswort" << false << "" << "";
     row("lock minutes: the first bad field wins") << true << "-1" << "0" << "200" << "-1" << "300" << "" << "" << "" << true
-                                    << atLeast("Wochen vor Kündigungstermin") << "edt_WVSetzen";
+                                    << atLeast("Wochen vor Kündigungstermin", 1) << "edt_WVSetzen";
 }
 
 void TstProperties::closeChecksEveryField()
@@ -390,6 +397,50 @@ void TstProperties::multiCompanyNeedsACompany()
     QVERIFY(!Program.options.Mandanten);
 }
 
+void TstProperties::failedStoreKeepsEverything()
+{
+    startWith();
+    const QStringList rowBefore = optionsRow();
+    bool stillOpen = false;
+    QString lead, title;
+    QVERIFY(openDialog([&] {
+        typeInto(ui()->edt_WVSetzen, QStringLiteral("5"));
+        click(ui()->btn_UserDefined);
+        typeInto(ui()->edt_UDef4, QStringLiteral("Kostenstelle"));
+        // the titles' table goes away while the dialog is open
+        fixtures::execAll(*DM, {QStringLiteral("DROP TABLE Columns")});
+        click(ui()->btn_Close);
+        stillOpen = frm_Properties->isVisible();
+        lead = ui()->edt_WVSetzen->text();
+        title = ui()->edt_UDef4->text();
+    }));
+    QVERIFY(stillOpen);
+    const QStringList messages = m_run->dialogs().messageTexts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(QLatin1String("Die Einstellungen konnten nicht gespeichert werden:\n")), qPrintable(messages[0]));
+    // the options row written first is rolled back with the titles
+    QCOMPARE(optionsRow(), rowBefore);
+    QCOMPARE(Program.options.WVZeitraum, 2);
+    QCOMPARE(Program.grid.BenDefTitles[3], QStringLiteral("Benutzerfeld 4"));
+    QCOMPARE(lead, QStringLiteral("5"));
+    QCOMPARE(title, QStringLiteral("Kostenstelle"));
+}
+
+void TstProperties::unreadableSettingsCloseTheDialog()
+{
+    startWith();
+    fixtures::execAll(*DM, {QStringLiteral("DROP TABLE Waehrung")});
+    const QStringList rowBefore = optionsRow();
+    openDialog([] {});
+    QCoreApplication::processEvents();
+    QVERIFY(!frm_Properties->isVisible());
+    QCOMPARE(frm_Properties->result(), Tfrm_Properties::Abort);
+    const QStringList messages = m_run->dialogs().messageTexts();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(QLatin1String("Die Einstellungen konnten nicht gelesen werden:\n")), qPrintable(messages[0]));
+    QCOMPARE(optionsRow(), rowBefore);
+}
+
 // ---- the program password ---------------------------------------------------------------
 
 void TstProperties::programPassword_data()
@@ -457,6 +508,25 @@ void TstProperties::programPassword()
         if (verifies == QLatin1String("Alt-Pass1"))
             QCOMPARE(storedPassword(), old); // not even written again
     }
+}
+
+void TstProperties::loginModeNotSet()
+{
+    startWith();
+    fixtures::execAll(*DM, {QStringLiteral("UPDATE optionen SET Login = NULL")});
+    Program.options.LoginMode = quint8(LoginKind::Unset);
+    bool noneTicked = false, rightsHidden = false;
+    QVERIFY(openDialog([&] {
+        click(ui()->btn_Security);
+        noneTicked = !ui()->rbtn_withoutlogin->isChecked() && !ui()->rbtn_simplelogin->isChecked() &&
+                     !ui()->rbtn_UserLogin->isChecked();
+        rightsHidden = !ui()->btn_Rights->isVisible();
+        click(ui()->btn_Close);
+    }));
+    QVERIFY(noneTicked);
+    QVERIFY(rightsHidden);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
+    QCOMPARE(dbValue(QStringLiteral("SELECT Login FROM optionen")).toInt(), 99);
 }
 
 // ---- switching to user login -------------------------------------------------------------
@@ -689,18 +759,30 @@ void TstProperties::nameFields()
     QFETCH(QString, shown);
     QFETCH(int, key);
     QFETCH(int, added);
-    startWith({QStringLiteral("INSERT INTO Waehrung (CID, Bezeichnung) VALUES (7, 'O''Reilly'), (8, '\\'' OR 1=1'), "
-                              "(9, ''' OR ''''=''')"),
-               QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (3, 'Acme'), (5, 'O''Reilly'), "
-                              "(6, '\\'' OR 1=1 -- '), (7, 'x'' OR ''x''=''x')"),
-               QStringLiteral("UPDATE optionen SET DefaultCur = 2, StdUnternehmen = 3")});
-    if (m_provider == Provider::MySQL) {
-        // MariaDB reads a backslash in a literal as an escape; the rows must hold it
-        fixtures::execAll(*DM, {QStringLiteral("UPDATE Waehrung SET Bezeichnung = CONCAT(CHAR(92), '\\' OR 1=1') WHERE CID = 8"),
-                                QStringLiteral("UPDATE Unternehmen SET Bezeichnung = CONCAT(CHAR(92), '\\' OR 1=1 -- ') "
-                                               "WHERE UID = 6")});
+    startWith({QStringLiteral("UPDATE optionen SET DefaultCur = 2, StdUnternehmen = 3")});
+    // the names go in as bound values, the way no back end reads them as SQL
+    const struct {
+        const char *table, *key;
+        int id;
+        QString name;
+    } rows[] = {
+        {"Waehrung", "CID", 7, QStringLiteral("O'Reilly")},
+        {"Waehrung", "CID", 8, QStringLiteral("\\' OR 1=1")},
+        {"Waehrung", "CID", 9, QStringLiteral("' OR ''='")},
+        {"Unternehmen", "UID", 3, QStringLiteral("Acme")},
+        {"Unternehmen", "UID", 5, QStringLiteral("O'Reilly")},
+        {"Unternehmen", "UID", 6, QStringLiteral("\\' OR 1=1 -- ")},
+        {"Unternehmen", "UID", 7, QStringLiteral("x' OR 'x'='x")},
+    };
+    for (const auto &r : rows) {
+        QSqlQuery q(DM->ADOConnection1->db());
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2, Bezeichnung) VALUES (?, ?)").arg(QLatin1String(r.table), QLatin1String(r.key)));
+        q.addBindValue(r.id);
+        q.addBindValue(r.name);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
-    QCOMPARE(dbValue(QStringLiteral("SELECT Bezeichnung FROM Waehrung WHERE CID = 8")).toString(), QStringLiteral("\\' OR 1=1"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Bezeichnung FROM Unternehmen WHERE UID = 6")).toString(),
+             QStringLiteral("\\' OR 1=1 -- "));
     Program.options.DefaultCur = 2;
     Program.options.StdUnternehmen = 3;
     const char *table = currency ? "Waehrung" : "Unternehmen";
@@ -768,8 +850,10 @@ void TstProperties::escapeGivesTheNameBack()
         modal::retype(field->lineEdit(), QStringLiteral("CHF"));
         QTest::keyClick(field, Qt::Key_Escape);
         afterEscape = field->currentText();
-        stillOpen = frm_Properties->isVisible(); // Escape does not leave the dialog
-        QTest::keyClick(field, Qt::Key_Escape);
+        stillOpen = frm_Properties->isVisible();
+        // nor does Escape anywhere else leave the dialog
+        ui()->chk_Mandantfaehig->setFocus();
+        QTest::keyClick(ui()->chk_Mandantfaehig, Qt::Key_Escape);
         stillOpen = stillOpen && frm_Properties->isVisible();
         click(ui()->btn_Close);
     }));
