@@ -35,6 +35,8 @@ public:
     explicit Tfrm_Properties(TDM &dm, QWidget *parent = nullptr);
     ~Tfrm_Properties() override;
 
+    // The page "Stammtabellen" holds the master-table editor's controls
+    // ui->cbb_Auswahl, ui->grd_Tabellen and ui->btn_DelRecord.
     Ui::Tfrm_Properties *ui;
 
     // The modal result when the dialog closes at once because nobody is

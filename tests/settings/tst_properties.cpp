@@ -137,6 +137,7 @@ private slots:
 
     void closeChecksEveryField_data();
     void closeChecksEveryField();
+    void boxesTakeEffectAtOnce();
     void multiCompanyNeedsACompany();
     void failedStoreKeepsEverything();
     void unreadableSettingsCloseTheDialog();
@@ -395,6 +396,43 @@ void TstProperties::multiCompanyNeedsACompany()
     QCOMPARE(dbValue(QStringLiteral("SELECT Mandanten FROM optionen")).toBool(), false);
     QCOMPARE(Program.options.StdUnternehmen, 5);
     QVERIFY(!Program.options.Mandanten);
+}
+
+void TstProperties::boxesTakeEffectAtOnce()
+{
+    startWith({QStringLiteral("UPDATE optionen SET RefreshTime = 30")});
+    Program.options.RefreshSeconds = 30;
+    QString leadOff, leadOn, secondsOff, secondsOn;
+    bool autoWVOff = true, leadEnabledOff = true;
+    int secondsAtOnce = -1;
+    QVERIFY(openDialog([&] {
+        QCOMPARE(ui()->edt_Aktualisierug->text(), QStringLiteral("30"));
+        click(ui()->chk_SetzeWV);
+        leadOff = ui()->edt_WVSetzen->text();
+        leadEnabledOff = ui()->edt_WVSetzen->isEnabled();
+        autoWVOff = Program.options.AutoWV;
+        click(ui()->chk_SetzeWV);
+        leadOn = ui()->edt_WVSetzen->text();
+        click(ui()->chk_Aktualisierung);
+        secondsOff = ui()->edt_Aktualisierug->text();
+        secondsAtOnce = Program.options.RefreshSeconds;
+        click(ui()->chk_Aktualisierung);
+        secondsOn = ui()->edt_Aktualisierug->text();
+        click(ui()->btn_Close); // "0" seconds are refused
+        click(ui()->chk_Aktualisierung);
+        click(ui()->btn_Close);
+    }));
+    QCOMPARE(leadOff, QStringLiteral("0"));
+    QVERIFY(!leadEnabledOff);
+    QVERIFY(!autoWVOff);
+    QCOMPARE(leadOn, QStringLiteral("2")); // the stored lead time is still there
+    QCOMPARE(secondsOff, QString());
+    QCOMPARE(secondsAtOnce, 0);
+    QCOMPARE(secondsOn, QStringLiteral("0"));
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{SecondsMissing});
+    QCOMPARE(dbValue(QStringLiteral("SELECT RefreshTime FROM optionen")).toInt(), 0);
+    QCOMPARE(dbValue(QStringLiteral("SELECT WVZeitraum FROM optionen")).toInt(), 2);
+    QVERIFY(!Form1->tmr_refresh->isActive());
 }
 
 void TstProperties::failedStoreKeepsEverything()
