@@ -11,6 +11,7 @@
 #include "editor/tform3.h"
 #include "editor/tform4.h"
 #include "settings/tfrm_db.h"
+#include "settings/tfrm_properties.h"
 #include "users/tfrm_rights.h"
 
 void createWindows()
@@ -32,6 +33,8 @@ void createWindows()
     Form19 = new TForm19(Form1->contractGrid(), Form1);
     Form1->autoRefresh()->blockers << Form19;
     frm_Rights = new Tfrm_Rights(*DM, Form1);
+    frm_Properties = new Tfrm_Properties(*DM, Form1);
+    Form1->connectSettingsDialog(*frm_Properties);
     frm_DB = new Tfrm_DB(Form1);
     Form1->frm_DB = frm_DB;
     QObject::connect(frm_DB, &Tfrm_DB::closed, Form1, &TForm1::giveBackAfterDatabaseDialog);
@@ -41,6 +44,7 @@ void destroyWindows()
 {
     delete frm_DB; // owned by the main window, but deleted first on purpose
     delete frm_Rights;
+    delete frm_Properties;
     delete Form19;
     delete Form24;
     delete Form10;

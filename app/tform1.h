@@ -29,6 +29,7 @@ class QTimer;
 class StartupSequence;
 class TDM;
 class TForm3;
+class Tfrm_Properties;
 class UserAdministration;
 struct LoginGrant;
 
@@ -49,6 +50,8 @@ public:
     QTimer *tmr_refresh = nullptr; // the auto-refresh's timer
     // The window shown for the database settings (non-modal).
     QWidget *frm_DB = nullptr;
+    // The settings dialog, once connectSettingsDialog() ran.
+    Tfrm_Properties *frm_Properties = nullptr;
 
     // Creates the features once the data module and the contract editor
     // exist, and wires them to each other and to the window.
@@ -126,6 +129,11 @@ public:
     void Label8Click();
     void Eintragaendern();
     void act_contractnewExecute();
+
+    // The settings dialog (app/tform1_settings.cpp): its hooks into the
+    // main window and the user dialogs, and the menu item "Einstellungen".
+    void connectSettingsDialog(Tfrm_Properties &dialog);
+    void mm_PropertiesClick();
 
     // User administration and passwords
     UserAdministration *users = nullptr;

@@ -1,6 +1,7 @@
 #include "contractlist/contractgrid.h"
 
 #include "contractlist/contractlistmodel.h"
+#include "data/bendeftitles.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "data/programstate.h"
@@ -9,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QShortcut>
@@ -200,20 +200,18 @@ void ContractGrid::DBAdvGrid1ColumnSized(int column, double newWidth)
 
 void ContractGrid::BenDefFelderaktualisieren()
 {
-    static const QRegularExpression number(QStringLiteral("^BenDef(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
     Dataset *t = m_dm.Columns;
     t->close();
     t->setSortOrder(QString());
-    t->setFilter(QStringLiteral("fieldname like 'BenDef%'"));
+    t->setFilter(bendef::columnsFilter());
     t->setFiltered(true);
     t->open();
     t->first();
     // Each row is the title of the field its name numbers, whatever order
     // the table delivers them in.
     while (!t->eof()) {
-        const QRegularExpressionMatch m = number.match(t->asString(QStringLiteral("Fieldname")).trimmed());
-        const int k = m.hasMatch() ? m.captured(1).toInt() : 0;
-        if (k >= 1 && k <= 10) {
+        const int k = bendef::fieldNumber(t->asString(QStringLiteral("Fieldname")));
+        if (k != 0) {
             const QString title = t->asString(QStringLiteral("FieldTitle"));
             if (QLabel *label = m_w.benDefLabels[size_t(k - 1)])
                 label->setText(title + QLatin1Char(':'));
