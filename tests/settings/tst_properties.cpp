@@ -10,6 +10,7 @@
 #include "app/tform1.h"
 #include "contractlist/autorefresh.h"
 #include "data/datamodule.h"
+#include "data/loginrights.h"
 #include "data/passwordhash.h"
 #include "data/programstate.h"
 #include "data/rightsgroupcheck.h"
@@ -204,6 +205,9 @@ void TstProperties::asUser(int rightsId)
     Program.options.LoginMode = quint8(LoginKind::UserLogin);
     Program.user.CurrentUserId = 1;
     Program.user.CurrentRightsId = rightsId;
+    // what the login grants that group
+    loginrights::applyToState(loginrights::forUserLogin(loginrights::readRightsRow(*DM->tbl_rights, rightsId)),
+                              Program.user);
 }
 
 // ---- "Schließen" --------------------------------------------------------------------
@@ -908,8 +912,8 @@ void TstProperties::rightsGroups()
 {
     // group 2 still has a user, so the delete check refuses it
     startWith({QStringLiteral("INSERT INTO rights (ID, Title) VALUES (2, 'Sachbearbeiter'), (3, 'Gäste')"),
-               QStringLiteral("INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, Locked, deleted) "
-                              "VALUES (2, 'mm', 'Muster', 'Max', 2, '', 0, 0)")});
+               QStringLiteral("INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, Locked) "
+                              "VALUES (2, 'mm', 'Muster', 'Max', 2, '', 0)")});
     asUser(1);
     QList<int> modes, editorModes, rowsAtOpen;
     frm_Properties->hooks.openRightsEditor = [&](int mode) {

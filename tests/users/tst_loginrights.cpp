@@ -107,7 +107,6 @@ private:
     Provider m_provider;
     std::unique_ptr<Clock::Override> m_clock;
     std::unique_ptr<fixtures::ProgramRun> m_run;
-    int m_settingsOpened = 0;
 };
 
 void TstLoginRights::init()
@@ -116,7 +115,6 @@ void TstLoginRights::init()
         QV_REQUIRE_MARIADB();
     m_clock = std::make_unique<Clock::Override>(Now);
     m_run = std::make_unique<fixtures::ProgramRun>();
-    m_settingsOpened = 0;
 }
 
 void TstLoginRights::cleanup()
@@ -138,8 +136,6 @@ void TstLoginRights::startAndLogin(const QStringList &statements, int group)
                                          .arg(pw)});
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
-    // the settings command, as the settings dialog registers it
-    Form1->registerCommand(byName<QAction>(Form1, "mm_Properties"), [this] { ++m_settingsOpened; });
     QApplication::setActiveWindow(Form1);
     modal::retype(byName<QLineEdit>(Form1, "Edit3"), QStringLiteral("rita"));
     modal::retype(byName<QLineEdit>(Form1, "Edit2"), Password);
@@ -216,9 +212,15 @@ void TstLoginRights::columnAlone()
     QVERIFY(byName<QWidget>(Form1, "lyt_User")->isVisible());
     QVERIFY(byName<QMenu>(Form1, "mm_Benutzer")->menuAction()->isVisible());
 
-    // the settings command runs by its shortcut exactly when it is granted
+    // the settings dialog opens by its shortcut exactly when it is granted
+    QString opened;
+    modal::onNextModal([&](QDialog *d) {
+        opened = d->objectName();
+        QTest::mouseClick(byName<QPushButton>(d, "btn_Close"), Qt::LeftButton);
+    });
     QTest::keyClick(Form1, Qt::Key_Comma, Qt::ControlModifier);
-    QCOMPARE(m_settingsOpened, startTab >= 0 ? 1 : 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(opened, startTab >= 0 ? QStringLiteral("frm_Properties") : QString());
 }
 
 void TstLoginRights::groupChangeCountsAtNextLogin()
