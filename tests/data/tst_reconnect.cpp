@@ -1,7 +1,7 @@
 // A lost server connection: every kind of statement runs again after one
 // new connect, a statement inside a transaction is not repeated, a server
-// that is gone gives a German message, and a dataset whose reading fails
-// keeps the rows it had (on SQLite too).
+// that is gone gives a German message until it is back, and a dataset whose
+// reading fails keeps the rows it had (on SQLite too).
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/dberror.h"
@@ -331,6 +331,13 @@ void TstReconnect::stoppedServer()
     }
     QCOMPARE(list.state(), Dataset::State::Edit); // what was typed stays
     QCOMPARE(list.asString(QStringLiteral("Name")), QStringLiteral("Cleo"));
+
+    // the server is back: the same connection carries on, no restart
+    QVERIFY2(server.restart(), qPrintable(server.error()));
+    list.post();
+    QVERIFY(c.isOpen());
+    QVERIFY(!c.isLost());
+    QCOMPARE(scalar(c, QStringLiteral("SELECT Name FROM T WHERE ID = 3")), QVariant(QStringLiteral("Cleo")));
 }
 
 int main(int argc, char **argv)

@@ -60,6 +60,34 @@ bool PrivateMariaDb::start()
     return true;
 }
 
+bool PrivateMariaDb::restart()
+{
+    if (m_running)
+        return true;
+    const QString dir = m_dir.filePath(QStringLiteral("db"));
+    // the server as tools/services/mariadb.sh starts it, on the port it had
+    QProcess sh;
+    sh.start(QStringLiteral("bash"),
+             {QStringLiteral("-c"),
+              QStringLiteral("bin=$(command -v mariadbd || echo /usr/sbin/mariadbd); user=(); ((EUID == 0)) && user=(--user=root); "
+                             "\"$bin\" --no-defaults \"${user[@]}\" --datadir=\"$1/data\" --socket=\"$1/mysqld.sock\" "
+                             "--pid-file=\"$1/mysqld.pid\" --log-error=\"$1/error.log\" --bind-address=127.0.0.1 --port=\"$2\" "
+                             "--skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci "
+                             "--innodb-buffer-pool-size=128M --max-connections=500 </dev/null >>\"$1/error.log\" 2>&1 &"),
+              QStringLiteral("bash"), dir, QString::number(m_server.port)});
+    if (!sh.waitForFinished(30000) || sh.exitCode() != 0) {
+        m_error = QStringLiteral("the server could not be started again");
+        return false;
+    }
+    const QString socket = dir + QStringLiteral("/mysqld.sock");
+    for (int i = 0; i < 120 && !answers(socket); ++i)
+        QThread::msleep(500);
+    m_running = answers(socket);
+    if (!m_running)
+        m_error = QStringLiteral("the server did not come up again");
+    return m_running;
+}
+
 bool PrivateMariaDb::stop()
 {
     if (!m_running)

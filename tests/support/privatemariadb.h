@@ -22,6 +22,8 @@ public:
     bool start();
     // Shuts the server down and returns once it no longer answers.
     bool stop();
+    // Starts the stopped server again on its data, port and accounts.
+    bool restart();
     bool running() const { return m_running; }
     const MariaDb &server() const { return m_server; }
     const QString &error() const { return m_error; }
