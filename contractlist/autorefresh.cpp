@@ -18,9 +18,9 @@ AutoRefresh::AutoRefresh(TDM &dm, QTableView *grid, QObject *parent)
     m_timer->setObjectName(QStringLiteral("tmr_refresh"));
     connect(m_timer, &QTimer::timeout, this, &AutoRefresh::tmr_refreshTimer);
     Dataset *list = m_dm.VTabelle;
-    connect(list, &Dataset::afterClose, this, [this] { m_beforeRead = changecounter::read(*m_dm.ADOConnection1); });
+    connect(list, &Dataset::aboutToRead, this, [this] { m_beforeRead = changecounter::read(*m_dm.ADOConnection1); });
     connect(list, &Dataset::afterOpen, this, [this] {
-        m_listRead = m_beforeRead; // a first open without a close: unknown, the next tick reads
+        m_listRead = m_beforeRead;
         m_beforeRead = {};
     });
 }
@@ -79,13 +79,10 @@ void AutoRefresh::reloadList()
     if (blocked())
         return;
     Dataset *list = m_dm.VTabelle;
-    const int rec = list->recNo();
     Program.run.RefreshRunning = true;
     try {
-        list->close();
-        list->open();
-        if (rec > 0)
-            list->setRecNo(rec); // beyond the end: the last row
+        // A list that cannot be read again keeps the rows it shows.
+        list->reopen(true); // beyond the end: the last row
     } catch (const DbError &e) {
         Program.run.RefreshRunning = false;
         m_timer->stop(); // one message, not one per interval

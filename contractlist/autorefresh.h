@@ -52,7 +52,7 @@ private:
     TDM &m_dm;
     QTableView *m_grid;
     QTimer *m_timer;
-    // What the database had seen when the list was last read; taken when
-    // the list closes, before the new rows are read.
+    // What the database had seen when the list was last read; taken just
+    // before the new rows are read.
     changecounter::Stamp m_listRead, m_beforeRead;
 };

@@ -34,7 +34,7 @@ void deleteSelectedContract(TDM &dm, AutoRefresh &refresh, QTableView *grid)
                                            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No);
     if (answer == dialogs::Yes && deleteContract(dm, hasRow ? list->value(QStringLiteral("VertragsID")) : QVariant())) {
         // The delete is done; a list that cannot be read now is a failure
-        // of its own.
+        // of its own, and the list keeps the rows it shows.
         try {
             list->reopen(false);
             list->first();

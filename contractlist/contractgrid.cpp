@@ -315,7 +315,7 @@ void ContractGrid::updateSortIndicator()
 
 void ContractGrid::saveColumnLayout()
 {
-    if (columns().isEmpty() || !m_dm.ADOConnection1->isOpen())
+    if (columns().isEmpty() || (!m_dm.ADOConnection1->isOpen() && !m_dm.ADOConnection1->isLost()))
         return;
     Dataset *t = m_dm.Columns;
     t->close();

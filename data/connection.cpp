@@ -37,6 +37,7 @@ void Connection::setParams(const ConnectionParams &p)
 {
     close();
     m_params = p;
+    m_lost = false;
 }
 
 QSqlDatabase Connection::db() const { return QSqlDatabase::database(m_name, false); }
@@ -59,6 +60,7 @@ void Connection::close()
 void Connection::open()
 {
     close();
+    m_lost = false;
     QString driver;
     switch (m_params.provider) {
     case Provider::SQLite: driver = QStringLiteral("QSQLITE"); break;
@@ -127,13 +129,55 @@ void Connection::open()
     }
 }
 
+void Connection::requireOpen()
+{
+    if (isOpen())
+        return;
+    if (!m_lost)
+        throw DbError(QStringLiteral("Keine Datenbankverbindung."));
+    try {
+        open();
+    } catch (const DbError &failure) {
+        m_lost = true;
+        throw DbError::reconnectFailed(DbError(QStringLiteral("Keine Datenbankverbindung."), m_params.provider, QString(), QString()),
+                                       failure);
+    }
+}
+
+void Connection::reconnect(const DbError &lost)
+{
+    qCWarning(lcSqlFailure).noquote() << "connection to the server lost; connecting again";
+    try {
+        open();
+    } catch (const DbError &failure) {
+        m_lost = true;
+        throw DbError::reconnectFailed(lost, failure);
+    }
+}
+
+void Connection::run(const std::function<void()> &statement)
+{
+    requireOpen();
+    try {
+        statement();
+        return;
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost())
+            throw;
+        if (m_inTransaction)
+            throw DbError::lostInTransaction(e);
+        reconnect(e);
+    }
+    statement();
+}
+
 void Connection::beginTransaction()
 {
-    QSqlDatabase d = db();
-    if (!d.isOpen())
-        throw DbError(QStringLiteral("Keine Datenbankverbindung."));
-    if (!d.transaction())
-        throw DbError(errorText(d.lastError()));
+    run([this] {
+        QSqlDatabase d = db();
+        if (!d.transaction())
+            throw DbError::fromSql(d.lastError(), m_params.provider, QStringLiteral("BEGIN TRANSACTION"));
+    });
     m_inTransaction = true;
 }
 

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "data/provider.h"
 
@@ -46,11 +47,25 @@ public:
     void open();
     void close();
     bool isOpen() const;
+    // The connection to the server was lost and could not be opened again;
+    // the next statement tries once more.
+    bool isLost() const { return m_lost; }
+
+    // Runs one statement: statement() prepares it on db(), binds its values
+    // and runs it, throwing the DbError of a failure, and keeps no query
+    // or handle of db() after it returns. When it fails because the
+    // connection to the server was lost and no transaction is open, the
+    // connection is opened again as at first (the same parameters and
+    // waits) and statement() runs once more; a failed new connect raises
+    // DbError::reconnectFailed. Inside a transaction nothing is repeated:
+    // the transaction is gone, and DbError::lostInTransaction says so.
+    void run(const std::function<void()> &statement);
 
     QSqlDatabase db() const;
     QString connectionName() const { return m_name; }
 
-    // Transactions; each throws DbError on failure.
+    // Transactions; each throws DbError on failure. Beginning one on a lost
+    // connection opens it again first.
     void beginTransaction();
     void commit();
     void rollback() noexcept;
@@ -83,9 +98,16 @@ public:
     static QString odbcRefusal(const ConnectionParams &p);
 
 private:
+    // Throws "Keine Datenbankverbindung." when the connection is closed,
+    // unless it was lost: then it is opened again.
+    void requireOpen();
+    // Opens the lost connection again, or throws DbError::reconnectFailed.
+    void reconnect(const DbError &lost);
+
     QString m_name;
     ConnectionParams m_params;
     bool m_inTransaction = false;
+    bool m_lost = false;
 };
 
 // Begins a transaction and rolls it back unless commit() was called.

@@ -199,13 +199,19 @@ void Dataset::open()
 {
     if (isActive())
         return;
-    if (!m_conn || !m_conn->isOpen())
+    install(load());
+}
+
+Dataset::Loaded Dataset::load()
+{
+    if (!m_conn)
         throw DbError(QStringLiteral("Keine Datenbankverbindung."));
     const QString sql = effectiveSelect();
+    emit aboutToRead(this);
 
-    std::vector<FieldDef> fields;
-    rowstore::RowStore rows;
-    {
+    Loaded out;
+    m_conn->run([&] {
+        out = Loaded();
         const QSqlDatabase db = m_conn->db();
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -215,6 +221,7 @@ void Dataset::open()
             throw DbError(QStringLiteral("Datenmenge %1: die Anweisung liefert keine Zeilen").arg(name()));
         const QSqlRecord rec = q.record();
         const int n = rec.count();
+        std::vector<FieldDef> &fields = out.fields;
         fields.reserve(size_t(n));
         const bool lite = m_conn->provider() == Provider::SQLite;
         sqlite3_stmt *stmt = lite ? sqlitereader::statementOf(q) : nullptr;
@@ -243,63 +250,72 @@ void Dataset::open()
             fields.push_back(f);
         }
         if (stmt) {
-            sqlitereader::readRows(q, stmt, fields, rows);
+            sqlitereader::readRows(q, stmt, fields, out.rows);
         } else {
             while (q.next()) {
-                rows.beginRow();
+                out.rows.beginRow();
                 for (int i = 0; i < n; ++i)
-                    rows.addVariant(normalise(q.value(i), fields[size_t(i)].type));
-                rows.endRow();
+                    out.rows.addVariant(normalise(q.value(i), fields[size_t(i)].type));
+                out.rows.endRow();
             }
             if (q.lastError().isValid())
                 throw m_conn->sqlError(q.lastError(), sql);
         }
         q.finish();
-    }
+    });
 
     for (const QString &req : m_required) {
-        const bool found = std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) {
+        const bool found = std::any_of(out.fields.begin(), out.fields.end(), [&](const FieldDef &f) {
             return f.name.compare(req, Qt::CaseInsensitive) == 0;
         });
         if (!found)
             throw DbError(QStringLiteral("Datenmenge %1: Feld \"%2\" nicht gefunden").arg(name(), req));
     }
+    for (const FieldDef &f : m_extraFields) {
+        if (f.kind != FieldKind::Lookup)
+            continue;
+        const bool found = std::any_of(out.fields.begin(), out.fields.end(), [&](const FieldDef &d) {
+            return d.name.compare(f.keyField, Qt::CaseInsensitive) == 0;
+        });
+        if (!found)
+            throw DbError(QStringLiteral("Datenmenge %1: Schlüsselfeld \"%2\" nicht gefunden").arg(name(), f.keyField));
+    }
+    return out;
+}
 
+void Dataset::install(Loaded &&loaded)
+{
     {
         const ResetScope reset(*this);
-        m_fields = std::move(fields);
+        m_fields = std::move(loaded.fields);
         m_dataFieldCount = int(m_fields.size());
         m_fieldIndex.clear();
         for (int i = 0; i < m_dataFieldCount; ++i)
             m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
         for (FieldDef f : m_extraFields) {
-            if (f.kind == FieldKind::Lookup) {
-                const auto it = m_fieldIndex.constFind(f.keyField.toLower());
-                f.keyCol = it == m_fieldIndex.constEnd() ? -1 : it.value();
-                if (f.keyCol < 0)
-                    throw DbError(QStringLiteral("Datenmenge %1: Schlüsselfeld \"%2\" nicht gefunden").arg(name(), f.keyField));
-            }
+            if (f.kind == FieldKind::Lookup)
+                f.keyCol = m_fieldIndex.value(f.keyField.toLower(), -1);
             m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
             m_fields.push_back(f);
-    }
-    m_rows = std::move(rows);
-    m_deleted.assign(size_t(m_rows.size()), 0);
-    m_state = State::Browse;
-    invalidate();
-    m_calcValues.assign(m_fields.size(), QVariant());
+        }
+        m_rows = std::move(loaded.rows);
+        m_deleted.assign(size_t(m_rows.size()), 0);
+        m_state = State::Browse;
+        invalidate();
+        m_calcValues.assign(m_fields.size(), QVariant());
 
-    // Filter and sort refer to fields by name: resolve them now.
-    try {
-        setFilter(m_filterText);
-        setSortOrder(m_sortText);
-    } catch (...) {
-        close();
-        throw;
-    }
-    rebuildView(-1);
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
+        // Filter and sort refer to fields by name: resolve them now.
+        try {
+            setFilter(m_filterText);
+            setSortOrder(m_sortText);
+        } catch (...) {
+            close();
+            throw;
+        }
+        rebuildView(-1);
+        m_cur = m_view.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_view.empty();
     }
     emit afterOpen(this);
     emit afterScroll(this);
@@ -334,28 +350,37 @@ void Dataset::close()
 
 void Dataset::reopen(bool keepPosition)
 {
+    if (!isActive()) {
+        open();
+        return;
+    }
     const int rec = recNo();
+    // The new rows are read first: when that fails, the rows shown stay.
+    Loaded loaded = load();
     close();
-    open();
+    install(std::move(loaded));
     if (keepPosition && rec > 1 && !m_view.empty())
         setRecNo(std::min(rec, recordCount()));
 }
 
 int Dataset::execSql()
 {
-    if (!m_conn || !m_conn->isOpen())
+    if (!m_conn)
         throw DbError(QStringLiteral("Keine Datenbankverbindung."));
     const QString sql = sqlText();
     const Bound b = bindParams(*m_conn, sql, m_params, name());
-    QSqlQuery q(m_conn->db());
-    if (!q.prepare(b.sql))
-        throw m_conn->sqlError(q.lastError(), sql);
-    for (const QVariant &v : b.values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw m_conn->sqlError(q.lastError(), sql);
-    const int n = q.numRowsAffected();
-    q.finish();
+    int n = 0;
+    m_conn->run([&] {
+        QSqlQuery q(m_conn->db());
+        if (!q.prepare(b.sql))
+            throw m_conn->sqlError(q.lastError(), sql);
+        for (const QVariant &v : b.values)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw m_conn->sqlError(q.lastError(), sql);
+        n = q.numRowsAffected();
+        q.finish();
+    });
     return n;
 }
 

@@ -73,8 +73,10 @@ public:
     void open();
     void close();
     bool isActive() const { return m_state != State::Inactive; }
-    // Closes and opens again; with keepPosition the record number is kept
-    // (or the last row when the list got shorter).
+    // Reads the rows again; with keepPosition the record number is kept
+    // (or the last row when the list got shorter). The old rows are
+    // replaced only once the new ones are read: when reading fails, the
+    // dataset stays open with the rows it had.
     void reopen(bool keepPosition);
     // Runs the SQL text as a statement without a result; returns the number
     // of rows it changed.
@@ -196,6 +198,8 @@ public:
     static QString singleTableOf(const QString &sql);
 
 signals:
+    // The statement that reads the rows is about to run (open, reopen).
+    void aboutToRead(Dataset *ds);
     void afterOpen(Dataset *ds);
     void afterClose(Dataset *ds);
     void afterScroll(Dataset *ds);
@@ -236,6 +240,16 @@ private:
 
     static constexpr int kNoRow = -2147483647;
     static constexpr int kInsertRow = -1;
+
+    // The fields and rows of the statement, read without touching what the
+    // dataset holds; throws DbError.
+    struct Loaded {
+        std::vector<FieldDef> fields;
+        rowstore::RowStore rows;
+    };
+    Loaded load();
+    // Takes over read rows: the dataset is open on them.
+    void install(Loaded &&loaded);
 
     int requireField(const QString &name) const;
     int currentRowIndex() const;

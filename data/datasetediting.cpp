@@ -43,9 +43,18 @@ void Dataset::resolveUpdateTarget(QString &table, QString &key) const
         throw DbError(QStringLiteral("Datenmenge %1 kann nicht geändert werden (keine Tabelle)").arg(name()));
     key = m_kind == Kind::Table ? QString() : m_updateKey;
     if (key.isEmpty()) {
-        const QSqlIndex pk = m_conn->db().primaryIndex(table);
-        if (pk.count() == 1)
-            key = pk.fieldName(0);
+        m_conn->run([&] {
+            const QSqlIndex pk = m_conn->db().primaryIndex(table);
+            if (pk.count() == 1) {
+                key = pk.fieldName(0);
+            } else if (pk.isEmpty() && m_conn->provider() != Provider::SQLite) {
+                // The driver keeps the reason to itself: a lost connection
+                // shows in a statement of our own.
+                QSqlQuery probe(m_conn->db());
+                if (!probe.exec(QStringLiteral("SELECT 1")))
+                    throw m_conn->sqlError(probe.lastError(), QStringLiteral("SELECT 1"));
+            }
+        });
     }
     if (key.isEmpty() || fieldIndex(key) < 0)
         throw DbError(QStringLiteral("Datenmenge %1 kann nicht geändert werden (kein Schlüssel)").arg(name()));
@@ -142,18 +151,20 @@ void Dataset::post()
         const QVariant keyValue = rowstore::cell(m_rows.row(rowIdx), keyCol);
         if (!cols.isEmpty()) {
             const QString sql = m_conn->dialect().updateSql(table, cols, key);
-            QSqlQuery q(m_conn->db());
-            if (!q.prepare(sql))
-                throw m_conn->sqlError(q.lastError(), sql);
-            for (const QVariant &v : vals)
-                q.addBindValue(v);
-            q.addBindValue(keyValue);
-            if (!q.exec())
-                throw m_conn->sqlError(q.lastError(), sql);
-            // no row with the key: someone else deleted it meanwhile
-            if (q.numRowsAffected() == 0)
-                throw DbError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
-            q.finish();
+            m_conn->run([&] {
+                QSqlQuery q(m_conn->db());
+                if (!q.prepare(sql))
+                    throw m_conn->sqlError(q.lastError(), sql);
+                for (const QVariant &v : vals)
+                    q.addBindValue(v);
+                q.addBindValue(keyValue);
+                if (!q.exec())
+                    throw m_conn->sqlError(q.lastError(), sql);
+                // no row with the key: someone else deleted it meanwhile
+                if (q.numRowsAffected() == 0)
+                    throw DbError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
+                q.finish();
+            });
             QByteArray row = m_rows.rowBytes(rowIdx);
             for (int c = 0; c < m_dataFieldCount; ++c)
                 if (m_changed[size_t(c)] && c != keyCol)
@@ -173,15 +184,18 @@ void Dataset::post()
 
     // Insert
     const QString sql = m_conn->dialect().insertSql(table, cols, key);
-    QSqlQuery q(m_conn->db());
-    if (!q.prepare(sql))
-        throw m_conn->sqlError(q.lastError(), sql);
-    for (const QVariant &v : vals)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw m_conn->sqlError(q.lastError(), sql);
-    QVariant newId = m_conn->dialect().newKey(q);
-    q.finish();
+    QVariant newId;
+    m_conn->run([&] {
+        QSqlQuery q(m_conn->db());
+        if (!q.prepare(sql))
+            throw m_conn->sqlError(q.lastError(), sql);
+        for (const QVariant &v : vals)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw m_conn->sqlError(q.lastError(), sql);
+        newId = m_conn->dialect().newKey(q);
+        q.finish();
+    });
     if (!newId.isValid() || newId.isNull())
         throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
     newId = QVariant(newId.toLongLong());
@@ -223,13 +237,16 @@ void Dataset::deleteRecord()
     const int keyCol = fieldIndex(key);
     const int rowIdx = currentRowIndex();
     const QString sql = m_conn->dialect().deleteSql(table, key);
-    QSqlQuery q(m_conn->db());
-    if (!q.prepare(sql))
-        throw m_conn->sqlError(q.lastError(), sql);
-    q.addBindValue(rowstore::cell(m_rows.row(rowIdx), keyCol));
-    if (!q.exec())
-        throw m_conn->sqlError(q.lastError(), sql);
-    q.finish();
+    const QVariant keyValue = rowstore::cell(m_rows.row(rowIdx), keyCol);
+    m_conn->run([&] {
+        QSqlQuery q(m_conn->db());
+        if (!q.prepare(sql))
+            throw m_conn->sqlError(q.lastError(), sql);
+        q.addBindValue(keyValue);
+        if (!q.exec())
+            throw m_conn->sqlError(q.lastError(), sql);
+        q.finish();
+    });
     {
         const ResetScope reset(*this);
         m_deleted[size_t(rowIdx)] = 1;

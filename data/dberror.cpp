@@ -22,3 +22,24 @@ bool DbError::isDuplicateKey() const
 {
     return m_provider != Provider::None && !m_nativeCode.isEmpty() && SqlDialect::of(m_provider).isDuplicateKey(m_nativeCode);
 }
+
+bool DbError::isConnectionLost() const
+{
+    return m_provider != Provider::None && SqlDialect::of(m_provider).isConnectionLost(m_nativeCode, text());
+}
+
+DbError DbError::reconnectFailed(const DbError &lost, const DbError &failure)
+{
+    return DbError(QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen und konnte nicht wiederhergestellt "
+                                  "werden. Bitte prüfen Sie, ob der Server erreichbar ist, und versuchen Sie es erneut.\n(%1)")
+                       .arg(failure.text()),
+                   lost.provider(), lost.nativeCode(), lost.statement());
+}
+
+DbError DbError::lostInTransaction(const DbError &lost)
+{
+    return DbError(QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen; die begonnenen Änderungen "
+                                  "wurden nicht gespeichert.\n(%1)")
+                       .arg(lost.text()),
+                   lost.provider(), lost.nativeCode(), lost.statement());
+}

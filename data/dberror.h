@@ -31,6 +31,16 @@ public:
 
     // The statement broke a unique index or the primary key.
     bool isDuplicateKey() const;
+    // The statement failed because the connection to the server was lost.
+    bool isConnectionLost() const;
+
+    // A lost connection that could not be opened again (failure: why the
+    // new connect failed). Keeps the lost statement's back end, code and
+    // text.
+    static DbError reconnectFailed(const DbError &lost, const DbError &failure);
+    // A lost connection while a transaction was open: what the transaction
+    // changed is gone.
+    static DbError lostInTransaction(const DbError &lost);
 
 private:
     Provider m_provider = Provider::None;

@@ -2,7 +2,8 @@
 // The SQL that differs by back end, in one place per back end: quoting of
 // identifiers, the text form of date-times, the case-insensitive collation,
 // LIKE patterns, the statements that edits run, reading a new key, running
-// a select, and which native error codes mean "duplicate key".
+// a select, which native error codes mean "duplicate key" and which ones
+// a lost connection.
 #include "data/provider.h"
 
 #include <QString>
@@ -62,4 +63,13 @@ public:
     // Whether the native error code reports a broken unique index or
     // primary key.
     virtual bool isDuplicateKey(const QString &nativeCode) const = 0;
+    // Whether the error (native code and the driver's text) says that the
+    // connection to the server is gone; the connection may then be opened
+    // again. Never on SQLite.
+    virtual bool isConnectionLost(const QString &nativeCode, const QString &text) const
+    {
+        Q_UNUSED(nativeCode);
+        Q_UNUSED(text);
+        return false;
+    }
 };

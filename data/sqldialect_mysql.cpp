@@ -85,6 +85,16 @@ public:
     }
     // 1062: ER_DUP_ENTRY
     bool isDuplicateKey(const QString &nativeCode) const override { return nativeCode == QLatin1String("1062"); }
+    // 2006 CR_SERVER_GONE_ERROR, 2013 CR_SERVER_LOST (the client's codes),
+    // 4031 ER_CLIENT_INTERACTION_TIMEOUT (the server closed an idle
+    // connection), 1927 ER_CONNECTION_KILLED (MariaDB: the connection was
+    // ended by KILL), 1053 ER_SERVER_SHUTDOWN (the server is stopping).
+    bool isConnectionLost(const QString &nativeCode, const QString &) const override
+    {
+        static const QStringList codes = {QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("4031"),
+                                          QStringLiteral("1927"), QStringLiteral("1053")};
+        return codes.contains(nativeCode);
+    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // SQL Server's SQL (through ODBC).
 #include "data/sqldialect.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -51,6 +52,15 @@ public:
             if (c.trimmed() == QLatin1String("2627") || c.trimmed() == QLatin1String("2601"))
                 return true;
         return false;
+    }
+    // SQLSTATE 08S01 (communication link failure) and 08003 (connection
+    // not open): the driver lists the states of its diagnostic records after
+    // their texts, and FreeTDS's text for 08S01 says the same.
+    bool isConnectionLost(const QString &nativeCode, const QString &text) const override
+    {
+        Q_UNUSED(nativeCode);
+        static const QRegularExpression state(QStringLiteral("\\b08(S01|003)\\b"));
+        return state.match(text).hasMatch() || text.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive);
     }
 };
 

@@ -40,8 +40,9 @@ check() {
             continue ;;
         tests/support/*)
             case "$own:$target" in
-            data:tests/support/testsupport.h | data:tests/support/dbfixtures.h | data:tests/support/memorypasswordstore.h) ;;
-            widgets:tests/support/testsupport.h | widgets:tests/support/dbfixtures.h | \
+            data:tests/support/testsupport.h | data:tests/support/dbfixtures.h | data:tests/support/memorypasswordstore.h | \
+            data:tests/support/privatemariadb.h) ;;
+            widgets:tests/support/testsupport.h | widgets:tests/support/dbfixtures.h | widgets:tests/support/privatemariadb.h | \
             widgets:tests/support/memorypasswordstore.h | widgets:tests/support/scripteddialogs.h | \
             widgets:tests/support/recordingopener.h) ;;
             data:* | widgets:*) offend "$file" "includes test support of a higher layer ($target)" ;;
@@ -75,7 +76,8 @@ for folder in data widgets; do
     done < <(find "tests/$folder" -type f \( -name '*.cpp' -o -name '*.h' \))
 done
 for f in tests/support/testsupport.cpp tests/support/testsupport.h tests/support/dbfixtures.cpp tests/support/dbfixtures.h \
-         tests/support/memorypasswordstore.cpp tests/support/memorypasswordstore.h; do
+         tests/support/memorypasswordstore.cpp tests/support/memorypasswordstore.h \
+         tests/support/privatemariadb.cpp tests/support/privatemariadb.h; do
     [[ -f $f ]] && check "$f" data
 done
 for f in tests/support/scripteddialogs.cpp tests/support/scripteddialogs.h tests/support/recordingopener.cpp \

@@ -1,7 +1,7 @@
 // The contract list used as a person uses it, with another program writing
 // to the same SQLite file: typing in the filter bar while the list reloads,
 // the horizontal scroll position across reloads, refreshes with nothing to
-// read, a delete whose reload fails, the red colour of follow-ups due
+// read, a delete and a refresh whose reload fails, the red colour of follow-ups due
 // today, the sort arrow, the filter bar's buttons, and the timer's interval.
 #include "tests/support/byname.h"
 #include "data/programvalues.h"
@@ -63,6 +63,8 @@ private slots:
     void reloadsKeepTheHorizontalScroll();
     void refreshReadsOnlyWhenTheDatabaseChanged();
     void deleteDoneButListNotReadAgain();
+    void failedRefreshKeepsTheRows_data();
+    void failedRefreshKeepsTheRows();
     void followUpDueLaterTodayIsRed();
     void sortArrowOnlyOnTheOrderedColumn();
     void filterButtonStaysInPlace();
@@ -71,6 +73,8 @@ private slots:
 
 private:
     void start(int refreshSeconds = 0, const QStringList &more = {});
+    // A list whose reading fails once a contract is gone.
+    void listFailingBelowFourContracts();
     // A commit of another program on the same file.
     void otherProgramWrites(const QString &sql);
     std::unique_ptr<fixtures::ProgramRun> m_run;
@@ -221,16 +225,23 @@ void TstListInUse::refreshReadsOnlyWhenTheDatabaseChanged()
     QCOMPARE(reads, 3);
 }
 
-void TstListInUse::deleteDoneButListNotReadAgain()
+void TstListInUse::listFailingBelowFourContracts()
 {
-    start();
-    // a list whose reading fails once a contract is gone
     Dataset *list = DM->VTabelle;
     list->setSql(QStringList{QStringLiteral("Select * from Vertragstabelle"),
                              QStringLiteral("where 1 = CASE WHEN (Select count(*) from Vertraege) < 4 THEN abs(-9223372036854775807 - 1) ELSE 1 END")});
     list->open();
     QCOMPARE(list->recordCount(), 4);
-    list->setRecNo(3);
+}
+
+void TstListInUse::deleteDoneButListNotReadAgain()
+{
+    start();
+    listFailingBelowFourContracts();
+    Dataset *list = DM->VTabelle;
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(grid()->model()->index(2, column(QStringLiteral("Vertragstitel")))).center());
+    QCOMPARE(list->recNo(), 3);
+    const QStringList shown = fixtures::listValues(QStringLiteral("Vertragstitel"));
     m_run->dialogs().answerNext(dialogs::Yes);
     byName<QAction>(Form1, "mm_delete")->setEnabled(true);
     byName<QToolButton>(Form1, "btn_Contractdelete")->click();
@@ -241,6 +252,43 @@ void TstListInUse::deleteDoneButListNotReadAgain()
     QSqlQuery q(DM->ADOConnection1->db());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Vertraege")) && q.next());
     QCOMPARE(q.value(0).toInt(), 3); // the delete is done
+    // the list shows what it showed, in the grid too
+    QVERIFY(list->isActive());
+    QCOMPARE(fixtures::listValues(QStringLiteral("Vertragstitel")), shown);
+    QCOMPARE(grid()->model()->rowCount(), 4);
+    QCOMPARE(list->recNo(), 3);
+}
+
+void TstListInUse::failedRefreshKeepsTheRows_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("timer") << false;
+    QTest::newRow("Aktualisieren") << true;
+}
+
+void TstListInUse::failedRefreshKeepsTheRows()
+{
+    QFETCH(bool, byButton);
+    start(60);
+    listFailingBelowFourContracts();
+    Dataset *list = DM->VTabelle;
+    list->setRecNo(2);
+    const QStringList shown = fixtures::listValues(QStringLiteral("Vertragstitel"));
+    otherProgramWrites(QStringLiteral("DELETE FROM Vertraege WHERE Vertragstitel = 'Leasing'"));
+    if (byButton) {
+        byName<QAction>(Form1, "mm_refresh")->setEnabled(true);
+        QTest::mouseClick(byName<QToolButton>(Form1, "btn_refresh"), Qt::LeftButton);
+    } else {
+        Form1->tmr_refreshTimer();
+    }
+    const QStringList texts = m_run->dialogs().messageTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n")), qPrintable(texts[0]));
+    QVERIFY(list->isActive());
+    QCOMPARE(fixtures::listValues(QStringLiteral("Vertragstitel")), shown);
+    QCOMPARE(grid()->model()->rowCount(), 4);
+    QCOMPARE(list->recNo(), 2);
+    QCOMPARE(list->asString(QStringLiteral("Vertragstitel")), shown[1]);
 }
 
 void TstListInUse::followUpDueLaterTodayIsRed()

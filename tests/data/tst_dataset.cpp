@@ -43,7 +43,6 @@ private slots:
     void lookupAndCalculatedFields();
     void requiredFieldsAndBadSql();
     void queryReleasesItsStatement();
-    void serverGoneAway();
     void filterSetWhileEditing();
     void postOfARowDeletedMeanwhile();
     void readingByKeyLeavesFilterAndRow();
@@ -522,29 +521,6 @@ void TstDataset::queryReleasesItsStatement()
     QSqlDatabase::removeDatabase(other);
     ds->reopen(true);
     QCOMPARE(ds->recordCount(), 6);
-}
-
-void TstDataset::serverGoneAway()
-{
-    if (m_provider != Provider::MySQL)
-        QSKIP("a server connection only");
-    auto ds = table(QStringLiteral("T"));
-    ds->open();
-    ds->edit();
-    ds->setValue(QStringLiteral("Name"), QStringLiteral("nie gespeichert"));
-    const QString id = scalar(QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    {
-        QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("tst_dataset_killer"), m_mariaDbName);
-        QSqlQuery q(admin);
-        QVERIFY2(q.exec(QStringLiteral("KILL CONNECTION %1").arg(id)), qPrintable(q.lastError().text()));
-        QCOMPARE(QSqlQuery(QStringLiteral("SELECT Name FROM T WHERE ID=1"), admin).next(), true);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("tst_dataset_killer"));
-    QVERIFY_THROWS_EXCEPTION(DbError, ds->post());
-    QCOMPARE(ds->state(), Dataset::State::Edit); // nothing lost: the edit can be retried or cancelled
-    ds->cancel();
-    QVERIFY_THROWS_EXCEPTION(DbError, ds->reopen(true));
-    QVERIFY(!ds->isActive());
 }
 
 void TstDataset::filterSetWhileEditing()

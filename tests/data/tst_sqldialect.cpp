@@ -17,6 +17,8 @@ private slots:
     void likePrefixPattern();
     void duplicateKeyCodes_data();
     void duplicateKeyCodes();
+    void lostConnectionErrors_data();
+    void lostConnectionErrors();
     void perBackEndText();
     void mysqlSelectRunsAsText();
 };
@@ -75,6 +77,42 @@ void TstSqlDialect::duplicateKeyCodes()
     QCOMPARE(DbError(QStringLiteral("x"), provider, code, QStringLiteral("INSERT ...")).isDuplicateKey(), duplicate);
     // a refusal of the layer itself names no code
     QVERIFY(!DbError(QStringLiteral("x")).isDuplicateKey());
+}
+
+void TstSqlDialect::lostConnectionErrors_data()
+{
+    QTest::addColumn<Provider>("provider");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("mysql server gone away") << Provider::MySQL << "2006" << "MySQL server has gone away" << true;
+    QTest::newRow("mysql lost during query") << Provider::MySQL << "2013" << "Lost connection to server during query" << true;
+    QTest::newRow("mysql idle timeout") << Provider::MySQL << "4031" << "The client was disconnected by the server because of inactivity." << true;
+    QTest::newRow("mariadb killed") << Provider::MySQL << "1927" << "Connection was killed" << true;
+    QTest::newRow("mysql shutting down") << Provider::MySQL << "1053" << "Server shutdown in progress" << true;
+    QTest::newRow("mysql no such table") << Provider::MySQL << "1146" << "Table 'x.T' doesn't exist" << false;
+    QTest::newRow("mysql query interrupted") << Provider::MySQL << "1317" << "Query execution was interrupted" << false;
+    QTest::newRow("mysql text alone") << Provider::MySQL << "" << "MySQL server has gone away" << false;
+    QTest::newRow("sql server link failure") << Provider::SQLServer << "20004"
+                                             << "[FreeTDS][SQL Server]Read from the server failed, 08S01" << true;
+    QTest::newRow("sql server several records") << Provider::SQLServer << "0;20047"
+                                                << "[FreeTDS][SQL Server]DBPROCESS is dead, HY000;08S01" << true;
+    QTest::newRow("sql server not open") << Provider::SQLServer << "0" << "Connection not open, 08003" << true;
+    QTest::newRow("sql server link text") << Provider::SQLServer << "" << "Communication link failure" << true;
+    QTest::newRow("sql server login failed") << Provider::SQLServer << "18456" << "Login failed for user 'qv'., 28000" << false;
+    QTest::newRow("sql server state in a longer code") << Provider::SQLServer << "0" << "Error 108S01x" << false;
+    QTest::newRow("sqlite never") << Provider::SQLite << "10" << "disk I/O error" << false;
+}
+
+void TstSqlDialect::lostConnectionErrors()
+{
+    QFETCH(Provider, provider);
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(bool, lost);
+    QCOMPARE(DbError(text, provider, code, QStringLiteral("SELECT ...")).isConnectionLost(), lost);
+    // a refusal of the layer itself is never a lost connection
+    QVERIFY(!DbError(text).isConnectionLost());
 }
 
 void TstSqlDialect::perBackEndText()
