@@ -49,6 +49,8 @@ private:
     void showStartPanel();
     void run();
     void pause();
+    // Tells when the configured server's password could not be read.
+    void reportUnreadPassword();
     void connectDatabase();
     void activateUserInterface();
     void enableDetailButtons();
