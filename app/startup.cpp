@@ -136,6 +136,19 @@ void StartupSequence::connectDatabase()
     }
 }
 
+void StartupSequence::reportUnreadPassword()
+{
+    // The start goes on without the password: the connection then fails, or
+    // the server asks, as it would without one.
+    const StartConfig &cfg = Program.config;
+    if (cfg.passwordProblem.isEmpty())
+        return;
+    dialogs::reportFailure(QStringLiteral("Das Passwort für „%1“ konnte nicht aus dem Schlüsselbund gelesen werden; "
+                                          "der Start geht ohne dieses Passwort weiter")
+                               .arg(cfg.configuredAccount()),
+                           cfg.passwordProblem, dialogs::MsgKind::Warning);
+}
+
 QString StartupSequence::databaseFileProblem(const QString &file, const QString &reason)
 {
     const auto has = [&reason](const char *text) { return reason.contains(QLatin1String(text), Qt::CaseInsensitive); };
@@ -261,6 +274,7 @@ void StartupSequence::run()
     Program.run.RefreshRunning = false;
     showStartPanel();
     setStatus(QStringLiteral("Verbinde mit Datenbank..."));
+    reportUnreadPassword();
     connectDatabase();
     if (Program.run.DBConnectFailed) {
         if (!m_connectProblem.isEmpty())

@@ -51,6 +51,8 @@ private:
     void showStartPanel();
     void run();
     void pause();
+    // Tells when the configured server's password could not be read.
+    void reportUnreadPassword();
     void connectDatabase();
     void activateUserInterface();
     void enableDetailButtons();

@@ -6,68 +6,164 @@
 #include "data/dataset.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
+#include "data/fieldvalues.h"
 #include "data/sqldialect.h"
 #include "widgets/dialogs.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace followup {
 
-QDateTime extendedEnd(const QDateTime &end, const QString &period)
+namespace {
+// The months of one extension period: "M" counts months, any other letter
+// years; 0 when the period is no valid one.
+int periodMonths(const QString &period)
 {
-    if (!end.isValid() || period.size() < 2)
-        return QDateTime();
+    if (period.size() < 2)
+        return 0;
     bool ok = false;
     const int n = period.mid(1).trimmed().toInt(&ok);
     if (!ok || n <= 0)
+        return 0;
+    return period.at(0) == QLatin1Char('M') ? n : 12 * n;
+}
+
+// Adding months keeps the day or falls back to the last day of a shorter
+// month; the time of day stays. On the date alone: the time zone has no say
+// in an end date, and asking it costs more than the rest of the extension.
+QDate movedDate(const QDate &end, int months) { return end.addMonths(months); }
+} // namespace
+
+QDateTime extendedEnd(const QDateTime &end, const QString &period)
+{
+    const int months = periodMonths(period);
+    if (!end.isValid() || months == 0)
         return QDateTime(); // no valid period: the contract stays as it is
-    // "M" counts months; any other letter years. Adding months keeps the day
-    // or falls back to the last day of a shorter month.
-    const int months = period.at(0) == QLatin1Char('M') ? n : 12 * n;
-    return end.addMonths(months);
+    return QDateTime(movedDate(end.date(), months), end.time());
 }
 
 namespace {
 struct Extension {
     QVariant key;
-    QDateTime moved;
+    QDate date; // the new end
+    QTime time;
+    qint64 order() const { return date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay(); }
 };
 
-// The due contracts with their new end dates; q holds the due rows.
-std::vector<Extension> dueExtensions(Dataset &q)
+// A date-time cell as Dataset::asDateTime reads it.
+QDateTime dateTimeOf(const QVariant &v)
 {
+    if (v.typeId() == QMetaType::QString)
+        return fieldvalues::parseDateTime(v.toString());
+    return v.toDateTime();
+}
+
+// The due contracts with their new end dates; q holds the due rows, read in
+// place without moving its current row.
+std::vector<Extension> dueExtensions(const Dataset &q)
+{
+    const int keyCol = q.fieldIndex(QStringLiteral("VertragsID"));
+    const int endCol = q.fieldIndex(QStringLiteral("VEnde"));
+    const int periodCol = q.fieldIndex(QStringLiteral("autoverl"));
     std::vector<Extension> due;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString period = q.asString(QStringLiteral("autoverl"));
-        if (period.isEmpty() || q.isNull(QStringLiteral("VEnde")))
+    due.reserve(size_t(q.recordCount()));
+    for (int i = 0; i < q.recordCount(); ++i) {
+        const QVariant period = q.valueAt(i, periodCol);
+        const QVariant end = q.valueAt(i, endCol);
+        if (period.isNull() || !end.isValid() || end.isNull())
             continue;
-        const QDateTime moved = extendedEnd(q.asDateTime(QStringLiteral("VEnde")), period);
-        if (moved.isValid())
-            due.push_back({q.value(QStringLiteral("VertragsID")), moved});
+        const int months = periodMonths(period.toString());
+        const QDateTime e = dateTimeOf(end);
+        if (months > 0 && e.isValid()) // not a period: the contract stays as it is
+            due.push_back({q.valueAt(i, keyCol), movedDate(e.date(), months), e.time()});
     }
     return due;
 }
 
-// One statement, prepared once and run for each contract, all in one
-// transaction: a failure moves none.
-void writeExtensions(Connection &c, const std::vector<Extension> &due)
+// The statements that give several contracts, by key, one new end date:
+// "UPDATE Vertraege SET VEnde = ? WHERE VertragsID IN (?, ...)", prepared
+// once for each of a few sizes; a group of keys is written in the largest
+// sizes that fit.
+class ExtensionStatements {
+public:
+    static constexpr int Sizes[] = {500, 100, 20, 5, 1};
+
+    explicit ExtensionStatements(Connection &c) : m_c(c) {}
+
+    // Writes one new end date to the contracts of keys.
+    void write(const QDateTime &moved, const std::vector<QVariant> &keys)
+    {
+        const QVariant end = m_c.toDb(moved);
+        size_t done = 0;
+        for (int i = 0; done < keys.size();) {
+            const int size = Sizes[i];
+            if (keys.size() - done < size_t(size)) {
+                ++i;
+                continue;
+            }
+            QSqlQuery &u = statement(i);
+            u.bindValue(0, end);
+            for (int k = 0; k < size; ++k)
+                u.bindValue(k + 1, keys[done + size_t(k)]);
+            if (!u.exec())
+                throw m_c.sqlError(u.lastError(), u.lastQuery());
+            done += size_t(size);
+        }
+    }
+
+private:
+    QSqlQuery &statement(int sizeIndex)
+    {
+        auto &slot = m_prepared[size_t(sizeIndex)];
+        if (!slot) {
+            const SqlDialect &d = m_c.dialect();
+            QStringList marks;
+            for (int k = 0; k < Sizes[sizeIndex]; ++k)
+                marks << QStringLiteral("?");
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (%4)")
+                                    .arg(d.quoteIdentifier(QStringLiteral("Vertraege")), d.quoteIdentifier(QStringLiteral("VEnde")),
+                                         d.quoteIdentifier(QStringLiteral("VertragsID")), marks.join(QStringLiteral(", ")));
+            slot = std::make_unique<QSqlQuery>(m_c.db());
+            if (!slot->prepare(sql)) {
+                const DbError e = m_c.sqlError(slot->lastError(), sql);
+                slot.reset();
+                throw e;
+            }
+        }
+        return *slot;
+    }
+
+    Connection &m_c;
+    std::array<std::unique_ptr<QSqlQuery>, std::size(Sizes)> m_prepared;
+};
+
+// All in one transaction: a failure moves none. The contracts that move to
+// the same end date are written together, many keys to a statement, so a
+// large database is not held up (and locked) for one statement per contract.
+void writeExtensions(Connection &c, std::vector<Extension> due)
 {
     if (due.empty())
         return;
-    const QString sql = c.dialect().updateSql(QStringLiteral("Vertraege"), {QStringLiteral("VEnde")}, QStringLiteral("VertragsID"));
+    // by new end date; within one date in the order read, that is by key
+    std::stable_sort(due.begin(), due.end(), [](const Extension &a, const Extension &b) { return a.order() < b.order(); });
     Transaction tx(c);
     {
-        QSqlQuery u(c.db());
-        if (!u.prepare(sql))
-            throw c.sqlError(u.lastError(), sql);
-        for (const Extension &e : due) {
-            u.bindValue(0, c.toDb(e.moved));
-            u.bindValue(1, e.key);
-            if (!u.exec())
-                throw c.sqlError(u.lastError(), sql);
+        ExtensionStatements statements(c);
+        std::vector<QVariant> keys;
+        for (size_t i = 0; i < due.size();) {
+            size_t j = i;
+            keys.clear();
+            for (; j < due.size() && due[j].order() == due[i].order(); ++j)
+                keys.push_back(due[j].key);
+            statements.write(QDateTime(due[i].date, due[i].time), keys);
+            i = j;
         }
     }
     tx.commit();
@@ -76,15 +172,17 @@ void writeExtensions(Connection &c, const std::vector<Extension> &due)
 
 void Vertragsverlaengerung(TDM &dm)
 {
-    Dataset *q = dm.Vertraege;
+    // The general query, not the contract record's: the extension reads only
+    // three columns, and whole rows of a large database cost far more to fetch.
+    Dataset *q = dm.SuchQuery;
     try {
         q->close();
-        q->setSql(QStringLiteral("Select * From Vertraege where VEnde < :aktDatum"));
+        q->setSql(QStringLiteral("Select VertragsID, VEnde, autoverl From Vertraege where VEnde < :aktDatum"));
         q->setParam(QStringLiteral("aktDatum"), Clock::today());
         q->open();
-        const std::vector<Extension> due = dueExtensions(*q);
+        std::vector<Extension> due = dueExtensions(*q);
         q->close();
-        writeExtensions(*dm.ADOConnection1, due);
+        writeExtensions(*dm.ADOConnection1, std::move(due));
     } catch (const DbError &e) {
         // A database that may not be written (read-only, locked by another
         // program) still opens: the contracts stay as they are until a later

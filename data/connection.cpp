@@ -155,9 +155,20 @@ void Connection::reconnect(const DbError &lost)
     }
 }
 
-void Connection::run(const std::function<void()> &statement)
+void Connection::run(const std::function<void()> &statement, Repeat repeat)
 {
     requireOpen();
+    // A connection the server ended while it was idle (a KILL, its idle
+    // timeout) reports the same loss as one broken while a statement ran.
+    // A statement that must not run twice goes out only on a connection
+    // just seen alive, so that its own loss means an unknown outcome.
+    if (repeat == Repeat::NotTwice && !m_inTransaction && m_params.provider != Provider::SQLite) {
+        run([this] {
+            QSqlQuery q(db());
+            if (!q.exec(QStringLiteral("SELECT 1")))
+                throw sqlError(q.lastError(), QStringLiteral("SELECT 1"));
+        });
+    }
     try {
         statement();
         return;
@@ -167,6 +178,8 @@ void Connection::run(const std::function<void()> &statement)
         if (m_inTransaction)
             throw DbError::lostInTransaction(e);
         reconnect(e);
+        if (repeat == Repeat::NotTwice && e.mayHaveRun())
+            throw DbError::lostWhileRunning(e);
     }
     statement();
 }

@@ -59,7 +59,13 @@ public:
     // waits) and statement() runs once more; a failed new connect raises
     // DbError::reconnectFailed. Inside a transaction nothing is repeated:
     // the transaction is gone, and DbError::lostInTransaction says so.
-    void run(const std::function<void()> &statement);
+    // A statement that must not run twice (an insert, a free statement)
+    // is not repeated when the server may have carried it out already:
+    // the connection is opened again and DbError::lostWhileRunning raised;
+    // such a statement is sent only after a round trip proved the
+    // connection alive.
+    enum class Repeat { Safe, NotTwice };
+    void run(const std::function<void()> &statement, Repeat repeat = Repeat::Safe);
 
     QSqlDatabase db() const;
     QString connectionName() const { return m_name; }

@@ -380,7 +380,7 @@ int Dataset::execSql()
             throw m_conn->sqlError(q.lastError(), sql);
         n = q.numRowsAffected();
         q.finish();
-    });
+    }, Connection::Repeat::NotTwice);
     return n;
 }
 

@@ -195,7 +195,7 @@ void Dataset::post()
             throw m_conn->sqlError(q.lastError(), sql);
         newId = m_conn->dialect().newKey(q);
         q.finish();
-    });
+    }, Connection::Repeat::NotTwice);
     if (!newId.isValid() || newId.isNull())
         throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
     newId = QVariant(newId.toLongLong());

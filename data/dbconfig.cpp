@@ -61,6 +61,29 @@ void storePassword(keychain::PasswordStore &store, const QString &account, const
         store.writePassword(account, password);
 }
 
+// The two server sections with their keychain accounts.
+struct Section {
+    const char *name;
+    QString account;
+    bool mssql;
+};
+const Section kSections[] = {{k::MSSQL, keychain::mssqlAccount(), true}, {k::MySQL, keychain::mysqlAccount(), false}};
+
+// The section's values of a StartConfig or a DialogConfig.
+template <typename Config>
+auto &settingsOf(Config &c, const Section &section)
+{
+    return section.mssql ? c.mssql : c.mysql;
+}
+
+// The "Password" keys of the sections whose password the dialog stores.
+void removeStoredPasswordKeys(ConfigFile &ini, const DialogConfig &config)
+{
+    for (const Section &section : kSections)
+        if (settingsOf(config, section).passwordKnown)
+            ini.deleteKey(s(section.name), s(k::Password));
+}
+
 } // namespace
 
 ConfigPaths ConfigPaths::current()
@@ -113,12 +136,32 @@ StartConfig readStartConfig(const ConfigPaths &paths, keychain::PasswordStore &s
         c.databasePath = paths.defaultDatabaseDir;
     }
 
-    // Without a file the fallback reads an empty configuration: "".
-    c.mssql.password = store.readPassword(keychain::mssqlAccount())
-                           .value_or(ini.readString(s(k::MSSQL), s(k::Password), QString()));
-    c.mysql.password = store.readPassword(keychain::mysqlAccount())
-                           .value_or(ini.readString(s(k::MySQL), s(k::Password), QString()));
+    // Only the configured server's item is read: the connection needs no
+    // other, and a secret store that does not answer holds the start up for
+    // each item it is asked for. Without a file the fallback reads an empty
+    // configuration: "".
+    const QString wanted = c.configuredAccount();
+    for (const Section &section : kSections) {
+        ServerSettings &out = settingsOf(c, section);
+        const QString fileKey = ini.readString(s(section.name), s(k::Password), QString());
+        const keychain::ItemRead item = section.account == wanted ? store.readPassword(section.account)
+                                                                  : keychain::ItemRead::notRead(QString());
+        out.password = item.found() ? item.password : fileKey;
+        out.passwordKnown = item.read();
+        if (section.account == wanted && !item.read())
+            c.passwordProblem = item.problem.isEmpty() ? QStringLiteral("Der Schlüsselbund hat keinen Grund genannt.")
+                                                       : item.problem;
+    }
     return c;
+}
+
+QString StartConfig::configuredAccount() const
+{
+    switch (dbSource) {
+    case DbSourceMSSQL: return keychain::mssqlAccount();
+    case DbSourceMySQL: return keychain::mysqlAccount();
+    default: return QString();
+    }
 }
 
 std::optional<WindowGeometry> readWindowGeometry(const ConfigPaths &paths)
@@ -170,11 +213,14 @@ void writeDialogConfigTo(const QString &file, const DialogConfig &config, keycha
     writeServer(ini, k::MySQL, config.mysql);
     if (config.dbSource)
         ini.writeInteger(s(k::Database), s(k::DBSource), *config.dbSource);
-    ini.deleteKey(s(k::MSSQL), s(k::Password));
-    ini.deleteKey(s(k::MySQL), s(k::Password));
+    removeStoredPasswordKeys(ini, config);
 
-    storePassword(store, keychain::mssqlAccount(), config.mssql.password);
-    storePassword(store, keychain::mysqlAccount(), config.mysql.password);
+    // An item whose password is not known (not read at start) stays as it is.
+    for (const Section &section : kSections) {
+        const ServerSettings &server = settingsOf(config, section);
+        if (server.passwordKnown)
+            storePassword(store, section.account, server.password);
+    }
 
     ini.save();
 }
@@ -188,8 +234,7 @@ void writeDialogConfig(const ConfigPaths &paths, const DialogConfig &config, key
             if (!isFile(file))
                 continue;
             ConfigFile ini(file);
-            ini.deleteKey(s(k::MSSQL), s(k::Password));
-            ini.deleteKey(s(k::MySQL), s(k::Password));
+            removeStoredPasswordKeys(ini, config);
             ini.save();
         }
         return;

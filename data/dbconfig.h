@@ -5,7 +5,8 @@
 // first start, the main window's position and size (per-user file only) and
 // the database dialog's writer. The server passwords live in the keychain;
 // a "Password" key that an older file still holds is read when the keychain
-// has no item and removed at the dialog's next save.
+// has no item (or did not give it) and removed when the dialog next stores
+// that password. At start only the configured server's item is read.
 //
 // Every function throws ConfigFileError (file or folder) or
 // keychain::KeychainError (storing a password); reading the keychain never
@@ -56,6 +57,13 @@ struct ServerSettings {
     QString dbName;
     int port = 0;
     QString password; // in memory only
+    // Whether password says what the keychain holds. Read at start: the item
+    // was read (found, or known to be missing); false for the server kind
+    // that is not configured and for an item the store did not give, and
+    // password is then only what the file's "Password" key held. In the
+    // dialog's values: false leaves the item and the section's "Password"
+    // key as they are.
+    bool passwordKnown = true;
 };
 
 struct StartConfig {
@@ -66,6 +74,13 @@ struct StartConfig {
     QString databasePath;           // only set when dbSource is 4
     ServerSettings mssql;
     ServerSettings mysql;
+    // The configured server's item could not be read: the store's reason
+    // (empty when it was read, or for SQLite, where none is read).
+    QString passwordProblem;
+
+    // The keychain account of the configured server kind ("MSSQL",
+    // "MySQL"); empty for SQLite and for a kind the program does not know.
+    QString configuredAccount() const;
 };
 
 // Creates the per-user configuration folder (with missing parents) when it
@@ -80,8 +95,10 @@ void ensureUserConfigDir(const ConfigPaths &paths);
 //   (empty) and Port (1433, 3306), whatever DBSource is;
 // - no file: writeFirstStartConfig(), DBSource 4, the default folder, server
 //   values empty and both ports 0;
-// - passwords: the keychain item of each section; without an item the
-//   section's "Password" key of the file (empty when missing or no file).
+// - passwords: the keychain item of the configured server's section only
+//   (none for SQLite); without an item, or when the store did not give it,
+//   the section's "Password" key of the file (empty when missing or no
+//   file). The other section gets its key and passwordKnown false.
 // Nothing is written when the chosen file exists.
 StartConfig readStartConfig(const ConfigPaths &paths, keychain::PasswordStore &store);
 
@@ -111,8 +128,8 @@ struct DialogConfig {
     bool allUsers = false;        // "Einstellungen für alle Benutzer dieses Computers"
     std::optional<int> dbSource;  // 4, 2 or 1; nullopt (no kind chosen): not written
     QString databasePath;         // the SQLite folder as the dialog shows it
-    ServerSettings mssql;         // password: what to store; empty deletes the item
-    ServerSettings mysql;
+    ServerSettings mssql;         // password: what to store; empty deletes the item;
+    ServerSettings mysql;         // passwordKnown false: item and "Password" key left alone
 };
 
 // The file the dialog writes: for all users, create the all-users folder
@@ -121,15 +138,15 @@ struct DialogConfig {
 QString prepareDialogConfigFile(const ConfigPaths &paths, bool allUsers);
 
 // The remaining steps on that file: write DatabasePath, the server sections'
-// Server, User, DBName and Port, and DBSource (when chosen); remove both
-// "Password" keys; store each password in the keychain (an empty one
-// deletes the item); then write the file back. When the keychain refuses,
-// the file is left unchanged.
+// Server, User, DBName and Port, and DBSource (when chosen); for each
+// section whose password is known, remove its "Password" key and store the
+// password in the keychain (an empty one deletes the item); then write the
+// file back. When the keychain refuses, the file is left unchanged.
 void writeDialogConfigTo(const QString &file, const DialogConfig &config, keychain::PasswordStore &store);
 
 // Both of the above, in the order that loses nothing: for all users the
-// all-users file is written, and a per-user file loses its "Password" keys
-// (its other sections stay); otherwise the per-user file is written first
-// and the all-users file deleted only when that worked. When the keychain
-// refuses, both files stay as they were.
+// all-users file is written, and a per-user file loses the "Password" keys
+// of the stored passwords (its other sections stay); otherwise the per-user
+// file is written first and the all-users file deleted only when that
+// worked. When the keychain refuses, both files stay as they were.
 void writeDialogConfig(const ConfigPaths &paths, const DialogConfig &config, keychain::PasswordStore &store);

@@ -36,6 +36,20 @@ DbError DbError::reconnectFailed(const DbError &lost, const DbError &failure)
                    lost.provider(), lost.nativeCode(), lost.statement());
 }
 
+bool DbError::mayHaveRun() const
+{
+    return isConnectionLost() && SqlDialect::of(m_provider).lostAfterSending(m_nativeCode, text());
+}
+
+DbError DbError::lostWhileRunning(const DbError &lost)
+{
+    return DbError(QStringLiteral("Die Verbindung zum Datenbankserver wurde während der Änderung unterbrochen; ob sie "
+                                  "gespeichert wurde, ist nicht bekannt. Bitte aktualisieren Sie die Anzeige und prüfen "
+                                  "Sie die Daten.\n(%1)")
+                       .arg(lost.text()),
+                   lost.provider(), lost.nativeCode(), lost.statement());
+}
+
 DbError DbError::lostInTransaction(const DbError &lost)
 {
     return DbError(QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen; die begonnenen Änderungen "

@@ -33,6 +33,8 @@ public:
     bool isDuplicateKey() const;
     // The statement failed because the connection to the server was lost.
     bool isConnectionLost() const;
+    // Of a lost connection: the server may have carried the statement out.
+    bool mayHaveRun() const;
 
     // A lost connection that could not be opened again (failure: why the
     // new connect failed). Keeps the lost statement's back end, code and
@@ -41,6 +43,9 @@ public:
     // A lost connection while a transaction was open: what the transaction
     // changed is gone.
     static DbError lostInTransaction(const DbError &lost);
+    // A lost connection while a statement that must not run twice was
+    // running: whether it was carried out is not known.
+    static DbError lostWhileRunning(const DbError &lost);
 
 private:
     Provider m_provider = Provider::None;

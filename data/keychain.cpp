@@ -53,7 +53,10 @@ JobOutcome runJob(QKeychain::Job *job, const QString &account, std::chrono::mill
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!outcome->done) {
         JobOutcome timedOut;
-        timedOut.errorString = QStringLiteral("keine Antwort vom Schlüsselbund");
+        const auto secondsWaited = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+        timedOut.errorString = secondsWaited == 1
+            ? QStringLiteral("Der Schlüsselbund hat nicht innerhalb einer Sekunde geantwortet.")
+            : QStringLiteral("Der Schlüsselbund hat nicht innerhalb von %1 Sekunden geantwortet.").arg(secondsWaited);
         return timedOut;
     }
     return *outcome;
@@ -69,18 +72,22 @@ bool haveApplication()
 
 } // namespace
 
-QtKeychainStore::QtKeychainStore(std::chrono::milliseconds timeout) : m_timeout(timeout) {}
+QtKeychainStore::QtKeychainStore(std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout)
+    : m_readTimeout(readTimeout), m_writeTimeout(writeTimeout)
+{
+}
 
-std::optional<QString> QtKeychainStore::readPassword(const QString &account)
+ItemRead QtKeychainStore::readPassword(const QString &account)
 {
     if (!haveApplication())
-        return std::nullopt;
-    const JobOutcome r = runJob(new QKeychain::ReadPasswordJob(serviceName()), account, m_timeout);
+        return ItemRead::notRead(QStringLiteral("keine Anwendung"));
+    const JobOutcome r = runJob(new QKeychain::ReadPasswordJob(serviceName()), account, m_readTimeout);
     if (r.done && r.error == QKeychain::NoError)
-        return r.text;
-    if (!r.done || r.error != QKeychain::EntryNotFound)
-        qCWarning(lcKeychain).noquote() << "reading item" << account << "failed:" << r.errorString;
-    return std::nullopt;
+        return ItemRead::foundPassword(r.text);
+    if (r.done && r.error == QKeychain::EntryNotFound)
+        return ItemRead::missing();
+    qCWarning(lcKeychain).noquote() << "reading item" << account << "failed:" << r.errorString;
+    return ItemRead::notRead(r.errorString);
 }
 
 void QtKeychainStore::writePassword(const QString &account, const QString &password)
@@ -93,7 +100,7 @@ void QtKeychainStore::writePassword(const QString &account, const QString &passw
         throw failed(QStringLiteral("keine Anwendung"));
     auto *job = new QKeychain::WritePasswordJob(serviceName());
     job->setTextData(password);
-    const JobOutcome r = runJob(job, account, m_timeout);
+    const JobOutcome r = runJob(job, account, m_writeTimeout);
     if (!r.done || r.error != QKeychain::NoError)
         throw failed(r.errorString);
 }
@@ -106,7 +113,7 @@ void QtKeychainStore::deletePassword(const QString &account)
     };
     if (!haveApplication())
         throw failed(QStringLiteral("keine Anwendung"));
-    const JobOutcome r = runJob(new QKeychain::DeletePasswordJob(serviceName()), account, m_timeout);
+    const JobOutcome r = runJob(new QKeychain::DeletePasswordJob(serviceName()), account, m_writeTimeout);
     if (!r.done || (r.error != QKeychain::NoError && r.error != QKeychain::EntryNotFound))
         throw failed(r.errorString);
 }

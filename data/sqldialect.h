@@ -72,4 +72,12 @@ public:
         Q_UNUSED(text);
         return false;
     }
+    // Of a lost connection: it broke after the server had the statement,
+    // so the statement may have been carried out.
+    virtual bool lostAfterSending(const QString &nativeCode, const QString &text) const
+    {
+        Q_UNUSED(nativeCode);
+        Q_UNUSED(text);
+        return false;
+    }
 };

@@ -95,6 +95,11 @@ public:
                                           QStringLiteral("1927"), QStringLiteral("1053")};
         return codes.contains(nativeCode);
     }
+    // "Lost connection to server during query"
+    bool lostAfterSending(const QString &nativeCode, const QString &) const override
+    {
+        return nativeCode == QLatin1String("2013");
+    }
 };
 
 } // namespace

@@ -62,6 +62,11 @@ public:
         static const QRegularExpression state(QStringLiteral("\\b08(S01|003)\\b"));
         return state.match(text).hasMatch() || text.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive);
     }
+    // a broken link says nothing of whether the server ran the statement
+    bool lostAfterSending(const QString &nativeCode, const QString &text) const override
+    {
+        return isConnectionLost(nativeCode, text);
+    }
 };
 
 } // namespace

@@ -244,13 +244,13 @@ void Tfrm_DB::btn_SaveClick()
 
     const struct {
         const char *name;
-        const ServerSettings &stored;
+        ServerSettings &stored; // what the program read at start
         ServerSettings &out;
         QLineEdit *server, *dbName, *user, *password, *port;
     } pages[] = {
-        {"MySQL", Program.MySQL(), c.mysql, ui->edt_MySQLServername, ui->edt_MySQLDatenbankname,
+        {"MySQL", Program.config.mysql, c.mysql, ui->edt_MySQLServername, ui->edt_MySQLDatenbankname,
          ui->edt_MySQLBenutzername, ui->edt_MySQLPasswort, ui->edt_MySQLPort},
-        {"MSSQL", Program.MSSQL(), c.mssql, ui->edt_MSSQLServername, ui->edt_MSSQLDatenbankname,
+        {"MSSQL", Program.config.mssql, c.mssql, ui->edt_MSSQLServername, ui->edt_MSSQLDatenbankname,
          ui->edt_MSSQLBenutzername, ui->edt_MSSQLPasswort, ui->edt_MSSQLPort},
     };
     for (const auto &p : pages) {
@@ -264,7 +264,17 @@ void Tfrm_DB::btn_SaveClick()
         p.out.server = p.server->text();
         p.out.dbName = p.dbName->text();
         p.out.user = p.user->text();
-        p.out.password = p.password->text() == passwordMask() ? p.stored.password : p.password->text();
+        p.out.passwordKnown = true;
+        if (p.password->text() == passwordMask()) {
+            p.out.password = p.stored.password;
+            p.out.passwordKnown = p.stored.passwordKnown;
+        } else if (p.password->text().isEmpty() && p.stored.password.isEmpty() && !p.stored.passwordKnown) {
+            // An empty field says nothing about an item that was never read
+            // (the other server kind, or a keychain that did not answer): it stays.
+            p.out.passwordKnown = false;
+        } else {
+            p.out.password = p.password->text();
+        }
     }
 
     try {
@@ -276,8 +286,12 @@ void Tfrm_DB::btn_SaveClick()
         dialogs::messageDlg(e.text(), dialogs::MsgKind::Error, dialogs::Ok);
         return;
     }
-    Program.config.mysql.password = c.mysql.password;
-    Program.config.mssql.password = c.mssql.password;
+    for (const auto &p : pages) {
+        if (p.out.passwordKnown) {
+            p.stored.password = p.out.password;
+            p.stored.passwordKnown = true;
+        }
+    }
 
     dialogs::showMessage(QStringLiteral("Damit die Ändertungen wirksam werden, muss das Programm neu gestartet werden!"));
     accept();

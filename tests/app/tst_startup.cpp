@@ -61,7 +61,10 @@ private slots:
     void otherDatabaseFolderAndErrorDefault();
     void serverKindCopiesNoTemplate();
     void mariaDbWithNonDefaultPort();
+    void keychainItemBeforePasswordKey_data();
     void keychainItemBeforePasswordKey();
+    void silentKeychainStartGoesOn_data();
+    void silentKeychainStartGoesOn();
     void optionsAndLoginDispatch_data();
     void optionsAndLoginDispatch();
     void failedConnection_data();
@@ -123,6 +126,7 @@ void TstStartup::firstStartCreatesFilesAndOpensTheList()
     QCOMPARE(byName<QAction>(Form1, "mm_QuorvantaHelp")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     QCOMPARE(byName<QAction>(Form1, "mm_edit")->text(), QStringLiteral("Vertrag ändern"));
     QCOMPARE(m_dialogs->messages().size(), 0);
+    QCOMPARE(m_store->reads(), QStringList()); // SQLite needs no password
     QVERIFY(Form1->width() >= 850 && Form1->height() >= 640);
 }
 
@@ -202,18 +206,80 @@ void TstStartup::mariaDbWithNonDefaultPort()
     QVERIFY(!QFile::exists(dbFile()));
 }
 
+void TstStartup::keychainItemBeforePasswordKey_data()
+{
+    QTest::addColumn<int>("dbSource");
+    QTest::addColumn<QString>("mssql"); // the password read at start
+    QTest::addColumn<QString>("mysql");
+    QTest::addColumn<QStringList>("reads");
+    // only the configured server's item is read; the other section keeps its file key
+    QTest::newRow("SQL Server: no item, the file's key") << 1 << "fromfile" << "old" << QStringList{"MSSQL"};
+    QTest::newRow("MySQL: the item before the key") << 2 << "fromfile" << "fromkeychain" << QStringList{"MySQL"};
+}
+
 void TstStartup::keychainItemBeforePasswordKey()
 {
-    writeFile(cfg(), Bom + "[Database]\nDBSource=1\n[MSSQL]\nServer=s\nPassword=fromfile\n[MySQL]\nPassword=old\n");
+    QFETCH(int, dbSource);
+    QFETCH(QString, mssql);
+    QFETCH(QString, mysql);
+    QFETCH(QStringList, reads);
+    writeFile(cfg(), Bom + "[Database]\nDBSource=" + QByteArray::number(dbSource)
+                         + "\n[MSSQL]\nServer=s\nPassword=fromfile\n[MySQL]\nServer=127.0.0.1\nPort=9\nPassword=old\n");
     m_store->writePassword(QStringLiteral("MySQL"), QStringLiteral("fromkeychain"));
     start();
-    QCOMPARE(MSSQLPassword, QStringLiteral("fromfile")); // no item: the file's key
-    QCOMPARE(MySQLPassword, QStringLiteral("fromkeychain"));
+    QCOMPARE(m_store->reads(), reads);
+    QCOMPARE(MSSQLPassword, mssql);
+    QCOMPARE(MySQLPassword, mysql);
     // the connection failed; its message names no password
+    QCOMPARE(m_dialogs->messages().size(), 1);
     for (const QString &t : m_dialogs->messageTexts()) {
         QVERIFY(!t.contains(QStringLiteral("fromfile")));
         QVERIFY(!t.contains(QStringLiteral("fromkeychain")));
     }
+}
+
+void TstStartup::silentKeychainStartGoesOn_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("account"); // empty: SQLite, no item wanted
+    QTest::newRow("MySQL") << QByteArray("[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n") << "MySQL";
+    QTest::newRow("SQL Server") << QByteArray("[Database]\nDBSource=1\n[MSSQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n") << "MSSQL";
+    QTest::newRow("SQLite") << QByteArray() << "";
+}
+
+// A keychain that gives no answer: the start says so in German and goes on
+// without the password; the connection then fails as it would without one
+// and the database dialog opens. SQLite asks the keychain for nothing.
+void TstStartup::silentKeychainStartGoesOn()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, account);
+    if (config.isEmpty())
+        m_run->prepareDatabase();
+    else
+        writeFile(cfg(), Bom + config);
+    m_store->writePassword(QStringLiteral("MySQL"), QStringLiteral("geheim"));
+    m_store->writePassword(QStringLiteral("MSSQL"), QStringLiteral("geheim"));
+    m_store->setFailing(true);
+    start();
+    const auto &m = m_dialogs->messages();
+    if (account.isEmpty()) {
+        QCOMPARE(m_store->reads(), QStringList());
+        QCOMPARE(m.size(), 0);
+        QVERIFY(!StartupPending);
+        return;
+    }
+    QCOMPARE(m_store->reads(), QStringList{account});
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m[0].kind, dialogs::MsgKind::Warning);
+    QCOMPARE(m[0].text, QStringLiteral("Das Passwort für „%1“ konnte nicht aus dem Schlüsselbund gelesen werden; "
+                                       "der Start geht ohne dieses Passwort weiter:\n%2")
+                            .arg(account, keychain::MemoryPasswordStore::failingReason()));
+    QCOMPARE(m[1].text, QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
+    QVERIFY(frm_DB->isVisible());
+    QVERIFY(StartupPending);
+    QCOMPARE(MySQLPassword, QString());
+    QCOMPARE(MSSQLPassword, QString());
 }
 
 void TstStartup::optionsAndLoginDispatch_data()

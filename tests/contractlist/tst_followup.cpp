@@ -44,6 +44,8 @@ private slots:
     void extensionPeriods();
     void extensionAtStart();
     void extensionOnMariaDb();
+    void manyContractsEachByItsKey_data();
+    void manyContractsEachByItsKey();
     void failedExtensionMovesNone();
     void lockedDatabaseStillStarts();
     void questionWithCount_data();
@@ -143,6 +145,63 @@ void TstFollowUp::extensionOnMariaDb()
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2027-03-20 00:00:00"));
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=2")), QStringLiteral("2025-02-28 00:00:00"));
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=3")), QStringLiteral("2026-12-21 00:00:00"));
+}
+
+void TstFollowUp::manyContractsEachByItsKey_data()
+{
+    QTest::addColumn<bool>("mariaDb");
+    QTest::addColumn<int>("due");
+    for (const bool mariaDb : {false, true}) {
+        for (const int due : {1, 27, 501, 1234}) {
+            QTest::addRow("%s, %d due", mariaDb ? "MariaDB" : "SQLite", due) << mariaDb << due;
+        }
+    }
+}
+
+// Many due contracts with a few end dates and periods, keys interleaved
+// with contracts that are not due: each due one moves by its own period,
+// every other stays. Periods differing only in case or blanks move apart.
+void TstFollowUp::manyContractsEachByItsKey()
+{
+    QFETCH(bool, mariaDb);
+    QFETCH(int, due);
+    if (mariaDb)
+        QV_REQUIRE_MARIADB();
+    const QDate ends[] = {QDate(2026, 12, 20), QDate(2026, 1, 31), QDate(2024, 2, 29)};
+    const struct {
+        const char *period;
+        int months; // 0: not a period, stays
+    } periods[] = {{"M1", 1}, {"J1", 12}, {"m2", 24}, {"M 3", 3}, {"Mx", 0}, {"M2", 2}};
+    QStringList values;
+    QMap<int, QDate> expected;
+    int id = 0;
+    for (int i = 0; i < due; ++i) {
+        // the first half all alike, one large group; then a few of each
+        const bool alike = i < due / 2;
+        const QDate end = alike ? ends[0] : ends[i % 3];
+        const auto &p = alike ? periods[0] : periods[i % 6];
+        values << QStringLiteral("(%1, '%2 00:00:00', '%3')").arg(++id).arg(end.toString(Qt::ISODate), QLatin1String(p.period));
+        expected.insert(id, p.months ? end.addMonths(p.months) : end);
+        if (i % 7 == 3) { // not due: today and later stay
+            values << QStringLiteral("(%1, '2026-12-21 00:00:00', 'M1')").arg(++id);
+            expected.insert(id, QDate(2026, 12, 21));
+        }
+    }
+    const QStringList insert{QStringLiteral("INSERT INTO Vertraege (VertragsID, VEnde, autoverl) VALUES ") + values.join(QLatin1Char(','))};
+    m_run->prepare(mariaDb ? Provider::MySQL : Provider::SQLite, insert);
+    m_run->start();
+    QVERIFY(!StartupPending);
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+    QSqlQuery q(DM->ADOConnection1->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT VertragsID, VEnde FROM Vertraege ORDER BY VertragsID")));
+    QMap<int, QDate> got;
+    while (q.next()) {
+        const QVariant v = q.value(1);
+        got.insert(q.value(0).toInt(), v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+                                                                         : QDate::fromString(v.toString().left(10), Qt::ISODate));
+    }
+    QCOMPARE(got, expected);
+    QVERIFY(!DM->ADOConnection1->inTransaction());
 }
 
 void TstFollowUp::failedExtensionMovesNone()

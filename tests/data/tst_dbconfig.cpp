@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <utility>
 
 namespace {
 
@@ -99,8 +100,13 @@ private slots:
             QVERIFY(s->server.isEmpty() && s->user.isEmpty() && s->dbName.isEmpty());
             QCOMPARE(s->port, 0);
         }
+        // SQLite needs no password: no item is read, neither is known
+        QCOMPARE(m_store.reads(), QStringList());
         QCOMPARE(c.mssql.password, QString());
-        QCOMPARE(c.mysql.password, QStringLiteral("aus dem Schlüsselbund"));
+        QCOMPARE(c.mysql.password, QString());
+        QVERIFY(!c.mssql.passwordKnown);
+        QVERIFY(!c.mysql.passwordKnown);
+        QCOMPARE(c.passwordProblem, QString());
         QVERIFY(!QFileInfo::exists(m_paths.allUsersConfigFile));
 
         // The second start finds the file and reads the same.
@@ -197,29 +203,38 @@ private slots:
         QCOMPARE((QStringList{c.mysql.server, c.mysql.user, c.mysql.dbName, QString::number(c.mysql.port)}), mysql);
     }
 
-    // The keychain item wins; the file's Password key only stands in for a
-    // missing item (or a keychain that cannot be read).
+    // Only the configured server's item is read. The item wins; the file's
+    // Password key only stands in for a missing item or one the keychain did
+    // not give. The other section gets its key, and its item counts as not
+    // read, as does the configured one when the keychain did not answer.
     void passwords_data()
     {
+        QTest::addColumn<int>("dbSource");
         QTest::addColumn<QString>("item");    // null: no item
         QTest::addColumn<QString>("fileKey"); // null: no key
         QTest::addColumn<bool>("failing");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("item only") << "geheim" << QString() << false << "geheim";
-        QTest::newRow("item beats key") << "geheim" << "alt" << false << "geheim";
-        QTest::newRow("empty item beats key") << "" << "alt" << false << "";
-        QTest::newRow("key without item") << QString() << "alt" << false << "alt";
-        QTest::newRow("neither") << QString() << QString() << false << "";
-        QTest::newRow("keychain refuses") << "geheim" << "alt" << true << "alt";
+        QTest::addColumn<QString>("expected"); // of the configured section
+        for (const int kind : {1, 2}) {
+            const QByteArray name = kind == 1 ? "SQL Server: " : "MySQL: ";
+            QTest::newRow(name + "item only") << kind << "geheim" << QString() << false << "geheim";
+            QTest::newRow(name + "item beats key") << kind << "geheim" << "alt" << false << "geheim";
+            QTest::newRow(name + "empty item beats key") << kind << "" << "alt" << false << "";
+            QTest::newRow(name + "key without item") << kind << QString() << "alt" << false << "alt";
+            QTest::newRow(name + "neither") << kind << QString() << QString() << false << "";
+            QTest::newRow(name + "keychain does not answer") << kind << "geheim" << "alt" << true << "alt";
+            QTest::newRow(name + "keychain does not answer, no key") << kind << "geheim" << QString() << true << "";
+        }
+        QTest::newRow("SQLite reads none") << 4 << "geheim" << "alt" << false << "";
     }
 
     void passwords()
     {
+        QFETCH(int, dbSource);
         QFETCH(QString, item);
         QFETCH(QString, fileKey);
         QFETCH(bool, failing);
         QFETCH(QString, expected);
-        QByteArray file = "[Database]\nDBSource=1\n";
+        QByteArray file = "[Database]\nDBSource=" + QByteArray::number(dbSource) + "\n";
         for (const char *section : {"MSSQL", "MySQL"}) {
             file += QByteArray("[") + section + "]\nServer=s\n";
             if (!fileKey.isNull())
@@ -230,8 +245,20 @@ private slots:
         writeBytes(m_paths.userConfigFile, file);
         m_store.setFailing(failing);
         const StartConfig c = readStartConfig(m_paths, m_store);
-        QCOMPARE(c.mssql.password, expected.isEmpty() ? expected : expected + "-MSSQL");
-        QCOMPARE(c.mysql.password, expected.isEmpty() ? expected : expected + "-MySQL");
+        const QString wanted = dbSource == 1 ? "MSSQL" : dbSource == 2 ? "MySQL" : "";
+        QCOMPARE(m_store.reads(), wanted.isEmpty() ? QStringList() : QStringList{wanted});
+        for (const auto &[section, server] : {std::pair{QStringLiteral("MSSQL"), &c.mssql}, std::pair{QStringLiteral("MySQL"), &c.mysql}}) {
+            if (section == wanted) {
+                QCOMPARE(server->password, expected.isEmpty() ? expected : expected + "-" + section);
+                QCOMPARE(server->passwordKnown, !failing);
+            } else {
+                // not read: only what the file holds, and nothing known of the item
+                QCOMPARE(server->password, fileKey.isNull() ? QString() : fileKey + "-" + section);
+                QVERIFY(!server->passwordKnown);
+            }
+        }
+        QCOMPARE(c.configuredAccount(), wanted);
+        QCOMPARE(c.passwordProblem, failing && !wanted.isEmpty() ? keychain::MemoryPasswordStore::failingReason() : QString());
     }
 
     // With both files the database comes from the all-users file, the
@@ -395,10 +422,10 @@ private slots:
                         "[WPosition]\nLeft=300\nMax=1\n"
                         "[MySQL]\nServer=my.example.org\nUser=qv\nDBName=qv\nPort=3307\n");
 
+        QCOMPARE(m_store.items(), (QMap<QString, QString>{{"MSSQL", "ms-geheim"}, {"MySQL", "my-geheim"}}));
         const StartConfig c = readStartConfig(m_paths, m_store);
         QVERIFY(!c.fromAllUsersFile);
         QCOMPARE(c.dbSource, 2);
-        QCOMPARE(c.mssql.password, QString("ms-geheim"));
         QCOMPARE(c.mysql.password, QString("my-geheim"));
         QCOMPARE(c.mysql.port, 3307);
     }
@@ -421,7 +448,8 @@ private slots:
         QVERIFY(c.fromAllUsersFile);
         QCOMPARE(c.dbSource, 1);
         QCOMPARE(c.mssql.server, QString("sql\\INST"));
-        QCOMPARE(c.mysql.password, QString("my-geheim"));
+        QCOMPARE(c.mssql.password, QString("ms-geheim"));
+        QCOMPARE(m_store.items(), (QMap<QString, QString>{{"MSSQL", "ms-geheim"}, {"MySQL", "my-geheim"}}));
         QCOMPARE(readWindowGeometry(m_paths)->left, 1);
 
         // Saving again for all users keeps the file; unticked removes it.
@@ -433,27 +461,79 @@ private slots:
     }
 
     // A password read from an old file's Password key moves into the
-    // keychain at the next save; an empty password removes the item.
+    // keychain at the next save; the other server's item, not read at start,
+    // stays as it is until a password is given for it; an empty one then
+    // removes the item.
     void dialog_passwordsMoveToKeychain()
     {
         writeBytes(m_paths.dialogUserConfigFile,
                    "[Database]\nDBSource=1\n[MSSQL]\nServer=s\nPassword=aus der Datei\n");
-        m_store.writePassword("MySQL", "wird gelöscht");
+        m_store.writePassword("MySQL", "bleibt");
         const StartConfig start = readStartConfig(m_paths, m_store);
         QCOMPARE(start.mssql.password, QString("aus der Datei"));
+        QVERIFY(start.mssql.passwordKnown);
+        QVERIFY(!start.mysql.passwordKnown);
 
         DialogConfig d;
         d.dbSource = start.dbSource;
         d.mssql = start.mssql;
         d.mysql = start.mysql;
-        d.mysql.password.clear();
         writeDialogConfig(m_paths, d, m_store);
 
-        QCOMPARE(m_store.items(), (QMap<QString, QString>{{"MSSQL", "aus der Datei"}}));
+        QCOMPARE(m_store.items(), (QMap<QString, QString>{{"MSSQL", "aus der Datei"}, {"MySQL", "bleibt"}}));
         const ConfigFile ini(m_paths.dialogUserConfigFile);
         QVERIFY(!ini.valueExists("MSSQL", "Password"));
         QCOMPARE(readStartConfig(m_paths, m_store).mssql.password, QString("aus der Datei"));
-        QCOMPARE(readStartConfig(m_paths, m_store).mysql.password, QString());
+
+        d.mysql.passwordKnown = true; // the user emptied the field
+        d.mysql.password.clear();
+        writeDialogConfig(m_paths, d, m_store);
+        QCOMPARE(m_store.items(), (QMap<QString, QString>{{"MSSQL", "aus der Datei"}}));
+    }
+
+    // A section whose item was not read keeps its item, whatever it holds,
+    // and its Password key, in the written file and in a per-user file
+    // beside the all-users one; the known section is stored as before.
+    void dialog_unreadItemLeftAlone_data()
+    {
+        QTest::addColumn<bool>("allUsers");
+        QTest::addColumn<QString>("item"); // null: none stored
+        QTest::newRow("per user, item stored") << false << "im Schlüsselbund";
+        QTest::newRow("per user, no item") << false << QString();
+        QTest::newRow("all users, item stored") << true << "im Schlüsselbund";
+        QTest::newRow("all users, empty item") << true << "";
+    }
+
+    void dialog_unreadItemLeftAlone()
+    {
+        QFETCH(bool, allUsers);
+        QFETCH(QString, item);
+        const QByteArray old = "[Database]\nDBSource=2\n[MySQL]\nServer=m\n[MSSQL]\nPassword=klar\nServer=s\n";
+        writeBytes(m_paths.userConfigFile, old);
+        if (!item.isNull())
+            m_store.writePassword("MSSQL", item);
+        const StartConfig start = readStartConfig(m_paths, m_store);
+        QCOMPARE(m_store.reads(), QStringList{"MySQL"});
+        QVERIFY(!start.mssql.passwordKnown);
+
+        DialogConfig d = sampleDialog(allUsers);
+        d.mssql.password = start.mssql.password; // what the dialog keeps behind its mask
+        d.mssql.passwordKnown = false;
+        writeDialogConfig(m_paths, d, m_store);
+
+        QMap<QString, QString> expected{{"MySQL", "my-geheim"}};
+        if (!item.isNull())
+            expected.insert("MSSQL", item);
+        QCOMPARE(m_store.items(), expected);
+        const QString written = allUsers ? m_paths.allUsersConfigFile : m_paths.dialogUserConfigFile;
+        if (allUsers) {
+            const ConfigFile perUser(m_paths.userConfigFile);
+            QCOMPARE(perUser.readString("MSSQL", "Password", "-"), QString("klar"));
+        } else {
+            QCOMPARE(ConfigFile(written).readString("MSSQL", "Password", "-"), QString("klar"));
+        }
+        QVERIFY(!ConfigFile(written).valueExists("MySQL", "Password"));
+        QCOMPARE(ConfigFile(written).readString("MSSQL", "Server", "-"), QString("sql\\INST"));
     }
 
     // Under another executable name the dialog still writes "Quorvanta.cfg"

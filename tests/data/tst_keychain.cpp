@@ -6,11 +6,18 @@
 // QUORVANTA_REQUIRE_SECRETS is set, in which case they fail. They use the
 // program's own service "Quorvanta" and put back whatever items were there.
 #include "tests/support/memorypasswordstore.h"
+#include "data/dbconfig.h"
 #include "data/keychain.h"
+#include "data/paths.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <atomic>
 #include <qt6keychain/keychain.h>
 
 #define QV_REQUIRE_SECRET_SERVICE()                                                        \
@@ -23,6 +30,15 @@
     } while (0)
 
 namespace {
+
+// A read as the tests compare it: the password when found, nullopt when the
+// item is missing, "<not read>" when the store did not give it.
+std::optional<QString> got(const keychain::ItemRead &r)
+{
+    if (!r.read())
+        return QStringLiteral("<not read>");
+    return r.found() ? std::optional<QString>(r.password) : std::nullopt;
+}
 
 const char *kChildMarker = "QUORVANTA_KEYCHAIN_TEST_CHILD";
 
@@ -64,6 +80,80 @@ bool runChild(const QString &function, const QProcessEnvironment &env, int timeo
     return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
+// A private session bus on which org.freedesktop.secrets belongs to an
+// object that takes every call and never replies, as a hung keyring daemon
+// does. Stops the bus when destroyed.
+class SilentSecretService : public QDBusVirtualObject {
+public:
+    ~SilentSecretService() override
+    {
+        if (m_connected) {
+            QDBusConnection bus(m_connectionName);
+            bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+            bus.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+            QDBusConnection::disconnectFromBus(m_connectionName);
+        }
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            if (!m_daemon.waitForFinished(5000)) {
+                m_daemon.kill();
+                m_daemon.waitForFinished();
+            }
+        }
+    }
+
+    bool start(const QString &dir)
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return fail(QStringLiteral("dbus-daemon not found"));
+        m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                QStringLiteral("--address=unix:path=") + dir + QStringLiteral("/bus"),
+                                QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted())
+            return fail(QStringLiteral("dbus-daemon did not start"));
+        while (!m_daemon.canReadLine())
+            if (!m_daemon.waitForReadyRead(10000))
+                return fail(QStringLiteral("dbus-daemon printed no address: ") + m_daemon.readAllStandardError());
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, m_connectionName);
+        m_connected = true;
+        if (!bus.isConnected())
+            return fail(QStringLiteral("cannot connect to ") + m_address + QStringLiteral(": ") + bus.lastError().message());
+        if (!bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath))
+            return fail(QStringLiteral("cannot register the silent object"));
+        if (!bus.registerService(QStringLiteral("org.freedesktop.secrets")))
+            return fail(QStringLiteral("cannot own org.freedesktop.secrets: ") + bus.lastError().message());
+        return true;
+    }
+
+    QString address() const { return m_address; }
+    QString error() const { return m_error; }
+    // The calls that reached the service so far.
+    int calls() const { return m_calls; }
+
+    QString introspect(const QString &) const override { return QString(); }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override
+    {
+        ++m_calls;
+        return true; // taken, and never answered
+    }
+
+private:
+    bool fail(const QString &text)
+    {
+        m_error = text;
+        return false;
+    }
+
+    QProcess m_daemon;
+    const QString m_connectionName = QStringLiteral("silent-secret-service");
+    QString m_address;
+    QString m_error;
+    bool m_connected = false;
+    std::atomic<int> m_calls{0};
+};
+
 } // namespace
 
 class TstKeychain : public QObject {
@@ -85,7 +175,7 @@ private slots:
         if (m_real) {
             keychain::QtKeychainStore real;
             for (int i = 0; i < 2; ++i)
-                m_saved[i] = real.readPassword(m_accounts[i]);
+                m_saved[i] = got(real.readPassword(m_accounts[i]));
         }
     }
 
@@ -95,6 +185,8 @@ private slots:
             return;
         keychain::QtKeychainStore real;
         for (int i = 0; i < 2; ++i) {
+            if (m_saved[i] == QStringLiteral("<not read>"))
+                continue;
             if (m_saved[i])
                 real.writePassword(m_accounts[i], *m_saved[i]);
             else
@@ -107,22 +199,23 @@ private slots:
     void memory_store()
     {
         keychain::MemoryPasswordStore m;
-        QCOMPARE(m.readPassword("MSSQL"), std::nullopt);
+        QCOMPARE(got(m.readPassword("MSSQL")), std::nullopt);
         m.writePassword("MSSQL", "eins");
         m.writePassword("MSSQL", "zwei");
         m.writePassword("MySQL", "");
-        QCOMPARE(m.readPassword("MSSQL"), std::optional<QString>("zwei"));
-        QCOMPARE(m.readPassword("MySQL"), std::optional<QString>(""));
+        QCOMPARE(got(m.readPassword("MSSQL")), std::optional<QString>("zwei"));
+        QCOMPARE(got(m.readPassword("MySQL")), std::optional<QString>(""));
         m.deletePassword("MSSQL");
         m.deletePassword("MSSQL");
-        QCOMPARE(m.readPassword("MSSQL"), std::nullopt);
+        QCOMPARE(got(m.readPassword("MSSQL")), std::nullopt);
 
         m.setFailing(true);
-        QCOMPARE(m.readPassword("MySQL"), std::nullopt);
+        QCOMPARE(got(m.readPassword("MySQL")), std::optional<QString>("<not read>"));
         QVERIFY_THROWS_EXCEPTION(keychain::KeychainError, m.writePassword("MSSQL", "x"));
         QVERIFY_THROWS_EXCEPTION(keychain::KeychainError, m.deletePassword("MySQL"));
         m.setFailing(false);
         QCOMPARE(m.items(), (QMap<QString, QString>{{"MySQL", ""}}));
+        QCOMPARE(m.reads(), (QStringList{"MSSQL", "MSSQL", "MySQL", "MSSQL", "MySQL"}));
     }
 
     void store_replacement()
@@ -132,7 +225,7 @@ private slots:
         QCOMPARE(keychain::setStore(&m), nullptr);
         QCOMPARE(&keychain::store(), static_cast<keychain::PasswordStore *>(&m));
         keychain::store().writePassword("MSSQL", "x");
-        QCOMPARE(m.readPassword("MSSQL"), std::optional<QString>("x"));
+        QCOMPARE(got(m.readPassword("MSSQL")), std::optional<QString>("x"));
         QCOMPARE(keychain::setStore(nullptr), static_cast<keychain::PasswordStore *>(&m));
         QVERIFY(dynamic_cast<keychain::QtKeychainStore *>(&keychain::store()));
     }
@@ -156,20 +249,20 @@ private slots:
         keychain::QtKeychainStore s;
         s.deletePassword("MSSQL");
         s.deletePassword("MySQL");
-        QCOMPARE(s.readPassword("MSSQL"), std::nullopt);
+        QCOMPARE(got(s.readPassword("MSSQL")), std::nullopt);
 
         s.writePassword("MSSQL", "vorher");
         s.writePassword("MSSQL", password); // update
         s.writePassword("MySQL", "anderes Konto");
-        QCOMPARE(s.readPassword("MSSQL"), std::optional<QString>(password));
-        QCOMPARE(s.readPassword("MySQL"), std::optional<QString>("anderes Konto"));
+        QCOMPARE(got(s.readPassword("MSSQL")), std::optional<QString>(password));
+        QCOMPARE(got(s.readPassword("MySQL")), std::optional<QString>("anderes Konto"));
 
         s.deletePassword("MSSQL");
-        QCOMPARE(s.readPassword("MSSQL"), std::nullopt);
-        QCOMPARE(s.readPassword("MySQL"), std::optional<QString>("anderes Konto"));
+        QCOMPARE(got(s.readPassword("MSSQL")), std::nullopt);
+        QCOMPARE(got(s.readPassword("MySQL")), std::optional<QString>("anderes Konto"));
         s.deletePassword("MSSQL"); // a missing item is no error
         s.deletePassword("MySQL");
-        QCOMPARE(s.readPassword("MySQL"), std::nullopt);
+        QCOMPARE(got(s.readPassword("MySQL")), std::nullopt);
     }
 
     // The items live under the service "Quorvanta" with the section name as
@@ -193,14 +286,15 @@ private slots:
         s.deletePassword("MySQL");
     }
 
-    // Without a reachable secret service a read counts as a missing item and
-    // a write fails with a German text, neither hangs nor falls back to a
-    // plain-text file. Run in a child process whose session bus is gone.
+    // Without a reachable secret service a read is "not read" (so nobody
+    // takes the item for missing) and a write fails with a German text,
+    // neither hangs nor falls back to a plain-text file. Run in a child
+    // process whose session bus is gone.
     void real_unreachableService()
     {
         if (qEnvironmentVariableIsSet(kChildMarker)) {
             keychain::QtKeychainStore s;
-            QCOMPARE(s.readPassword("MSSQL"), std::nullopt);
+            QCOMPARE(got(s.readPassword("MSSQL")), std::optional<QString>("<not read>"));
             try {
                 s.writePassword("MSSQL", "nirgends");
                 QFAIL("no exception");
@@ -208,7 +302,7 @@ private slots:
                 QVERIFY2(e.text().contains("MSSQL"), qPrintable(e.text()));
                 QVERIFY(!e.text().contains("nirgends"));
             }
-            QCOMPARE(s.readPassword("MSSQL"), std::nullopt);
+            QCOMPARE(got(s.readPassword("MSSQL")), std::optional<QString>("<not read>"));
             return;
         }
         QTemporaryDir home;
@@ -231,9 +325,11 @@ private slots:
     void real_serviceThatNeverAnswers()
     {
         if (qEnvironmentVariableIsSet(kChildMarker)) {
-            keychain::QtKeychainStore s(std::chrono::seconds(1));
-            const auto read = s.readPassword("MSSQL");
-            QVERIFY(!read || *read == "vorhanden");
+            keychain::QtKeychainStore s(std::chrono::seconds(1), std::chrono::seconds(1));
+            const keychain::ItemRead read = s.readPassword("MSSQL");
+            QVERIFY(!read.read() || read.password == "vorhanden");
+            if (!read.read())
+                QCOMPARE(read.problem, QStringLiteral("Der Schlüsselbund hat nicht innerhalb einer Sekunde geantwortet."));
             try {
                 s.writePassword("MySQL", "spät");
             } catch (const keychain::KeychainError &e) {
@@ -251,6 +347,62 @@ private slots:
         real.deletePassword("MSSQL");
         real.deletePassword("MySQL");
         QVERIFY2(ok, out.constData());
+    }
+
+    // A secret service that takes every call and never replies, on a bus of
+    // its own, as a hung keyring daemon does: the start's reading of the
+    // configuration gives up on the configured server's item after the
+    // store's few seconds (and asks for no other), instead of waiting out
+    // the bus's time limit on every call. The child would take minutes
+    // without the limit; it is given one.
+    void real_silentService_data()
+    {
+        QTest::addColumn<int>("dbSource");
+        QTest::addColumn<QString>("account"); // the item wanted; empty: none
+        QTest::newRow("MySQL") << 2 << "MySQL";
+        QTest::newRow("SQL Server") << 1 << "MSSQL";
+        QTest::newRow("SQLite") << 4 << "";
+    }
+
+    void real_silentService()
+    {
+        if (qEnvironmentVariableIsSet(kChildMarker)) {
+            const int dbSource = qEnvironmentVariableIntValue("QV_CHILD_DBSOURCE");
+            const ConfigPaths paths = ConfigPaths::current();
+            QDir().mkpath(paths.userConfigDir);
+            QFile f(paths.userConfigFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[Database]\nDBSource=") + QByteArray::number(dbSource)
+                    + "\n[MySQL]\nServer=s\n[MSSQL]\nServer=s\n");
+            f.close();
+            const StartConfig c = readStartConfig(paths, keychain::store());
+            QVERIFY(!c.mssql.passwordKnown);
+            QVERIFY(!c.mysql.passwordKnown);
+            QCOMPARE(c.mssql.password, QString());
+            QCOMPARE(c.mysql.password, QString());
+            if (dbSource == 4)
+                QCOMPARE(c.passwordProblem, QString());
+            else
+                QCOMPARE(c.passwordProblem, QStringLiteral("Der Schlüsselbund hat nicht innerhalb von 5 Sekunden geantwortet."));
+            return;
+        }
+        QFETCH(int, dbSource);
+        QFETCH(QString, account);
+        QTemporaryDir dir;
+        SilentSecretService silent;
+        QVERIFY2(silent.start(dir.path()), qPrintable(silent.error()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", silent.address());
+        env.insert("HOME", dir.filePath("home"));
+        env.insert(paths::kAllUsersConfigDirEnv, dir.filePath("shared"));
+        env.insert("QV_CHILD_DBSOURCE", QString::number(dbSource));
+        env.remove("DISPLAY");
+        QByteArray out;
+        const bool ok = runChild("real_silentService", env, 60000, &out);
+        QVERIFY2(ok, out.constData());
+        // SQLite asks the service nothing; a server kind does ask.
+        QCoreApplication::processEvents();
+        QCOMPARE(silent.calls() > 0, !account.isEmpty());
     }
 };
 

@@ -39,6 +39,8 @@ private slots:
     void statementAfterKilledConnection_data();
     void statementAfterKilledConnection();
     void noRepeatInsideATransaction();
+    void repeatRule_data();
+    void repeatRule();
     void stoppedServer();
 
 private:
@@ -288,6 +290,51 @@ void TstReconnect::noRepeatInsideATransaction()
     QCOMPARE(m_list->recordCount(), 3);
     QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT GROUP_CONCAT(Name ORDER BY ID SEPARATOR ',') FROM T")),
              QVariant(QStringLiteral("Anton,Berta,Cäsar")));
+}
+
+void TstReconnect::repeatRule_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<bool>("unknownOutcome");
+    const int safe = int(Connection::Repeat::Safe), once = int(Connection::Repeat::NotTwice);
+    // 2006: the server was gone before it got the statement; 2013: the link
+    // broke while it ran, so an insert may be stored already
+    QTest::newRow("gone before, repeatable") << "2006" << safe << 2 << false;
+    QTest::newRow("gone before, not twice") << "2006" << once << 2 << false;
+    QTest::newRow("killed, not twice") << "1927" << once << 2 << false;
+    QTest::newRow("lost while running, repeatable") << "2013" << safe << 2 << false;
+    QTest::newRow("lost while running, not twice") << "2013" << once << 1 << true;
+}
+
+void TstReconnect::repeatRule()
+{
+    if (m_provider != Provider::MySQL)
+        QSKIP("a server connection only");
+    QFETCH(QString, code);
+    QFETCH(int, repeat);
+    QFETCH(int, runs);
+    QFETCH(bool, unknownOutcome);
+    const QVariant before = scalar(*m_conn, QStringLiteral("SELECT CONNECTION_ID()"));
+    int ran = 0;
+    bool refused = false;
+    try {
+        m_conn->run([&] {
+            if (++ran == 1)
+                throw DbError(QStringLiteral("lost"), Provider::MySQL, code, QStringLiteral("INSERT INTO T (Name) VALUES (?)"));
+        }, Connection::Repeat(repeat));
+    } catch (const DbError &e) {
+        refused = true;
+        QVERIFY2(e.text().startsWith(QStringLiteral("Die Verbindung zum Datenbankserver wurde während der Änderung "
+                                                     "unterbrochen; ob sie gespeichert wurde, ist nicht bekannt.")),
+                 qPrintable(e.text()));
+    }
+    QCOMPARE(ran, runs);
+    QCOMPARE(refused, unknownOutcome);
+    // either way the connection is a new one and usable
+    QVERIFY(scalar(*m_conn, QStringLiteral("SELECT CONNECTION_ID()")) != before);
+    QCOMPARE(scalar(*m_conn, QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 3);
 }
 
 void TstReconnect::stoppedServer()

@@ -60,6 +60,8 @@ private slots:
     void saveEachKind();
     void portThatIsNoNumber();
     void passwordKeyMovesIntoKeychain();
+    void itemNotReadIsLeftAlone_data();
+    void itemNotReadIsLeftAlone();
     void allUsersRoundTrip();
     void keychainRefusalKeepsFiles();
     void everyPageLaidOut();
@@ -385,6 +387,71 @@ void TstTfrmDb::passwordKeyMovesIntoKeychain()
     QCOMPARE(m_run->passwords().items().value(QStringLiteral("MySQL")), QStringLiteral("aus der Datei"));
     QVERIFY(!ConfigFile(cfg()).valueExists(QStringLiteral("MySQL"), QStringLiteral("Password")));
     QVERIFY(!readFile(cfg()).contains("aus der Datei"));
+}
+
+void TstTfrmDb::itemNotReadIsLeftAlone_data()
+{
+    QTest::addColumn<int>("dbSource");       // at start
+    QTest::addColumn<bool>("silent");        // the keychain did not answer at start
+    QTest::addColumn<QString>("account");    // the item looked at
+    QTest::addColumn<QString>("fileKey");    // its section's Password key; null: none
+    QTest::addColumn<QString>("typed");      // typed into its field; null: untouched
+    QTest::addColumn<QString>("item");       // the item afterwards; null: none
+    QTest::addColumn<bool>("keyKept");
+    QTest::newRow("other kind, untouched") << 2 << false << "MSSQL" << QString() << QString() << "gespeichert" << false;
+    QTest::newRow("other kind, new password") << 2 << false << "MSSQL" << QString() << "neu" << "neu" << false;
+    QTest::newRow("other kind, file key behind the mask") << 1 << false << "MySQL" << "klar" << QString() << "gespeichert" << true;
+    QTest::newRow("other kind, file key emptied") << 1 << false << "MySQL" << "klar" << "" << QString() << false;
+    QTest::newRow("silent keychain, untouched") << 2 << true << "MySQL" << QString() << QString() << "gespeichert" << false;
+    QTest::newRow("silent keychain, new password") << 1 << true << "MSSQL" << QString() << "neu" << "neu" << false;
+}
+
+// An item that was not read at start (the other server kind, or a keychain
+// that did not answer) is neither deleted nor overwritten by a save unless
+// the user gives a password for it.
+void TstTfrmDb::itemNotReadIsLeftAlone()
+{
+    QFETCH(int, dbSource);
+    QFETCH(bool, silent);
+    QFETCH(QString, account);
+    QFETCH(QString, fileKey);
+    QFETCH(QString, typed);
+    QFETCH(QString, item);
+    QFETCH(bool, keyKept);
+    QByteArray mysql = "[MySQL]\nServer=m\n", mssql = "[MSSQL]\nServer=s\n";
+    if (!fileKey.isNull())
+        (account == QLatin1String("MySQL") ? mysql : mssql) += "Password=" + fileKey.toUtf8() + "\n";
+    writeFile(cfg(), Bom + "[Database]\nDBSource=" + QByteArray::number(dbSource) + "\n" + mysql + mssql);
+    keychain::MemoryPasswordStore &store = m_run->passwords();
+    store.writePassword(QStringLiteral("MySQL"), QStringLiteral("gespeichert"));
+    store.writePassword(QStringLiteral("MSSQL"), QStringLiteral("gespeichert"));
+    ConfigPaths start = ConfigPaths::current();
+    start.userConfigFile = start.dialogUserConfigFile; // as for the executable "Quorvanta"
+    store.setFailing(silent);
+    Program.config = readStartConfig(start, store);
+    store.setFailing(false);
+    const ServerSettings &server = account == QLatin1String("MySQL") ? Program.MySQL() : Program.MSSQL();
+    QVERIFY(!server.passwordKnown);
+
+    showActive(dialog());
+    Ui::Tfrm_DB *ui = dialog().ui;
+    QLineEdit *field = account == QLatin1String("MySQL") ? ui->edt_MySQLPasswort : ui->edt_MSSQLPasswort;
+    QCOMPARE(field->text(), fileKey.isNull() ? QString() : Tfrm_DB::passwordMask());
+    if (!typed.isNull()) {
+        ui->cbb_DBType->setCurrentIndex(account == QLatin1String("MySQL") ? 1 : 2);
+        typeInto(field, typed);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    m_run->dialogs().answerNext(dialogs::Ok);
+    click(ui->btn_Save);
+
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
+    QCOMPARE(store.items().value(account, QStringLiteral("<none>")), item.isNull() ? QStringLiteral("<none>") : item);
+    QCOMPARE(ConfigFile(cfg()).valueExists(account, QStringLiteral("Password")), keyKept);
+    // what the dialog now knows for the next showing
+    QCOMPARE(server.passwordKnown, !typed.isNull());
+    if (!typed.isNull())
+        QCOMPARE(server.password, typed);
 }
 
 void TstTfrmDb::allUsersRoundTrip()

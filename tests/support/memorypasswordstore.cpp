@@ -2,14 +2,20 @@
 
 namespace keychain {
 
-std::optional<QString> MemoryPasswordStore::readPassword(const QString &account)
+QString MemoryPasswordStore::failingReason()
 {
+    return QStringLiteral("Der Schlüsselbund hat nicht innerhalb von 5 Sekunden geantwortet.");
+}
+
+ItemRead MemoryPasswordStore::readPassword(const QString &account)
+{
+    m_reads << account;
     if (m_failing)
-        return std::nullopt;
+        return ItemRead::notRead(failingReason());
     const auto it = m_items.constFind(account);
     if (it == m_items.constEnd())
-        return std::nullopt;
-    return *it;
+        return ItemRead::missing();
+    return ItemRead::foundPassword(*it);
 }
 
 void MemoryPasswordStore::writePassword(const QString &account, const QString &password)
