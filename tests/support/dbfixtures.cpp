@@ -1,6 +1,8 @@
 #include "tests/support/dbfixtures.h"
 
 #include "data/datamodule.h"
+#include "data/loginrights.h"
+#include "data/programstate.h"
 #include "data/programvalues.h"
 #include "tests/support/testsupport.h"
 
@@ -108,6 +110,11 @@ int listColumn(const QString &field)
         if (ColumnList[i].Fieldname == field)
             return i;
     return -1;
+}
+
+void grantRightsOfGroup(int id)
+{
+    loginrights::applyToState(loginrights::forUserLogin(loginrights::readRightsRow(*DM->tbl_rights, id)), Program.user);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

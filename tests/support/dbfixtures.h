@@ -48,6 +48,10 @@ QStringList listValues(const QString &field);
 // display order); -1 when it is not shown.
 int listColumn(const QString &field);
 
+// Program.user given the rights of group id (a rights.ID) as a user login
+// grants them; a group that does not exist grants none.
+void grantRightsOfGroup(int id);
+
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 

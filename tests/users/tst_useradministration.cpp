@@ -7,7 +7,6 @@
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
-#include "data/loginrights.h"
 #include "data/passwordhash.h"
 #include "data/programstate.h"
 #include "tests/support/fixtures.h"
@@ -93,11 +92,6 @@ void chooseGroup(QComboBox *box, int index)
     for (int i = 0; i < index; ++i)
         QTest::keyClick(box, Qt::Key_Down);
 }
-// The rights of a group as a login grants them.
-void grantRightsOfGroup(int id)
-{
-    loginrights::applyToState(loginrights::forUserLogin(loginrights::readRightsRow(*DM->tbl_rights, id)), Program.user);
-}
 } // namespace
 
 class TstUserAdministration : public QObject {
@@ -155,7 +149,7 @@ void TstUserAdministration::startWith(const QStringList &more)
     Program.options.LoginMode = 2;
     Program.user.CurrentUserId = 2;
     Program.user.CurrentRightsId = 1;
-    grantRightsOfGroup(1);
+    fixtures::grantRightsOfGroup(1);
     for (int mode = 1; mode <= 6; ++mode)
         action(mode)->setEnabled(true);
     m_run->dialogs().clearRecords();
@@ -567,7 +561,7 @@ void TstUserAdministration::commandsCheckTheRight()
     // bernd's group has none of the user rights; the menu item is enabled all the same
     Program.user.CurrentUserId = 3;
     Program.user.CurrentRightsId = 2;
-    grantRightsOfGroup(2);
+    fixtures::grantRightsOfGroup(2);
     modal::onNextModal([](QDialog *) {}, &shown);
     action(mode)->trigger();
     QCoreApplication::processEvents();
@@ -583,7 +577,7 @@ void TstUserAdministration::commandsCheckTheRight()
     QCoreApplication::processEvents();
     QVERIFY(!shown);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Refused});
-    grantRightsOfGroup(2);
+    fixtures::grantRightsOfGroup(2);
     modal::onNextModal([](QDialog *) {}, &shown);
     action(mode)->trigger();
     QVERIFY(shown);
@@ -591,7 +585,7 @@ void TstUserAdministration::commandsCheckTheRight()
     // a group that no longer exists has no rights
     shown = false;
     Program.user.CurrentRightsId = 99;
-    grantRightsOfGroup(99);
+    fixtures::grantRightsOfGroup(99);
     m_run->dialogs().clearRecords();
     modal::onNextModal([](QDialog *) {}, &shown);
     action(mode)->trigger();
@@ -601,7 +595,7 @@ void TstUserAdministration::commandsCheckTheRight()
 
     // without user login nobody may
     Program.user.CurrentRightsId = 1;
-    grantRightsOfGroup(1);
+    fixtures::grantRightsOfGroup(1);
     Program.options.LoginMode = 1;
     m_run->dialogs().clearRecords();
     modal::onNextModal([](QDialog *) {}, &shown);
