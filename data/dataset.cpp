@@ -372,12 +372,7 @@ int Dataset::execSql()
     int n = 0;
     m_conn->run([&] {
         QSqlQuery q(m_conn->db());
-        if (!q.prepare(b.sql))
-            throw m_conn->sqlError(q.lastError(), sql);
-        for (const QVariant &v : b.values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw m_conn->sqlError(q.lastError(), sql);
+        m_conn->execBound(q, b.sql, b.values, sql);
         n = q.numRowsAffected();
         q.finish();
     }, Connection::Repeat::NotTwice);
