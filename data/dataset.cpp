@@ -593,15 +593,7 @@ double Dataset::asFloat(const QString &field) const
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-QDateTime Dataset::asDateTime(const QString &field) const
-{
-    const QVariant v = value(field);
-    if (v.isNull() || !v.isValid())
-        return QDateTime();
-    if (v.typeId() == QMetaType::QString)
-        return parseDateTime(v.toString());
-    return v.toDateTime();
-}
+QDateTime Dataset::asDateTime(const QString &field) const { return fieldvalues::toDateTime(value(field)); }
 
 bool Dataset::asBoolean(const QString &field) const
 {
