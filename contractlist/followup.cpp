@@ -57,14 +57,6 @@ struct Extension {
     qint64 order() const { return date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay(); }
 };
 
-// A date-time cell as Dataset::asDateTime reads it.
-QDateTime dateTimeOf(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QString)
-        return fieldvalues::parseDateTime(v.toString());
-    return v.toDateTime();
-}
-
 // The due contracts with their new end dates; q holds the due rows, read in
 // place without moving its current row.
 std::vector<Extension> dueExtensions(const Dataset &q)
@@ -80,7 +72,7 @@ std::vector<Extension> dueExtensions(const Dataset &q)
         if (period.isNull() || !end.isValid() || end.isNull())
             continue;
         const int months = periodMonths(period.toString());
-        const QDateTime e = dateTimeOf(end);
+        const QDateTime e = fieldvalues::toDateTime(end);
         if (months > 0 && e.isValid()) // not a period: the contract stays as it is
             due.push_back({q.valueAt(i, keyCol), movedDate(e.date(), months), e.time()});
     }

@@ -235,6 +235,17 @@ DbError Connection::sqlError(const QSqlError &e, const QString &statement) const
     return DbError::fromSql(e, m_params.provider, statement);
 }
 
+void Connection::execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &statement) const
+{
+    const QString &named = statement.isEmpty() ? sql : statement;
+    if (!q.prepare(sql))
+        throw sqlError(q.lastError(), named);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw sqlError(q.lastError(), named);
+}
+
 QString Connection::odbcQuote(const QString &value)
 {
     return QLatin1Char('{') + value + QLatin1Char('}');

@@ -10,6 +10,7 @@
 
 class DbError;
 class QSqlError;
+class QSqlQuery;
 class SqlDialect;
 
 // How long a connection waits for its server, in seconds.
@@ -91,6 +92,10 @@ public:
 
     // The error of a statement that failed on this connection.
     DbError sqlError(const QSqlError &e, const QString &statement) const;
+    // Prepares sql on q, binds values in their order and runs it; a failure
+    // raises sqlError() naming `statement` (sql when empty). For use inside
+    // run().
+    void execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &statement = QString()) const;
 
     // ODBC connection string for SQL Server with every value in braces, so a
     // ';' in a value cannot add attributes. An empty database leaves

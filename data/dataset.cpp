@@ -372,12 +372,7 @@ int Dataset::execSql()
     int n = 0;
     m_conn->run([&] {
         QSqlQuery q(m_conn->db());
-        if (!q.prepare(b.sql))
-            throw m_conn->sqlError(q.lastError(), sql);
-        for (const QVariant &v : b.values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw m_conn->sqlError(q.lastError(), sql);
+        m_conn->execBound(q, b.sql, b.values, sql);
         n = q.numRowsAffected();
         q.finish();
     }, Connection::Repeat::NotTwice);
@@ -598,15 +593,7 @@ double Dataset::asFloat(const QString &field) const
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-QDateTime Dataset::asDateTime(const QString &field) const
-{
-    const QVariant v = value(field);
-    if (v.isNull() || !v.isValid())
-        return QDateTime();
-    if (v.typeId() == QMetaType::QString)
-        return parseDateTime(v.toString());
-    return v.toDateTime();
-}
+QDateTime Dataset::asDateTime(const QString &field) const { return fieldvalues::toDateTime(value(field)); }
 
 bool Dataset::asBoolean(const QString &field) const
 {

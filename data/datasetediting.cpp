@@ -153,13 +153,7 @@ void Dataset::post()
             const QString sql = m_conn->dialect().updateSql(table, cols, key);
             m_conn->run([&] {
                 QSqlQuery q(m_conn->db());
-                if (!q.prepare(sql))
-                    throw m_conn->sqlError(q.lastError(), sql);
-                for (const QVariant &v : vals)
-                    q.addBindValue(v);
-                q.addBindValue(keyValue);
-                if (!q.exec())
-                    throw m_conn->sqlError(q.lastError(), sql);
+                m_conn->execBound(q, sql, vals + QVariantList{keyValue});
                 // no row with the key: someone else deleted it meanwhile
                 if (q.numRowsAffected() == 0)
                     throw DbError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
@@ -187,12 +181,7 @@ void Dataset::post()
     QVariant newId;
     m_conn->run([&] {
         QSqlQuery q(m_conn->db());
-        if (!q.prepare(sql))
-            throw m_conn->sqlError(q.lastError(), sql);
-        for (const QVariant &v : vals)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw m_conn->sqlError(q.lastError(), sql);
+        m_conn->execBound(q, sql, vals);
         newId = m_conn->dialect().newKey(q);
         q.finish();
     }, Connection::Repeat::NotTwice);
@@ -240,11 +229,7 @@ void Dataset::deleteRecord()
     const QVariant keyValue = rowstore::cell(m_rows.row(rowIdx), keyCol);
     m_conn->run([&] {
         QSqlQuery q(m_conn->db());
-        if (!q.prepare(sql))
-            throw m_conn->sqlError(q.lastError(), sql);
-        q.addBindValue(keyValue);
-        if (!q.exec())
-            throw m_conn->sqlError(q.lastError(), sql);
+        m_conn->execBound(q, sql, {keyValue});
         q.finish();
     });
     {

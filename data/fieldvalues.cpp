@@ -68,6 +68,15 @@ QDateTime parseDateTime(const QString &s)
     return QDateTime();
 }
 
+QDateTime toDateTime(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return QDateTime();
+    if (v.typeId() == QMetaType::QString)
+        return parseDateTime(v.toString());
+    return v.toDateTime();
+}
+
 // The value as it is kept for a field of the given type.
 QVariant normalise(const QVariant &v, FieldType t)
 {

@@ -15,6 +15,9 @@ namespace fieldvalues {
 FieldType typeFromDeclared(const QByteArray &declared);
 FieldType typeFromField(const QSqlField &f);
 QDateTime parseDateTime(const QString &s);
+// A date-time cell as a date-time: a text in one of the read forms, an
+// invalid date-time for NULL.
+QDateTime toDateTime(const QVariant &v);
 // The value as it is kept for a field of the given type.
 QVariant normalise(const QVariant &v, FieldType t);
 // A key as text, so that 5, 5.0 and "5" compare equal; NULL gives "".

@@ -7,17 +7,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
-LookupComboBox::LookupComboBox(QWidget *parent) : QComboBox(parent)
+LookupComboBox::LookupComboBox(QWidget *parent) : NameFieldCombo(parent)
 {
-    setEditable(true);
-    setCompleter(nullptr);   // completion follows the editor's own rules
-    setInsertPolicy(QComboBox::NoInsert);
-    setDuplicatesEnabled(true);
-    setMaxVisibleItems(16);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
-    lineEdit()->setMaxLength(255);
-    lineEdit()->installEventFilter(this);
 }
 
 void LookupComboBox::setMaxNameLength(int length) { lineEdit()->setMaxLength(length); }
@@ -59,23 +52,6 @@ void LookupComboBox::appendItem(const QString &item)
     setText(keep);
 }
 
-void LookupComboBox::refocus()
-{
-    m_refocus = true;
-    // Not at once: the focus may be on its way to another control.
-    QTimer::singleShot(0, this, [this] {
-        if (isEnabled() && isVisible())
-            setFocus(Qt::OtherFocusReason);
-    });
-}
-
-bool LookupComboBox::takeRefocus()
-{
-    const bool r = m_refocus;
-    m_refocus = false;
-    return r;
-}
-
 lookup::EditState LookupComboBox::editState() const
 {
     const QLineEdit *le = lineEdit();
@@ -112,7 +88,7 @@ void LookupComboBox::resetVisit()
 {
     m_inside = false;
     m_closePending = false;
-    m_refocus = false;
+    forgetRefocus();
     m_popupOpen = false;
     m_returnDown = false;
 }
@@ -219,11 +195,4 @@ void LookupComboBox::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QComboBox::inputMethodEvent(event);
-}
-
-bool LookupComboBox::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && onClick)
-        onClick();
-    return QComboBox::eventFilter(watched, event);
 }

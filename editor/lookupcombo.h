@@ -17,22 +17,23 @@
 // - onExit: the focus leaves the field, or its list has closed (reported
 //   once the choice from the list is in the text).
 //
-// The field never inserts its text into its list, has no completer of its
-// own and limits the typed text to setMaxNameLength() characters.
-#include <QComboBox>
+// The text, the list, the click and refocus() are those of every name field
+// (NameFieldCombo); the typed text is limited to setMaxNameLength()
+// characters.
 #include <functional>
 
 #include "editor/lookupfields.h"
 #include "editor/lookuprules.h"
+#include "widgets/namefieldcombo.h"
 
 class QKeyEvent;
 
-class LookupComboBox : public QComboBox, public lookup::FieldAccess {
+class LookupComboBox : public NameFieldCombo, public lookup::FieldAccess {
     Q_OBJECT
 public:
     explicit LookupComboBox(QWidget *parent = nullptr);
 
-    std::function<void()> onClick, onEnter, onPopup, onExit;
+    std::function<void()> onEnter, onPopup, onExit;
     std::function<bool(QKeyEvent *)> onKeyDown;
     std::function<void(QKeyEvent *)> onKeyUp;
 
@@ -46,10 +47,7 @@ public:
     // Replaces the list; the text stays.
     void setItems(const QStringList &items) override;
     void appendItem(const QString &item) override;
-    void refocus() override;
-
-    // True once after refocus() until the entry step that follows asks.
-    bool takeRefocus();
+    void refocus() override { NameFieldCombo::refocus(); }
 
     lookup::EditState editState() const;
     // Shows a state computed by the rules; index >= 0 also makes that entry
@@ -68,7 +66,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void leaveNow();
@@ -77,6 +74,5 @@ private:
     bool m_inside = false;       // the focus is in the field
     bool m_popupOpen = false;
     bool m_closePending = false; // the list closed; its leaving step is due
-    bool m_refocus = false;
     bool m_returnDown = false;   // Return went down in this field
 };

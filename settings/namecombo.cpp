@@ -1,40 +1,10 @@
 #include "settings/namecombo.h"
 
-#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QTimer>
 
-NameCombo::NameCombo(QWidget *parent) : QComboBox(parent)
-{
-    setEditable(true);
-    setCompleter(nullptr);
-    setInsertPolicy(QComboBox::NoInsert);
-    setDuplicatesEnabled(true);
-    setMaxVisibleItems(16);
-    lineEdit()->setMaxLength(255);
-    lineEdit()->installEventFilter(this);
-}
-
-void NameCombo::refocus()
-{
-    m_refocus = true;
-    // Not at once: the focus may be on its way to another control.
-    QTimer::singleShot(0, this, [this] {
-        if (isEnabled() && isVisible())
-            setFocus(Qt::OtherFocusReason);
-        else
-            m_refocus = false;
-    });
-}
-
-bool NameCombo::takeRefocus()
-{
-    const bool r = m_refocus;
-    m_refocus = false;
-    return r;
-}
+NameCombo::NameCombo(QWidget *parent) : NameFieldCombo(parent) {}
 
 void NameCombo::showPopup()
 {
@@ -92,11 +62,4 @@ void NameCombo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
-}
-
-bool NameCombo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && onClick)
-        onClick();
-    return QComboBox::eventFilter(watched, event);
 }

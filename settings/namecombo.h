@@ -9,24 +9,20 @@
 // - onExit: the focus leaves the field (not for its own list or another
 //   window); with setListCloseLeaves(true) also when its list has closed,
 //   once the choice from the list is in the text.
-// The field never inserts its text into its list and has no completer.
-#include <QComboBox>
+// The text, the list, the click and refocus() are those of every name field
+// (NameFieldCombo).
+#include "widgets/namefieldcombo.h"
+
 #include <functional>
 
-class NameCombo : public QComboBox {
+class NameCombo : public NameFieldCombo {
     Q_OBJECT
 public:
     explicit NameCombo(QWidget *parent = nullptr);
 
-    std::function<void()> onEnter, onClick, onEscape, onExit;
+    std::function<void()> onEnter, onEscape, onExit;
 
     void setListCloseLeaves(bool on) { m_listCloseLeaves = on; }
-
-    // Puts the focus back into the field after a leaving step that did not
-    // resolve its text; the entry step that follows reports refocused().
-    void refocus();
-    // True once after refocus() until asked.
-    bool takeRefocus();
 
     void showPopup() override;
     void hidePopup() override;
@@ -35,11 +31,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_listCloseLeaves = false;
     bool m_inside = false;
     bool m_popupOpen = false;
-    bool m_refocus = false;
 };

@@ -79,20 +79,22 @@ bool Login::refused(const QString &message, QLineEdit *field)
     return true;
 }
 
-void Login::BTN_AnmeldungClick()
+void Login::attempt(void (Login::*login)(), Dataset *written)
 {
     if (!countAttempt())
         return;
     try {
-        userLogin();
+        (this->*login)();
     } catch (const DbError &e) {
-        cancelPending(m_dm.qry_users);
+        cancelPending(written);
         dialogs::reportFailure(QStringLiteral("Die Anmeldung konnte nicht durchgeführt werden"), e.text());
     } catch (const PasswordHashError &e) {
-        cancelPending(m_dm.qry_users);
+        cancelPending(written);
         error(QString::fromUtf8(e.what()));
     }
 }
+
+void Login::BTN_AnmeldungClick() { attempt(&Login::userLogin, m_dm.qry_users); }
 
 bool Login::findUser(const QString &userId)
 {
@@ -269,20 +271,7 @@ bool Login::changeExpiredPassword()
     return m_hooks.changeOwnPassword && m_hooks.changeOwnPassword();
 }
 
-void Login::btn_SimpleLoginLoginClick()
-{
-    if (!countAttempt())
-        return;
-    try {
-        programPasswordLogin();
-    } catch (const DbError &e) {
-        cancelPending(m_dm.Optionen);
-        dialogs::reportFailure(QStringLiteral("Die Anmeldung konnte nicht durchgeführt werden"), e.text());
-    } catch (const PasswordHashError &e) {
-        cancelPending(m_dm.Optionen);
-        error(QString::fromUtf8(e.what()));
-    }
-}
+void Login::btn_SimpleLoginLoginClick() { attempt(&Login::programPasswordLogin, m_dm.Optionen); }
 
 void Login::programPasswordLogin()
 {

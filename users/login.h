@@ -9,6 +9,7 @@
 #include <functional>
 
 struct LoginGrant;
+class Dataset;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -62,6 +63,9 @@ private:
     int attemptLimit() const;
     // Counts a click; false (and the program ends) when the limit is passed.
     bool countAttempt();
+    // One click on a login button: counts it, then runs login; a database
+    // or hashing fault is told and the edit it left in `written` dropped.
+    void attempt(void (Login::*login)(), Dataset *written);
     // After a refusal: ends the program when the limit is reached, else
     // gives `field` the focus. Returns whether the program goes on.
     bool refused(const QString &message, QLineEdit *field);

@@ -28,14 +28,7 @@ const QStringList Contracts = {
                    "('Delta', NULL, 5, NULL)"),
 };
 
-int column(const QString &field)
-{
-    const auto &link = ColumnList;
-    for (int i = 0; i < link.size(); ++i)
-        if (link[i].Fieldname == field)
-            return i;
-    return -1;
-}
+int column(const QString &field) { return fixtures::listColumn(field); }
 
 QStringList titles() { return fixtures::listValues(QStringLiteral("Vertragstitel")); }
 

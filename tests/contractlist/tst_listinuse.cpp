@@ -33,13 +33,7 @@ const QStringList Contracts = {
                    "('Leasing', NULL, NULL)"),
 };
 
-int column(const QString &field)
-{
-    for (int i = 0; i < ColumnList.size(); ++i)
-        if (ColumnList[i].Fieldname == field)
-            return i;
-    return -1;
-}
+int column(const QString &field) { return fixtures::listColumn(field); }
 
 QTableView *grid() { return byName<QTableView>(Form1, "DBAdvGrid1"); }
 

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 const QStringList Contracts = {
@@ -28,13 +29,7 @@ const QStringList Contracts = {
                    "('Wartung Heizung', '2027-09-30 00:00:00'), ('Leasing', NULL)"),
 };
 
-int column(const QString &field)
-{
-    for (int i = 0; i < ColumnList.size(); ++i)
-        if (ColumnList[i].Fieldname == field)
-            return i;
-    return -1;
-}
+int column(const QString &field) { return fixtures::listColumn(field); }
 
 QTableView *grid() { return byName<QTableView>(Form1, "DBAdvGrid1"); }
 
@@ -94,15 +89,11 @@ void TstLostConnection::start()
 
 void TstLostConnection::otherProgram(const QStringList &statements)
 {
-    const QString name = QStringLiteral("tst_lostconnection_other");
-    {
-        QSqlDatabase db = testsupport::openMariaDb(name, m_db);
-        for (const QString &sql : statements) {
-            QSqlQuery q(db);
-            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
-        }
+    try {
+        fixtures::mariaDbExec(m_db, statements);
+    } catch (const std::runtime_error &e) {
+        QFAIL(e.what());
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
 QVariant TstLostConnection::serverValue(const QString &sql)

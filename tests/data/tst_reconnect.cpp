@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/dberror.h"
+#include "tests/support/dbfixtures.h"
 #include "tests/support/privatemariadb.h"
 #include "tests/support/testsupport.h"
 
@@ -15,6 +16,7 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 using Action = std::function<void(Dataset &list, Connection &c)>;
@@ -106,13 +108,11 @@ void TstReconnect::createTable(Connection &c)
 void TstReconnect::kill(Connection &c)
 {
     const QString id = scalar(c, QStringLiteral("SELECT CONNECTION_ID()")).toString();
-    const QString admin = QStringLiteral("tst_reconnect_admin");
-    {
-        QSqlDatabase db = testsupport::openMariaDb(admin, m_mariaDbName);
-        QSqlQuery q(db);
-        QVERIFY2(q.exec(QStringLiteral("KILL CONNECTION %1").arg(id)), qPrintable(q.lastError().text()));
+    try {
+        fixtures::mariaDbExec(m_mariaDbName, {QStringLiteral("KILL CONNECTION %1").arg(id)});
+    } catch (const std::runtime_error &e) {
+        QFAIL(e.what());
     }
-    QSqlDatabase::removeDatabase(admin);
 }
 
 void TstReconnect::init()

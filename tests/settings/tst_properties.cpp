@@ -10,7 +10,6 @@
 #include "app/tform1.h"
 #include "contractlist/autorefresh.h"
 #include "data/datamodule.h"
-#include "data/loginrights.h"
 #include "data/passwordhash.h"
 #include "data/programstate.h"
 #include "data/rightsgroupcheck.h"
@@ -206,8 +205,7 @@ void TstProperties::asUser(int rightsId)
     Program.user.CurrentUserId = 1;
     Program.user.CurrentRightsId = rightsId;
     // what the login grants that group
-    loginrights::applyToState(loginrights::forUserLogin(loginrights::readRightsRow(*DM->tbl_rights, rightsId)),
-                              Program.user);
+    fixtures::grantRightsOfGroup(rightsId);
 }
 
 // ---- "Schließen" --------------------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "tests/support/dbfixtures.h"
 
 #include "data/datamodule.h"
+#include "data/loginrights.h"
+#include "data/programstate.h"
+#include "data/programvalues.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -75,6 +78,12 @@ void sqliteExec(const QString &file, const QStringList &statements)
     }, statements);
 }
 
+void mariaDbExec(const QString &database, const QStringList &statements)
+{
+    const QString conn = QStringLiteral("fixtures_mariaDbExec");
+    execOnOwnConnection(conn, [&] { return testsupport::openMariaDb(conn, database); }, statements);
+}
+
 QVariant dbValue(const QString &sql)
 {
     QSqlQuery q(DM->ADOConnection1->db());
@@ -93,6 +102,19 @@ QStringList listValues(const QString &field)
     for (int i = 0; i < ds->recordCount(); ++i)
         out << ds->valueAt(i, col).toString();
     return out;
+}
+
+int listColumn(const QString &field)
+{
+    for (int i = 0; i < ColumnList.size(); ++i)
+        if (ColumnList[i].Fieldname == field)
+            return i;
+    return -1;
+}
+
+void grantRightsOfGroup(int id)
+{
+    loginrights::applyToState(loginrights::forUserLogin(loginrights::readRightsRow(*DM->tbl_rights, id)), Program.user);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -32,6 +32,9 @@ void execAll(TDM &dm, const QStringList &statements);
 // Runs statements on a SQLite file through a connection of its own; throws
 // like execAll.
 void sqliteExec(const QString &file, const QStringList &statements);
+// The same on a database of the private MariaDB server, as another program
+// connected to it does.
+void mariaDbExec(const QString &database, const QStringList &statements);
 
 // The first column of the first row a query on DM's connection gives; the
 // text "<none>" when it gives no row or fails.
@@ -41,6 +44,13 @@ int count(const QString &sql);
 
 // The values of one field of the contract list (DM->VTabelle), in list order.
 QStringList listValues(const QString &field);
+// The grid column that shows a field of the contract list (ColumnList, in
+// display order); -1 when it is not shown.
+int listColumn(const QString &field);
+
+// Program.user given the rights of group id (a rights.ID) as a user login
+// grants them; a group that does not exist grants none.
+void grantRightsOfGroup(int id);
 
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);

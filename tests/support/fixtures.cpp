@@ -51,8 +51,7 @@ QString ProgramRun::prepareMariaDb(const QStringList &statements)
 {
     const testsupport::MariaDb m = testsupport::mariaDb();
     m_mariaDb = testsupport::createMariaDbFromScript(QStringLiteral("qv_run"));
-    const QString conn = QStringLiteral("fixtures_prepareMariaDb");
-    execOnOwnConnection(conn, [&] { return testsupport::openMariaDb(conn, m_mariaDb); }, statements);
+    mariaDbExec(m_mariaDb, statements);
     m_store->writePassword(QStringLiteral("MySQL"), m.password);
     writeFile(paths::userConfigFile(), QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
                                            .arg(m.host).arg(m.port).arg(m.user, m_mariaDb).toUtf8());

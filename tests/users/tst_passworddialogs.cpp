@@ -7,7 +7,6 @@
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
-#include "data/loginrights.h"
 #include "data/passwordhash.h"
 #include "data/programstate.h"
 #include "tests/support/fixtures.h"
@@ -78,11 +77,6 @@ void selectRow(QTableView *view, int row)
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
-// The rights of a group as a login grants them.
-void grantRightsOfGroup(int id)
-{
-    loginrights::applyToState(loginrights::forUserLogin(loginrights::readRightsRow(*DM->tbl_rights, id)), Program.user);
-}
 } // namespace
 
 class TstPasswordDialogs : public QObject {
@@ -143,7 +137,7 @@ void TstPasswordDialogs::startWith(const QStringList &statements, int refreshSec
     Program.options.LoginMode = 2;
     Program.user.CurrentUserId = 2;
     Program.user.CurrentRightsId = 1;
-    grantRightsOfGroup(1);
+    fixtures::grantRightsOfGroup(1);
     byName<QAction>(Form1, "mm_ChangePW")->setEnabled(true);
     m_run->dialogs().clearRecords();
 }

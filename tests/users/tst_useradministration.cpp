@@ -7,7 +7,6 @@
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
-#include "data/loginrights.h"
 #include "data/passwordhash.h"
 #include "data/programstate.h"
 #include "tests/support/fixtures.h"
@@ -93,11 +92,6 @@ void chooseGroup(QComboBox *box, int index)
     for (int i = 0; i < index; ++i)
         QTest::keyClick(box, Qt::Key_Down);
 }
-// The rights of a group as a login grants them.
-void grantRightsOfGroup(int id)
-{
-    loginrights::applyToState(loginrights::forUserLogin(loginrights::readRightsRow(*DM->tbl_rights, id)), Program.user);
-}
 } // namespace
 
 class TstUserAdministration : public QObject {
@@ -155,7 +149,7 @@ void TstUserAdministration::startWith(const QStringList &more)
     Program.options.LoginMode = 2;
     Program.user.CurrentUserId = 2;
     Program.user.CurrentRightsId = 1;
-    grantRightsOfGroup(1);
+    fixtures::grantRightsOfGroup(1);
     for (int mode = 1; mode <= 6; ++mode)
         action(mode)->setEnabled(true);
     m_run->dialogs().clearRecords();
@@ -562,53 +556,39 @@ void TstUserAdministration::commandsCheckTheRight()
     QFETCH(int, mode);
     QFETCH(QString, column);
     startWith();
-    bool shown = false;
+    // Runs the command; its messages, or "<shown>" when its dialog showed.
+    const auto run = [&] {
+        bool shown = false;
+        m_run->dialogs().clearRecords();
+        modal::onNextModal([](QDialog *) {}, &shown);
+        action(mode)->trigger();
+        QCoreApplication::processEvents();
+        return shown ? QStringList{QStringLiteral("<shown>")} : m_run->dialogs().messageTexts();
+    };
 
     // bernd's group has none of the user rights; the menu item is enabled all the same
     Program.user.CurrentUserId = 3;
     Program.user.CurrentRightsId = 2;
-    grantRightsOfGroup(2);
-    modal::onNextModal([](QDialog *) {}, &shown);
-    action(mode)->trigger();
-    QCoreApplication::processEvents();
-    QVERIFY(!shown);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Refused});
+    fixtures::grantRightsOfGroup(2);
+    QCOMPARE(run(), QStringList{Refused});
 
     // the right given meanwhile counts from the next login
     QSqlQuery q(DM->ADOConnection1->db());
     QVERIFY(q.exec(QStringLiteral("UPDATE rights SET %1 = 1 WHERE ID = 2").arg(column)));
-    m_run->dialogs().clearRecords();
-    modal::onNextModal([](QDialog *) {}, &shown);
-    action(mode)->trigger();
-    QCoreApplication::processEvents();
-    QVERIFY(!shown);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Refused});
-    grantRightsOfGroup(2);
-    modal::onNextModal([](QDialog *) {}, &shown);
-    action(mode)->trigger();
-    QVERIFY(shown);
+    QCOMPARE(run(), QStringList{Refused});
+    fixtures::grantRightsOfGroup(2);
+    QCOMPARE(run(), QStringList{QStringLiteral("<shown>")});
 
     // a group that no longer exists has no rights
-    shown = false;
     Program.user.CurrentRightsId = 99;
-    grantRightsOfGroup(99);
-    m_run->dialogs().clearRecords();
-    modal::onNextModal([](QDialog *) {}, &shown);
-    action(mode)->trigger();
-    QCoreApplication::processEvents();
-    QVERIFY(!shown);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Refused});
+    fixtures::grantRightsOfGroup(99);
+    QCOMPARE(run(), QStringList{Refused});
 
     // without user login nobody may
     Program.user.CurrentRightsId = 1;
-    grantRightsOfGroup(1);
+    fixtures::grantRightsOfGroup(1);
     Program.options.LoginMode = 1;
-    m_run->dialogs().clearRecords();
-    modal::onNextModal([](QDialog *) {}, &shown);
-    action(mode)->trigger();
-    QCoreApplication::processEvents();
-    QVERIFY(!shown);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Refused});
+    QCOMPARE(run(), QStringList{Refused});
 }
 
 QV_MAIN_BOTH_BACKENDS(TstUserAdministration, QApplication)
