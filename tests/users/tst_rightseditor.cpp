@@ -252,6 +252,7 @@ void TstRightsEditor::newGroup_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("saveBy"); // "click", or the widget Return is pressed in
     QStringList all, everySecond, contracts, users, options;
     for (const Box &b : Boxes) {
         const QString c = QString::fromUtf8(b.caption);
@@ -263,18 +264,21 @@ void TstRightsEditor::newGroup_data()
                                                                     : options)
             << c;
     }
-    QTest::newRow("nothing ticked") << "Gäste" << QStringList();
-    QTest::newRow("everything ticked") << "Alle" << all;
-    QTest::newRow("every second box") << "Halb" << everySecond;
-    QTest::newRow("contracts only") << "Verträge" << contracts;
-    QTest::newRow("users only") << "Benutzerpflege" << users;
-    QTest::newRow("options only, title with blanks around it") << "  Optionen " << options;
+    QTest::newRow("nothing ticked") << "Gäste" << QStringList() << "click";
+    QTest::newRow("everything ticked") << "Alle" << all << "click";
+    QTest::newRow("every second box") << "Halb" << everySecond << "click";
+    QTest::newRow("contracts only") << "Verträge" << contracts << "click";
+    QTest::newRow("users only") << "Benutzerpflege" << users << "click";
+    QTest::newRow("options only, title with blanks around it") << "  Optionen " << options << "click";
+    QTest::newRow("Return in the title saves") << "Leser" << QStringList() << "dbedt_title";
+    QTest::newRow("Return in the tree saves") << "Drucker" << contracts << "tv_Rights";
 }
 
 void TstRightsEditor::newGroup()
 {
     QFETCH(QString, title);
     QFETCH(QStringList, ticked);
+    QFETCH(QString, saveBy);
     start();
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM rights"));
     frm_Rights->ui->dbedt_title->setText(QStringLiteral("left from before"));
@@ -292,7 +296,13 @@ void TstRightsEditor::newGroup()
             clickBox(ui->tv_Rights, item);
             QCOMPARE(item->checkState(0), Qt::Checked);
         }
-        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        if (saveBy == QStringLiteral("click")) {
+            QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        } else {
+            QWidget *in = byName<QWidget>(frm_Rights, qPrintable(saveBy));
+            in->setFocus();
+            QTest::keyClick(in, Qt::Key_Return);
+        }
         closed = !frm_Rights->isVisible();
     });
     QVERIFY(shownTitle.isEmpty());
