@@ -397,14 +397,15 @@ void TstRightsEditor::changeGroup()
 
 void TstRightsEditor::cancelLeavesTheRow_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("Abbrechen") << false;
-    QTest::newRow("Escape") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Abbrechen") << "click";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Return on the focused Abbrechen") << "Return";
 }
 
 void TstRightsEditor::cancelLeavesTheRow()
 {
-    QFETCH(bool, escape);
+    QFETCH(QString, how);
     start();
     const QVariantHash before = rightsRow(2);
     QVERIFY(DM->tbl_rights->locate(QStringLiteral("ID"), 2));
@@ -412,10 +413,18 @@ void TstRightsEditor::cancelLeavesTheRow()
         typeTitle(ui->dbedt_title, QStringLiteral("Anders"));
         clickBox(ui->tv_Rights, boxItem(ui->tv_Rights, QStringLiteral("Vertrag erstellen")));
         clickBox(ui->tv_Rights, boxItem(ui->tv_Rights, QStringLiteral("Datenexport")));
-        if (escape)
+        if (how == QStringLiteral("Escape")) {
             QTest::keyClick(ui->tv_Rights, Qt::Key_Escape);
-        else
+        } else if (how == QStringLiteral("Return")) {
+            // Tab from the tree passes "Speichern" and reaches "Abbrechen"
+            ui->tv_Rights->setFocus();
+            QTest::keyClick(ui->tv_Rights, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), ui->btn_cancel);
+            QTest::keyClick(ui->btn_cancel, Qt::Key_Return);
+        } else {
             QTest::mouseClick(ui->btn_cancel, Qt::LeftButton);
+        }
         QVERIFY(!frm_Rights->isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));
