@@ -10,14 +10,17 @@
 #include "widgets/dialogs.h"
 #include "ui_Tfrm_Properties.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 Tfrm_Properties *frm_Properties = nullptr;
 
@@ -115,6 +118,17 @@ void Tfrm_Properties::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
+    }
+    // The dialog has no default button, so Return in a field does nothing;
+    // Return on a focused button presses it, as its click does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget *f = focusWidget();
+        auto *button = qobject_cast<QAbstractButton *>(f);
+        if (button && button->isEnabled() && (qobject_cast<QPushButton *>(f) || qobject_cast<QToolButton *>(f))) {
+            event->accept();
+            button->click();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

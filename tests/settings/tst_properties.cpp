@@ -147,6 +147,7 @@ private slots:
     void loginModeNotSet();
     void switchToUserLogin_data();
     void switchToUserLogin();
+    void titlesOfTheUserDefinedFields_data();
     void titlesOfTheUserDefinedFields();
     void pagesOfTheLogin_data();
     void pagesOfTheLogin();
@@ -650,8 +651,16 @@ void TstProperties::switchToUserLogin()
 
 // ---- titles of the user-defined fields ------------------------------------------------------
 
+void TstProperties::titlesOfTheUserDefinedFields_data()
+{
+    QTest::addColumn<bool>("byReturn"); // Return on the focused "Schließen", else a click
+    QTest::newRow("click") << false;
+    QTest::newRow("Return on the focused Schließen") << true;
+}
+
 void TstProperties::titlesOfTheUserDefinedFields()
 {
+    QFETCH(bool, byReturn);
     // an ordinary column with a title like a user-defined one, a row that
     // only looks like one, and the ten rows in another order than their numbers
     startWith({QStringLiteral("UPDATE Columns SET FieldTitle = 'Benutzerfeld 3' WHERE Fieldname = 'VertragsNr'"),
@@ -665,6 +674,7 @@ void TstProperties::titlesOfTheUserDefinedFields()
     Form1->BenDefFelderaktualisieren();
     QStringList expected = columnsTable();
     QStringList shown;
+    bool openAfterReturnInField = false, focusOnClose = false, closedByReturn = false;
     QVERIFY(openDialog([&] {
         click(ui()->btn_UserDefined);
         for (QLineEdit *e : {ui()->edt_Udef1, ui()->edt_UDef2, ui()->edt_UDef3, ui()->edt_UDef4, ui()->edt_UDef5,
@@ -672,8 +682,24 @@ void TstProperties::titlesOfTheUserDefinedFields()
             shown << e->text();
         typeInto(ui()->edt_UDef3, QStringLiteral("Kostenstelle"));
         typeInto(ui()->edt_UDef10, QStringLiteral("Projekt „Nord“"));
-        click(ui()->btn_Close);
+        // Return in a field leaves the dialog open: only "Schließen" closes it
+        QTest::keyClick(ui()->edt_UDef10, Qt::Key_Return);
+        openAfterReturnInField = frm_Properties->isVisible();
+        if (byReturn) {
+            // Tab from the last field of the page reaches "Schließen"
+            QTest::keyClick(ui()->edt_UDef10, Qt::Key_Tab);
+            focusOnClose = QApplication::focusWidget() == ui()->btn_Close;
+            QTest::keyClick(ui()->btn_Close, Qt::Key_Return);
+            closedByReturn = !frm_Properties->isVisible();
+        }
+        if (frm_Properties->isVisible())
+            click(ui()->btn_Close);
     }));
+    QVERIFY(openAfterReturnInField);
+    if (byReturn) {
+        QVERIFY(focusOnClose);
+        QVERIFY(closedByReturn);
+    }
     QCOMPARE(shown.at(2), QStringLiteral("Benutzerfeld 3"));
     QCOMPARE(shown.at(9), QStringLiteral("Benutzerfeld 10"));
     for (QString &row : expected) {

@@ -5,7 +5,8 @@
 // letter case and with umlauts, old-form passwords replaced at a login and
 // left alone by a failed one, the program password, the expired password,
 // the release of the user's own edit locks, the states after log-off, the
-// clamped limit, and shortcuts of disabled commands.
+// clamped limit, shortcuts of disabled commands, and Return on a focused
+// panel button.
 #include "tests/support/byname.h"
 #include "app/tform1.h"
 #include "data/clock.h"
@@ -145,6 +146,8 @@ private slots:
     void logoffRestoresFixedStates();
     void cancelEndsTheProgram_data();
     void cancelEndsTheProgram();
+    void returnOnAFocusedButton_data();
+    void returnOnAFocusedButton();
     void maxlogonClamped_data();
     void maxlogonClamped();
     void disabledCommandsDoNotRun();
@@ -659,6 +662,45 @@ void TstLogin::cancelEndsTheProgram()
     QTest::mouseClick(byName<QPushButton>(Form1, mode == 2 ? "BTN_AnmAbbrechen" : "btn_SimpleLoginCancel"), Qt::LeftButton);
     QVERIFY(ended());
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
+}
+
+void TstLogin::returnOnAFocusedButton_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("tabs"); // Tab presses from the panel's first field
+    QTest::addColumn<bool>("logsIn"); // else the program ends
+    QTest::newRow("user login, Anmelden") << 2 << 2 << true;
+    QTest::newRow("user login, Abbrechen") << 2 << 3 << false;
+    QTest::newRow("program password, Anmelden") << 1 << 1 << true;
+    QTest::newRow("program password, Abbrechen") << 1 << 2 << false;
+}
+
+// A user who tabs to a panel button and presses Return gets what a click
+// on that button does.
+void TstLogin::returnOnAFocusedButton()
+{
+    QFETCH(int, mode);
+    QFETCH(int, tabs);
+    QFETCH(bool, logsIn);
+    startWith({QStringLiteral("UPDATE optionen SET Login1Password = '%1'").arg(stored(QStringLiteral("Pro-Gramm1")))}, mode);
+    if (mode == 2) {
+        modal::retype(edit("Edit3"), QStringLiteral("anna"));
+        modal::retype(edit("Edit2"), passwordOf(QStringLiteral("anna")));
+    } else {
+        modal::retype(edit("Edit4"), QStringLiteral("Pro-Gramm1"));
+    }
+    edit(mode == 2 ? "Edit3" : "Edit4")->setFocus();
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const char *button = mode == 2 ? (logsIn ? "BTN_Anmeldung" : "BTN_AnmAbbrechen")
+                                   : (logsIn ? "btn_SimpleLoginLogin" : "btn_SimpleLoginCancel");
+    QCOMPARE(QApplication::focusWidget(), byName<QPushButton>(Form1, button));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
+    QCOMPARE(ended(), !logsIn);
+    QCOMPARE(!Program.run.StartupPending, logsIn);
+    if (logsIn && mode == 2)
+        QVERIFY(loggedIn());
 }
 
 void TstLogin::maxlogonClamped_data()

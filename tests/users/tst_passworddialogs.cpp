@@ -90,6 +90,7 @@ private slots:
 
     void ownPassword_data();
     void ownPassword();
+    void ownPasswordCancelWritesNothing_data();
     void ownPasswordCancelWritesNothing();
     void ownPasswordTimer_data();
     void ownPasswordTimer();
@@ -226,8 +227,16 @@ void TstPasswordDialogs::ownPassword()
     QCOMPARE(storedPw(3), QString()); // nobody else's row
 }
 
+void TstPasswordDialogs::ownPasswordCancelWritesNothing_data()
+{
+    QTest::addColumn<bool>("byReturn"); // Return on the focused "Abbrechen", else a click
+    QTest::newRow("click") << false;
+    QTest::newRow("Return on the focused Abbrechen") << true;
+}
+
 void TstPasswordDialogs::ownPasswordCancelWritesNothing()
 {
+    QFETCH(bool, byReturn);
     startWith();
     Tfrm_PWChange *dlg = Form1->users->frm_PWChange();
     int result = -1;
@@ -235,7 +244,12 @@ void TstPasswordDialogs::ownPasswordCancelWritesNothing()
         type(dlg->ui->Edit1, QStringLiteral("Alt-Pass1"));
         type(dlg->ui->Edit2, QStringLiteral("Neu-Pass2"));
         type(dlg->ui->Edit3, QStringLiteral("Neu-Pass2"));
-        QTest::mouseClick(dlg->ui->AdvGlowButton4, Qt::LeftButton);
+        if (byReturn) {
+            dlg->ui->AdvGlowButton4->setFocus();
+            QTest::keyClick(dlg->ui->AdvGlowButton4, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(dlg->ui->AdvGlowButton4, Qt::LeftButton);
+        }
         result = dlg->result();
     });
     byName<QToolButton>(Form1, "btn_password")->click(); // the user bar's button runs the same command
@@ -282,13 +296,15 @@ void TstPasswordDialogs::setPassword_data()
     QTest::addColumn<int>("minLength");
     QTest::addColumn<bool>("complex");
     QTest::addColumn<QString>("message");
-    QTest::newRow("length before emptiness") << "" << "" << 8 << true << TooShort8;
-    QTest::newRow("empty without a minimum") << "" << "x" << 0 << true << NewMissing;
-    QTest::newRow("confirmation empty") << "Neu-Pass2" << "" << 8 << true << ConfirmMissing;
-    QTest::newRow("differ") << "Neu-Pass2" << "Neu-Pass3" << 8 << true << Differ;
-    QTest::newRow("rules: no digit") << "Neu-Passwort" << "Neu-Passwort" << 8 << true << Rules;
-    QTest::newRow("saved") << "Neu-Pass2" << "Neu-Pass2" << 8 << true << "";
-    QTest::newRow("saved, minimum exactly met") << "Ab3€€€€€" << "Ab3€€€€€" << 8 << true << "";
+    QTest::addColumn<bool>("cancelByReturn"); // after a refusal: Return on the focused "Abbrechen", else a click
+    QTest::newRow("length before emptiness") << "" << "" << 8 << true << TooShort8 << false;
+    QTest::newRow("empty without a minimum") << "" << "x" << 0 << true << NewMissing << false;
+    QTest::newRow("confirmation empty") << "Neu-Pass2" << "" << 8 << true << ConfirmMissing << false;
+    QTest::newRow("differ") << "Neu-Pass2" << "Neu-Pass3" << 8 << true << Differ << false;
+    QTest::newRow("differ, Return on Abbrechen") << "Neu-Pass2" << "Neu-Pass3" << 8 << true << Differ << true;
+    QTest::newRow("rules: no digit") << "Neu-Passwort" << "Neu-Passwort" << 8 << true << Rules << false;
+    QTest::newRow("saved") << "Neu-Pass2" << "Neu-Pass2" << 8 << true << "" << false;
+    QTest::newRow("saved, minimum exactly met") << "Ab3€€€€€" << "Ab3€€€€€" << 8 << true << "" << false;
 }
 
 void TstPasswordDialogs::setPassword()
@@ -298,6 +314,7 @@ void TstPasswordDialogs::setPassword()
     QFETCH(int, minLength);
     QFETCH(bool, complex);
     QFETCH(QString, message);
+    QFETCH(bool, cancelByReturn);
     startWith();
     Program.options.MinPasswordLength = qint8(minLength);
     Program.options.ComplexPasswords = complex;
@@ -318,8 +335,12 @@ void TstPasswordDialogs::setPassword()
             type(dlg->ui->Edit3, confirm);
             QTest::mouseClick(dlg->ui->AdvGlowButton1, Qt::LeftButton);
             stillOpen = dlg->isVisible();
-            if (stillOpen)
+            if (stillOpen && cancelByReturn) {
+                dlg->ui->AdvGlowButton4->setFocus();
+                QTest::keyClick(dlg->ui->AdvGlowButton4, Qt::Key_Return);
+            } else if (stillOpen) {
                 QTest::mouseClick(dlg->ui->AdvGlowButton4, Qt::LeftButton);
+            }
         }, &dlgShown);
         QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
         listBack = list->isVisible();

@@ -252,6 +252,7 @@ void TstRightsEditor::newGroup_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("saveBy"); // "click", or the widget Return is pressed in
     QStringList all, everySecond, contracts, users, options;
     for (const Box &b : Boxes) {
         const QString c = QString::fromUtf8(b.caption);
@@ -263,18 +264,21 @@ void TstRightsEditor::newGroup_data()
                                                                     : options)
             << c;
     }
-    QTest::newRow("nothing ticked") << "Gäste" << QStringList();
-    QTest::newRow("everything ticked") << "Alle" << all;
-    QTest::newRow("every second box") << "Halb" << everySecond;
-    QTest::newRow("contracts only") << "Verträge" << contracts;
-    QTest::newRow("users only") << "Benutzerpflege" << users;
-    QTest::newRow("options only, title with blanks around it") << "  Optionen " << options;
+    QTest::newRow("nothing ticked") << "Gäste" << QStringList() << "click";
+    QTest::newRow("everything ticked") << "Alle" << all << "click";
+    QTest::newRow("every second box") << "Halb" << everySecond << "click";
+    QTest::newRow("contracts only") << "Verträge" << contracts << "click";
+    QTest::newRow("users only") << "Benutzerpflege" << users << "click";
+    QTest::newRow("options only, title with blanks around it") << "  Optionen " << options << "click";
+    QTest::newRow("Return in the title saves") << "Leser" << QStringList() << "dbedt_title";
+    QTest::newRow("Return in the tree saves") << "Drucker" << contracts << "tv_Rights";
 }
 
 void TstRightsEditor::newGroup()
 {
     QFETCH(QString, title);
     QFETCH(QStringList, ticked);
+    QFETCH(QString, saveBy);
     start();
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM rights"));
     frm_Rights->ui->dbedt_title->setText(QStringLiteral("left from before"));
@@ -292,7 +296,13 @@ void TstRightsEditor::newGroup()
             clickBox(ui->tv_Rights, item);
             QCOMPARE(item->checkState(0), Qt::Checked);
         }
-        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        if (saveBy == QStringLiteral("click")) {
+            QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        } else {
+            QWidget *in = byName<QWidget>(frm_Rights, qPrintable(saveBy));
+            in->setFocus();
+            QTest::keyClick(in, Qt::Key_Return);
+        }
         closed = !frm_Rights->isVisible();
     });
     QVERIFY(shownTitle.isEmpty());
@@ -387,14 +397,15 @@ void TstRightsEditor::changeGroup()
 
 void TstRightsEditor::cancelLeavesTheRow_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("Abbrechen") << false;
-    QTest::newRow("Escape") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Abbrechen") << "click";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Return on the focused Abbrechen") << "Return";
 }
 
 void TstRightsEditor::cancelLeavesTheRow()
 {
-    QFETCH(bool, escape);
+    QFETCH(QString, how);
     start();
     const QVariantHash before = rightsRow(2);
     QVERIFY(DM->tbl_rights->locate(QStringLiteral("ID"), 2));
@@ -402,10 +413,18 @@ void TstRightsEditor::cancelLeavesTheRow()
         typeTitle(ui->dbedt_title, QStringLiteral("Anders"));
         clickBox(ui->tv_Rights, boxItem(ui->tv_Rights, QStringLiteral("Vertrag erstellen")));
         clickBox(ui->tv_Rights, boxItem(ui->tv_Rights, QStringLiteral("Datenexport")));
-        if (escape)
+        if (how == QStringLiteral("Escape")) {
             QTest::keyClick(ui->tv_Rights, Qt::Key_Escape);
-        else
+        } else if (how == QStringLiteral("Return")) {
+            // Tab from the tree passes "Speichern" and reaches "Abbrechen"
+            ui->tv_Rights->setFocus();
+            QTest::keyClick(ui->tv_Rights, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), ui->btn_cancel);
+            QTest::keyClick(ui->btn_cancel, Qt::Key_Return);
+        } else {
             QTest::mouseClick(ui->btn_cancel, Qt::LeftButton);
+        }
         QVERIFY(!frm_Rights->isVisible());
     });
     QCOMPARE(result, int(QDialog::Rejected));

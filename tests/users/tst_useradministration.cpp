@@ -111,6 +111,7 @@ private slots:
     void listPerMode();
     void changeUser_data();
     void changeUser();
+    void cancelledChangeBringsTheListBack_data();
     void cancelledChangeBringsTheListBack();
     void stamps_data();
     void stamps();
@@ -331,12 +332,16 @@ void TstUserAdministration::listPerMode_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("buttonText");
     QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<bool>("cancelByReturn"); // Return on the focused "Abbrechen", else a click
     const QStringList active = {"Admin", "anna", "bernd", "carla", "Muller"};
-    QTest::newRow("change") << 2 << "MA ändern" << active;
-    QTest::newRow("delete") << 3 << "MA löschen" << active;
-    QTest::newRow("unlock: only the locked") << 4 << "Entsperren" << QStringList{"bernd"};
-    QTest::newRow("lock: only the unlocked") << 5 << "Sperren" << QStringList{"Admin", "anna", "carla", "Muller"};
-    QTest::newRow("set password") << 6 << "Passwort ändern" << active;
+    const QStringList unlocked = {"Admin", "anna", "carla", "Muller"};
+    QTest::newRow("change") << 2 << "MA ändern" << active << false;
+    QTest::newRow("delete") << 3 << "MA löschen" << active << false;
+    QTest::newRow("delete, Return on Abbrechen") << 3 << "MA löschen" << active << true;
+    QTest::newRow("unlock: only the locked") << 4 << "Entsperren" << QStringList{"bernd"} << false;
+    QTest::newRow("lock: only the unlocked") << 5 << "Sperren" << unlocked << false;
+    QTest::newRow("lock, Return on Abbrechen") << 5 << "Sperren" << unlocked << true;
+    QTest::newRow("set password") << 6 << "Passwort ändern" << active << false;
 }
 
 void TstUserAdministration::listPerMode()
@@ -344,7 +349,10 @@ void TstUserAdministration::listPerMode()
     QFETCH(int, mode);
     QFETCH(QString, buttonText);
     QFETCH(QStringList, ids);
+    QFETCH(bool, cancelByReturn);
     startWith();
+    const QString stamped = QStringLiteral("SELECT COUNT(*) FROM Users WHERE deleted IS NOT NULL OR Locked IS NOT NULL");
+    const QVariant stampsBefore = dbValue(stamped);
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     QTableView *grid = list->ui->DBAdvGrid1;
     QStringList shown, headers, lastnames;
@@ -359,7 +367,12 @@ void TstUserAdministration::listPerMode()
             headers << grid->model()->headerData(c, Qt::Horizontal).toString();
             widths << grid->columnWidth(c);
         }
-        QTest::mouseClick(list->ui->AdvGlowButton4, Qt::LeftButton);
+        if (cancelByReturn) {
+            list->ui->AdvGlowButton4->setFocus();
+            QTest::keyClick(list->ui->AdvGlowButton4, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(list->ui->AdvGlowButton4, Qt::LeftButton);
+        }
     });
     action(mode)->trigger();
     QCOMPARE(Program.modes.UserDialogMode, quint8(mode));
@@ -370,6 +383,7 @@ void TstUserAdministration::listPerMode()
     QCOMPARE(widths.mid(0, 2), (QList<int>{100, 150}));
     QCOMPARE(list->result(), int(QDialog::Rejected));
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
+    QCOMPARE(dbValue(stamped).toInt(), stampsBefore.toInt());
 }
 
 void TstUserAdministration::changeUser_data()
@@ -436,8 +450,16 @@ void TstUserAdministration::changeUser()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users")), 7);
 }
 
+void TstUserAdministration::cancelledChangeBringsTheListBack_data()
+{
+    QTest::addColumn<bool>("byReturn"); // Return on the focused "Abbrechen", else a click
+    QTest::newRow("click") << false;
+    QTest::newRow("Return on the focused Abbrechen") << true;
+}
+
 void TstUserAdministration::cancelledChangeBringsTheListBack()
 {
+    QFETCH(bool, byReturn);
     startWith();
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
@@ -445,7 +467,12 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     modal::onNextModal([&](QDialog *) {
         modal::onNextModal([&](QDialog *) {
             type(dlg->ui->edt_Lastname, QStringLiteral("Geändert"));
-            QTest::mouseClick(dlg->ui->btn_cancel, Qt::LeftButton);
+            if (byReturn) {
+                dlg->ui->btn_cancel->setFocus();
+                QTest::keyClick(dlg->ui->btn_cancel, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(dlg->ui->btn_cancel, Qt::LeftButton);
+            }
         }, &dataShown);
         QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
         listBack = list->isVisible() && QApplication::activeModalWidget() == list;
@@ -454,6 +481,7 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     QVERIFY(dataShown);
     QVERIFY(listBack);
     QCOMPARE(dbValue(QStringLiteral("SELECT Lastname FROM Users WHERE ID = 1")).toString(), QStringLiteral("Administrator"));
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
 }
 
 void TstUserAdministration::stamps_data()
