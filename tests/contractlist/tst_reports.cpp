@@ -384,6 +384,13 @@ void TstReports::expiryDialogKeepsChoicesAndCancels()
     });
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QCOMPARE(m_printer->entries().size(), 0);
+    // Return on a focused "Abbrechen" cancels too, and does not print
+    whileModal(dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); }, [&] {
+        dlg->ui->QVOfficeButton3->setFocus();
+        QTest::keyClick(dlg->ui->QVOfficeButton3, Qt::Key_Return);
+    });
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    QCOMPARE(m_printer->entries().size(), 0);
 }
 
 void TstReports::listPrint()
@@ -407,6 +414,13 @@ void TstReports::listPrint()
     // "Abbrechen" prints nothing
     whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
                [&] { QTest::mouseClick(dlg->ui->AdvGlowButton2, Qt::LeftButton); });
+    QCOMPARE(m_printer->entries().size(), 0);
+    // and so does Return on it when it has the focus
+    whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); }, [&] {
+        dlg->ui->AdvGlowButton2->setFocus();
+        QTest::keyClick(dlg->ui->AdvGlowButton2, Qt::Key_Return);
+    });
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QCOMPARE(m_printer->entries().size(), 0);
     QSqlQuery q(DM->ADOConnection1->db());
     QVERIFY(q.exec(QStringLiteral("UPDATE Vertraege SET Vertragstitel = 'Geändert' WHERE VertragsID = 3")));

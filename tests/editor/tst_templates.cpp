@@ -456,6 +456,7 @@ void TstTemplates::noToEachQuestion_data()
     QTest::newRow("delete") << "delete"
                             << QStringList{ApplyQuestion, QStringLiteral("Soll die Vorlage \"Miete\" wirklich gelöscht werden?")};
     QTest::newRow("title dialog cancelled") << "add" << QStringList{};
+    QTest::newRow("title dialog cancelled by Return on Abbrechen") << "add by Return" << QStringList{};
 }
 
 void TstTemplates::noToEachQuestion()
@@ -470,10 +471,17 @@ void TstTemplates::noToEachQuestion()
     QVERIFY(whileNewContract([&] {
         typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("neu"));
         Form3->categories.add(QStringLiteral("Bau"), 52);
-        if (command == QLatin1String("add")) {
-            dialogShown = whileTitleDialog( [] { click("btn_add"); }, [] {
+        if (command.startsWith(QLatin1String("add"))) {
+            const bool byReturn = command.endsWith(QLatin1String("Return"));
+            dialogShown = whileTitleDialog( [] { click("btn_add"); }, [byReturn] {
                 QTest::keyClicks(byName<QLineEdit>(titleDialog(), "edt_TemplateTitle"), QStringLiteral("Neu"));
-                QTest::mouseClick(byName<QPushButton>(titleDialog(), "btn_cancel"), Qt::LeftButton);
+                auto *cancel = byName<QPushButton>(titleDialog(), "btn_cancel");
+                if (byReturn) {
+                    cancel->setFocus();
+                    QTest::keyClick(cancel, Qt::Key_Return);
+                } else {
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                }
             });
         } else {
             dlg.answerNext(dialogs::No);
@@ -497,7 +505,7 @@ void TstTemplates::noToEachQuestion()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ContractTemplates")), 1);
     QCOMPARE(value(QStringLiteral("SELECT Vertragstitel FROM ContractTemplates WHERE ID=7")), QStringLiteral("Halle"));
     QCOMPARE(value(QStringLiteral("SELECT Kats FROM ContractTemplates WHERE ID=7")), QStringLiteral("50"));
-    if (command == QLatin1String("add")) {
+    if (command.startsWith(QLatin1String("add"))) {
         QVERIFY(dialogShown);
         QCOMPARE(chosen, -1);
         QVERIFY(!delEnabled && !saveEnabled);
