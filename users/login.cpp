@@ -18,6 +18,14 @@ namespace {
 
 void error(const QString &message) { dialogs::messageDlg(message, dialogs::MsgKind::Error, dialogs::Ok); }
 
+// The field of a refused login takes the focus with its text selected, so
+// that what the user types next replaces it.
+void focusRetyped(QLineEdit *field)
+{
+    field->setFocus();
+    field->selectAll();
+}
+
 // Puts a dataset with a pending change back into browse state.
 void cancelPending(Dataset *ds)
 {
@@ -75,7 +83,7 @@ bool Login::refused(const QString &message, QLineEdit *field)
         end();
         return false;
     }
-    field->setFocus();
+    focusRetyped(field);
     return true;
 }
 
@@ -177,7 +185,7 @@ void Login::userLogin()
             usersperren();
             return;
         }
-        m_w.Edit3->setFocus();
+        focusRetyped(m_w.Edit3);
         return;
     }
     const PasswordMatch match = VerifyPassword(password, users->asString(PW));
@@ -189,7 +197,7 @@ void Login::userLogin()
             usersperren();
             return;
         }
-        m_w.Edit2->setFocus();
+        focusRetyped(m_w.Edit2);
         return;
     }
 

@@ -317,7 +317,10 @@ void TstLogin::focusAfterRefusal()
     modal::retype(edit("Edit3"), userId);
     QTest::keyClick(edit("Edit3"), Qt::Key_Return);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{message});
-    QVERIFY(Form1->focusWidget() == edit(focus.toLatin1().constData()));
+    QLineEdit *focused = edit(focus.toLatin1().constData());
+    QVERIFY(Form1->focusWidget() == focused);
+    // what is typed next replaces the refused text
+    QCOMPARE(focused->selectedText(), focused->text());
     QVERIFY(byName<QFrame>(Form1, "SMPN_Anmeldung")->isVisible());
     QVERIFY(!byName<QFrame>(Form1, "pnl_MainGrid")->isVisible());
     QCOMPARE(int(Program.user.LoginAttempts), 1);
