@@ -313,34 +313,20 @@ void Tfrm_Properties::btn_RightsClick() { showPage(4); }
 
 // ---- login mode ----------------------------------------------------------------------
 
-void Tfrm_Properties::rbtn_withoutloginClick()
-{
-    if (Program.options.LoginMode == 0)
-        return;
-    setPasswordFields(false, true);
-    ui->edt_unlockcontract->setEnabled(false);
-    showRightsButton(false);
-    Program.options.LoginMode = 0;
-}
+void Tfrm_Properties::rbtn_withoutloginClick() { switchLoginMode(0); }
+void Tfrm_Properties::rbtn_simpleloginClick() { switchLoginMode(1); }
+void Tfrm_Properties::rbtn_UserLoginClick() { switchLoginMode(2); }
 
-void Tfrm_Properties::rbtn_simpleloginClick()
+void Tfrm_Properties::switchLoginMode(quint8 mode)
 {
-    if (Program.options.LoginMode == 1)
+    if (Program.options.LoginMode == mode)
         return;
-    setPasswordFields(true, false);
-    ui->edt_unlockcontract->setEnabled(false);
-    showRightsButton(false);
-    Program.options.LoginMode = 1;
-}
-
-void Tfrm_Properties::rbtn_UserLoginClick()
-{
-    if (Program.options.LoginMode == 2)
-        return;
-    setPasswordFields(false, true);
-    ui->edt_unlockcontract->setEnabled(true);
-    Program.options.LoginMode = 2;
-    showRightsButton(true);
+    // the program password is typed only for its own mode; the other modes
+    // empty its fields
+    setPasswordFields(mode == 1, mode != 1);
+    ui->edt_unlockcontract->setEnabled(mode == 2);
+    Program.options.LoginMode = mode;
+    showRightsButton(mode == 2);
 }
 
 // ---- rights groups ---------------------------------------------------------------------

@@ -145,6 +145,8 @@ private:
     void fillCurrencies();
     void fillCompanies();
     void fillSecurity();
+    // The three login-mode buttons: the fields and the rights page of mode.
+    void switchLoginMode(quint8 mode);
     void setPasswordFields(bool enabled, bool empty);
     void setLoginRadio(int mode);
     void showRightsButton(bool show);

@@ -193,6 +193,8 @@ void TstLogin::startWith(const QStringList &more, int mode)
     QApplication::setActiveWindow(Form1);
     // the panel's first field has the focus: the user can type at once
     QVERIFY(Form1->focusWidget() == edit(mode == 2 ? "Edit3" : "Edit4"));
+    if (const QString dir = qEnvironmentVariable("QUORVANTA_GRAB_DIR"); !dir.isEmpty())
+        Form1->grab().save(QStringLiteral("%1/login-mode-%2.png").arg(dir).arg(mode));
     m_run->dialogs().clearRecords();
 }
 

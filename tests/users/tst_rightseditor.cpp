@@ -14,6 +14,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 #include "ui_Tfrm_Rights.h"
+#include "app/tform1.h"
 #include "users/rightsgroups.h"
 #include "users/tfrm_rights.h"
 
@@ -153,6 +154,7 @@ private slots:
     void refusedWithoutTheRightsPage();
     void deleteCheck_data();
     void deleteCheck();
+    void fromTheSettingsDialog();
 
 private:
     void start(const QStringList &more = {});
@@ -546,4 +548,47 @@ void TstRightsEditor::deleteCheck()
 }
 
 QV_MAIN_BOTH_BACKENDS(TstRightsEditor, QApplication)
+// The way a user takes: "Einstellungen", the page "Rechte", the button of a
+// new group, a title typed and a box ticked, "Speichern", then "Schließen".
+void TstRightsEditor::fromTheSettingsDialog()
+{
+    start();
+    fixtures::execAll(*DM, {QStringLiteral("UPDATE optionen SET Login = 2")});
+    Program.options.LoginMode = quint8(LoginKind::UserLogin);
+    Program.user.CurrentUserId = 1;
+    Program.user.CurrentRightsId = 1;
+    fixtures::grantRightsOfGroup(1);
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM rights"));
+    const QString grabDir = qEnvironmentVariable("QUORVANTA_GRAB_DIR");
+    bool settingsShown = false, editorShown = false;
+    modal::onNextModal([&](QDialog *settings) {
+        QTest::mouseClick(byName<QToolButton>(settings, "btn_Rights"), Qt::LeftButton);
+        modal::onNextModal([&](QDialog *editor) {
+            QCOMPARE(editor, static_cast<QDialog *>(frm_Rights));
+            QTest::keyClicks(byName<QLineEdit>(editor, "dbedt_title"), QStringLiteral("Leser"));
+            auto *tree = byName<QTreeWidget>(editor, "tv_Rights");
+            QTreeWidgetItem *box = boxItem(tree, QStringLiteral("Vertrag erstellen"));
+            clickBox(tree, box);
+            QCOMPARE(box->checkState(0), Qt::Checked);
+            if (!grabDir.isEmpty())
+                editor->grab().save(grabDir + QStringLiteral("/rights-editor.png"));
+            QTest::mouseClick(byName<QPushButton>(editor, "btn_save"), Qt::LeftButton);
+        }, &editorShown);
+        QTest::mouseClick(byName<QToolButton>(settings, "AdvGlowButton3"), Qt::LeftButton);
+        QVERIFY(!frm_Rights->isVisible());
+        // the new group is in the page's list
+        auto *groups = byName<QTableView>(settings, "dbgrid_rights");
+        QStringList titles;
+        for (int row = 0; row < groups->model()->rowCount(); ++row)
+            titles << groups->model()->index(row, 0).data().toString();
+        QVERIFY2(titles.contains(QStringLiteral("Leser")), qPrintable(titles.join(QLatin1Char(','))));
+        QTest::mouseClick(byName<QPushButton>(settings, "btn_Close"), Qt::LeftButton);
+    }, &settingsShown);
+    byName<QAction>(Form1, "mm_Properties")->trigger();
+    QVERIFY(settingsShown);
+    QVERIFY(editorShown);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM rights")), before + 1);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
+}
+
 #include "tst_rightseditor.moc"
