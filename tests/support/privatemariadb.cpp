@@ -70,7 +70,7 @@ bool PrivateMariaDb::restart()
     sh.start(QStringLiteral("bash"),
              {QStringLiteral("-c"),
               QStringLiteral("bin=$(command -v mariadbd || echo /usr/sbin/mariadbd); user=(); ((EUID == 0)) && user=(--user=root); "
-                             "\"$bin\" --no-defaults \"${user[@]}\" --datadir=\"$1/data\" --socket=\"$1/mysqld.sock\" "
+                             "\"$bin\" --no-defaults \"${user[@]}\" --datadir=\"$1/data\" --tmpdir=\"$1/tmp\" --socket=\"$1/mysqld.sock\" "
                              "--pid-file=\"$1/mysqld.pid\" --log-error=\"$1/error.log\" --bind-address=127.0.0.1 --port=\"$2\" "
                              "--skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci "
                              "--innodb-buffer-pool-size=128M --max-connections=500 </dev/null >>\"$1/error.log\" 2>&1 &"),

@@ -60,9 +60,13 @@ qv_mariadb_start() {
     # server runs with --skip-name-resolve and the test account is created
     # for 127.0.0.1 below, so no grant entry needs a resolved name.
     _qv_mariadb_log "creating a data folder in $dir/data"
+    # Temporary files in a folder of its own: servers set up side by side
+    # (the suite's and a test's own) must not share /tmp.
+    mkdir -p "$dir/tmp"
     if ! mariadb-install-db --no-defaults "${user_opt[@]}" \
             --force \
             --datadir="$dir/data" \
+            --tmpdir="$dir/tmp" \
             --auth-root-authentication-method=normal \
             --skip-test-db \
             >"$dir/install.log" 2>&1; then
@@ -77,6 +81,7 @@ qv_mariadb_start() {
         : >"$dir/error.log"
         "$mariadbd_bin" --no-defaults "${user_opt[@]}" \
             --datadir="$dir/data" \
+            --tmpdir="$dir/tmp" \
             --socket="$dir/mysqld.sock" \
             --pid-file="$dir/mysqld.pid" \
             --log-error="$dir/error.log" \
