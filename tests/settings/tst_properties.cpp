@@ -151,6 +151,8 @@ private slots:
     void titlesOfTheUserDefinedFields();
     void pagesOfTheLogin_data();
     void pagesOfTheLogin();
+    void ctrlTabPassesOverPages_data();
+    void ctrlTabPassesOverPages();
     void nameFields_data();
     void nameFields();
     void escapeGivesTheNameBack();
@@ -603,6 +605,7 @@ void TstProperties::switchToUserLogin()
     Tfrm_UserPassword *pwDialog = Form1->users->frm_UserPassword();
 
     bool rightsButton = false, unlockEnabled = false, stillOpen = false, passwordShown = false, fieldsEmpty = false;
+    bool rightsUsable = false, menuWhileAsked = false;
     QStringList messagesInside;
     QVERIFY(openDialog([&] {
         click(ui()->btn_UserDefined);
@@ -611,6 +614,7 @@ void TstProperties::switchToUserLogin()
         QVERIFY(!ui()->btn_Rights->isVisible());
         click(ui()->rbtn_UserLogin);
         rightsButton = ui()->btn_Rights->isVisible();
+        rightsUsable = byName<QToolButton>(frm_Properties, "btn_Rights")->isEnabled();
         unlockEnabled = ui()->edt_unlockcontract->isEnabled();
         QCOMPARE(Program.options.LoginMode, quint8(2)); // at once
         typeInto(ui()->edt_PWLength, minLength);
@@ -618,6 +622,7 @@ void TstProperties::switchToUserLogin()
         m_run->dialogs().answerNext(dialogs::Ok); // the information
         modal::onNextModal([&](QDialog *d) {
             passwordShown = d == pwDialog;
+            menuWhileAsked = userMenu->menuAction()->isVisible();
             fieldsEmpty = pwDialog->ui->Edit2->text().isEmpty() && pwDialog->ui->Edit3->text().isEmpty();
             typeInto(pwDialog->ui->Edit2, adminPw);
             typeInto(pwDialog->ui->Edit3, adminPw);
@@ -628,6 +633,8 @@ void TstProperties::switchToUserLogin()
         stillOpen = frm_Properties->isVisible();
     }));
     QVERIFY(rightsButton);
+    QVERIFY(rightsUsable); // at once, not only after a restart
+    QVERIFY(menuWhileAsked); // the menu comes before the administrator's password
     QVERIFY(unlockEnabled);
     QVERIFY(passwordShown);
     QVERIFY(fieldsEmpty);
@@ -640,6 +647,18 @@ void TstProperties::switchToUserLogin()
         QCOMPARE(dbValue(QStringLiteral("SELECT FieldTitle FROM Columns WHERE Fieldname = 'BenDef5'")).toString(),
                  QStringLiteral("Kostenstelle"));
         QVERIFY(userMenu->menuAction()->isVisible());
+        // shown again in the same run, the rights groups can be edited
+        int page = -1;
+        bool closed = false;
+        QVERIFY(openDialog([&] {
+            click(byName<QToolButton>(frm_Properties, "btn_Rights"));
+            page = frm_Properties->currentPage();
+            click(byName<QPushButton>(frm_Properties, "btn_Close"));
+            closed = !frm_Properties->isVisible();
+        }));
+        QCOMPARE(page, 4);
+        QVERIFY(closed);
+        QCOMPARE(m_run->dialogs().messageTexts(), QStringList{AdminInfo} + passwordMessages);
         return;
     }
     // nothing of the dialog stored, the menu still hidden
@@ -789,6 +808,59 @@ void TstProperties::pagesOfTheLogin()
         QCOMPARE(dbValue(QStringLiteral("SELECT FieldTitle FROM Columns WHERE Fieldname = 'BenDef1'")).toString(),
                  QStringLiteral("Kostenstelle"));
         QCOMPARE(optionsRow(), rowBefore);
+    }
+}
+
+void TstProperties::ctrlTabPassesOverPages_data()
+{
+    QTest::addColumn<QString>("pages"); // "1" or "0" per page, 0 to 4
+    QTest::addColumn<bool>("userLogin");
+    QTest::addColumn<int>("startTab");
+    QTest::addColumn<QString>("visited"); // the page after each Ctrl+Tab
+
+    QTest::newRow("no login: not the rights page") << "11111" << false << 0 << "12301";
+    QTest::newRow("user login, all five") << "11111" << true << 3 << "40123";
+    QTest::newRow("user login, three pages") << "10011" << true << 4 << "03403";
+    QTest::newRow("user login, one page") << "01000" << true << 1 << "11111";
+}
+
+// Ctrl+Tab goes on to the next page the login allows, and its button shows
+// pressed, as if it had been clicked.
+void TstProperties::ctrlTabPassesOverPages()
+{
+    QFETCH(QString, pages);
+    QFETCH(bool, userLogin);
+    QFETCH(int, startTab);
+    QFETCH(QString, visited);
+    startWith();
+    if (userLogin)
+        asUser(1);
+    for (int i = 0; i < 5; ++i)
+        Program.user.SettingsPages[size_t(i)] = pages.at(i) == QLatin1Char('1');
+    Program.user.PropertiesStartTab = startTab;
+    const char *buttons[] = {"btn_config", "btn_UserDefined", "btn_TablesEdit", "btn_Security", "btn_Rights"};
+    QString seen;
+    QStringList pressed;
+    QVERIFY(openDialog([&] {
+        auto *tabs = byName<QTabWidget>(frm_Properties, "tbc_properties");
+        QCOMPARE(frm_Properties->currentPage(), startTab);
+        for (int step = 0; step < visited.size(); ++step) {
+            // the key goes to a control of the page and on to the pages
+            QTest::keyClick(tabs->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            const int page = frm_Properties->currentPage();
+            seen += QString::number(page);
+            QString down;
+            for (int b = 0; b < 5; ++b)
+                down += byName<QAbstractButton>(frm_Properties, buttons[b])->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+            pressed << down;
+        }
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
+    }));
+    QCOMPARE(seen, visited);
+    for (int step = 0; step < visited.size(); ++step) {
+        QString expected(5, QLatin1Char('0'));
+        expected[visited.at(step).digitValue()] = QLatin1Char('1');
+        QCOMPARE(pressed.at(step), expected);
     }
 }
 
