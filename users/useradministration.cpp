@@ -12,6 +12,7 @@
 
 UserAdministration::UserAdministration(QWidget *mainWindow, Services services)
     : QObject(mainWindow),
+      m_mainWindow(mainWindow),
       m_services(std::move(services)),
       m_pwChange(new Tfrm_PWChange(mainWindow)),
       m_userPassword(new Tfrm_UserPassword(mainWindow)),
@@ -41,6 +42,7 @@ void UserAdministration::mm_UserNewClick()
     DM->qry_users->open();
     m_userData->clearPasswords();
     m_userData->exec();
+    backToMainWindow();
 }
 
 void UserAdministration::showList(quint8 mode, const QString &rightsColumn, const QString &actionText)
@@ -49,7 +51,15 @@ void UserAdministration::showList(quint8 mode, const QString &rightsColumn, cons
         return;
     Program.modes.UserDialogMode = mode;
     m_userList->ui->AdvGlowButton1->setText(actionText);
-    m_userList->exec();
+    m_userList->run();
+    backToMainWindow();
+}
+
+void UserAdministration::backToMainWindow()
+{
+    // The dialogs close one after another; the window system may leave
+    // none of them, and no window, active.
+    m_mainWindow->activateWindow();
 }
 
 void UserAdministration::btn_UserEditClick() { showList(2, QStringLiteral("UserEdit"), QStringLiteral("MA ändern")); }

@@ -323,6 +323,7 @@ void TstPasswordDialogs::setPassword()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserPassword *dlg = Form1->users->frm_UserPassword();
     bool listShown = false, dlgShown = false, stillOpen = false, listBack = false, focusOnEdit2 = false;
+    bool listHidden = false;
     QString buttonText;
     modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, list);
@@ -330,6 +331,7 @@ void TstPasswordDialogs::setPassword()
         selectRow(list->ui->DBAdvGrid1, 3); // Admin, anna, bernd, carla
         modal::onNextModal([&](QDialog *p) {
             QCOMPARE(p, dlg);
+            listHidden = !list->isVisible();
             focusOnEdit2 = dlg->focusWidget() == dlg->ui->Edit2;
             type(dlg->ui->Edit2, newPw);
             type(dlg->ui->Edit3, confirm);
@@ -341,15 +343,17 @@ void TstPasswordDialogs::setPassword()
             } else if (stillOpen) {
                 QTest::mouseClick(dlg->ui->AdvGlowButton4, Qt::LeftButton);
             }
+            if (stillOpen) // cancelled: the list comes back
+                modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
         }, &dlgShown);
         QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
-        listBack = list->isVisible();
     }, &listShown);
     byName<QAction>(Form1, "mm_UserChangePW")->trigger();
     QVERIFY(listShown);
     QVERIFY(dlgShown);
     QCOMPARE(buttonText, QStringLiteral("Passwort ändern"));
     QVERIFY(focusOnEdit2);
+    QVERIFY(listHidden); // the list hides while the password is set
     if (message.isEmpty()) {
         QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
         QVERIFY(!stillOpen);
