@@ -178,6 +178,10 @@ void TstTfrmDb::browsingChecksTheFolder()
     QCOMPARE(m_run->dialogs().choosers()[0].folder, full);
     QCOMPARE(ui->edt_DBPFad->text(), empty);
     QVERIFY(ui->lbl_NoDatabase->isVisible());
+    QCOMPARE(dialog().findChild<QLabel *>(QStringLiteral("lbl_NoDatabase"))->text(),
+             QStringLiteral("In dem ausgewählten Pfad liegt keine gültige Datenbank vor. \n\n"
+                            "Soll die bestehende Datenbank aus dem vorherigen Pfad in das Verzeichnis kopiert werden, "
+                            "oder eine leere Datenbank erstellt werden?"));
     QVERIFY(ui->btn_CopyDB->isVisible());
 
     m_run->dialogs().cancelNextFile();
