@@ -324,7 +324,7 @@ void TstReports::expiryList()
     bool timerOff = false;
     whileModal(dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); }, [&] {
         timerOff = !Form1->tmr_refresh->isActive();
-        QTest::mouseClick(byEnd ? byName<QRadioButton>(dlg, "rb_Vertragsende") : byName<QRadioButton>(dlg, "rb_Kuendigungstermin"), Qt::LeftButton);
+        QTest::mouseClick(byName<QRadioButton>(dlg, byEnd ? "rb_Vertragsende" : "rb_Kuendigungstermin"), Qt::LeftButton);
         byName<QDateEdit>(dlg, "DateTimePicker1")->setDate(from);
         byName<QDateEdit>(dlg, "DateTimePicker2")->setDate(to);
         QTest::mouseClick(byName<QPushButton>(dlg, "QVOfficeButton2"), Qt::LeftButton);
@@ -514,8 +514,8 @@ void TstReports::windowsAsTheyLook()
     QVERIFY(QTest::qWaitForWindowActive(d));
     byName<QRadioButton>(d, "rb_Vertragsende")->setChecked(true);
     byName<QRadioButton>(d, "rb_Vertragsende")->setFocus();
-    for (QWidget *next : std::initializer_list<QWidget *>{byName<QDateEdit>(d, "DateTimePicker1"), byName<QDateEdit>(d, "DateTimePicker2"), byName<QPushButton>(d, "QVOfficeButton2"),
-                                                          byName<QPushButton>(d, "QVOfficeButton3"), byName<QRadioButton>(d, "rb_Vertragsende")}) {
+    for (const char *name : {"DateTimePicker1", "DateTimePicker2", "QVOfficeButton2", "QVOfficeButton3", "rb_Vertragsende"}) {
+        QWidget *next = byName<QWidget>(d, name);
         // a date field takes Tab through its day, month and year first
         QWidget *from = QApplication::focusWidget();
         for (int i = 0; i < 4 && QApplication::focusWidget() == from; ++i)

@@ -556,8 +556,9 @@ void TstProperties::loginModeNotSet()
     bool noneTicked = false, rightsHidden = false;
     QVERIFY(openDialog([&] {
         click(byName<QToolButton>(frm_Properties, "btn_Security"));
-        noneTicked = !byName<QRadioButton>(frm_Properties, "rbtn_withoutlogin")->isChecked() && !byName<QRadioButton>(frm_Properties, "rbtn_simplelogin")->isChecked() &&
-                     !byName<QRadioButton>(frm_Properties, "rbtn_UserLogin")->isChecked();
+        noneTicked = !byName<QRadioButton>(frm_Properties, "rbtn_withoutlogin")->isChecked()
+                     && !byName<QRadioButton>(frm_Properties, "rbtn_simplelogin")->isChecked()
+                     && !byName<QRadioButton>(frm_Properties, "rbtn_UserLogin")->isChecked();
         rightsHidden = !byName<QToolButton>(frm_Properties, "btn_Rights")->isVisible();
         click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
@@ -673,9 +674,9 @@ void TstProperties::titlesOfTheUserDefinedFields()
     bool openAfterReturnInField = false, focusOnClose = false, closedByReturn = false;
     QVERIFY(openDialog([&] {
         click(byName<QToolButton>(frm_Properties, "btn_UserDefined"));
-        for (QLineEdit *e : {byName<QLineEdit>(frm_Properties, "edt_Udef1"), byName<QLineEdit>(frm_Properties, "edt_UDef2"), byName<QLineEdit>(frm_Properties, "edt_UDef3"), byName<QLineEdit>(frm_Properties, "edt_UDef4"), byName<QLineEdit>(frm_Properties, "edt_UDef5"),
-                             byName<QLineEdit>(frm_Properties, "edt_UDEF6"), byName<QLineEdit>(frm_Properties, "edt_UDef7"), byName<QLineEdit>(frm_Properties, "edt_UDef8"), byName<QLineEdit>(frm_Properties, "edt_UDef9"), byName<QLineEdit>(frm_Properties, "edt_UDef10")})
-            shown << e->text();
+        for (const char *name : {"edt_Udef1", "edt_UDef2", "edt_UDef3", "edt_UDef4", "edt_UDef5", "edt_UDEF6", "edt_UDef7",
+                                 "edt_UDef8", "edt_UDef9", "edt_UDef10"})
+            shown << byName<QLineEdit>(frm_Properties, name)->text();
         typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef3"), QStringLiteral("Kostenstelle"));
         typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef10"), QStringLiteral("Projekt „Nord“"));
         // Return in a field leaves the dialog open: only "Schließen" closes it
@@ -746,8 +747,10 @@ void TstProperties::pagesOfTheLogin()
     Program.options.MaxPasswordAge = 99;
     const QStringList rowBefore = optionsRow();
 
-    QAbstractButton *buttons[] = {byName<QToolButton>(frm_Properties, "btn_config"), byName<QToolButton>(frm_Properties, "btn_UserDefined"), byName<QToolButton>(frm_Properties, "btn_TablesEdit"), byName<QToolButton>(frm_Properties, "btn_Security"),
-                                  byName<QToolButton>(frm_Properties, "btn_Rights")};
+    QAbstractButton *buttons[] = {byName<QToolButton>(frm_Properties, "btn_config"),
+                                  byName<QToolButton>(frm_Properties, "btn_UserDefined"),
+                                  byName<QToolButton>(frm_Properties, "btn_TablesEdit"),
+                                  byName<QToolButton>(frm_Properties, "btn_Security"), byName<QToolButton>(frm_Properties, "btn_Rights")};
     QString usable;
     int current = -3, afterDisabledClick = -3;
     QList<bool> pressed;
@@ -858,7 +861,7 @@ void TstProperties::nameFields()
     int defaultCurAtOnce = -1;
     QVERIFY(openDialog([&] {
         click(byName<QToolButton>(frm_Properties, "btn_config"));
-        NameCombo *field = currency ? byName<NameCombo>(frm_Properties, "cmb_Currency") : byName<NameCombo>(frm_Properties, "cbb__UnternehmenBez");
+        NameCombo *field = byName<NameCombo>(frm_Properties, currency ? "cmb_Currency" : "cbb__UnternehmenBez");
         QCOMPARE(field->currentText(), QLatin1String(currency ? "USD" : "Acme"));
         typeName(field, typed);
         text = field->currentText();
@@ -982,8 +985,10 @@ void TstProperties::everyPageLaidOut()
     asUser(1);
     const QString grabDir = qEnvironmentVariable("QUORVANTA_GRAB_DIR");
     QVERIFY(openDialog([&] {
-        QAbstractButton *buttons[] = {byName<QToolButton>(frm_Properties, "btn_config"), byName<QToolButton>(frm_Properties, "btn_UserDefined"), byName<QToolButton>(frm_Properties, "btn_TablesEdit"), byName<QToolButton>(frm_Properties, "btn_Security"),
-                                      byName<QToolButton>(frm_Properties, "btn_Rights")};
+        QAbstractButton *buttons[] = {byName<QToolButton>(frm_Properties, "btn_config"),
+                                      byName<QToolButton>(frm_Properties, "btn_UserDefined"),
+                                      byName<QToolButton>(frm_Properties, "btn_TablesEdit"),
+                                      byName<QToolButton>(frm_Properties, "btn_Security"), byName<QToolButton>(frm_Properties, "btn_Rights")};
         for (int page = 0; page < 5; ++page) {
             click(buttons[page]);
             QCOMPARE(frm_Properties->currentPage(), page);

@@ -292,16 +292,16 @@ void TstServerCreation::namesRefusedBeforeConnecting()
     Tfrm_DB *form = &dialog();
     m_db.clear();
     // a port where a connection attempt would fail and be logged
-    QLineEdit *port = mysql ? byName<QLineEdit>(form, "edt_MySQLPort") : byName<QLineEdit>(form, "edt_MSSQLPort");
+    QLineEdit *port = byName<QLineEdit>(form, mysql ? "edt_MySQLPort" : "edt_MSSQLPort");
     byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(mysql ? 1 : 2);
     typeInto(port, QStringLiteral("1"));
-    typeInto(mysql ? byName<QLineEdit>(form, "edt_MySQLServername") : byName<QLineEdit>(form, "edt_MSSQLServername"), QStringLiteral("127.0.0.1"));
-    typeInto(mysql ? byName<QLineEdit>(form, "edt_MySQLDatenbankname") : byName<QLineEdit>(form, "edt_MSSQLDatenbankname"), dbName);
-    typeInto(mysql ? byName<QLineEdit>(form, "edt_MySQLBenutzername") : byName<QLineEdit>(form, "edt_MSSQLBenutzername"), user);
-    QTest::mouseClick(mysql ? byName<QPushButton>(form, "btn_MySQLCreateDB") : byName<QPushButton>(form, "btn_MSSQLCresateDB"), Qt::LeftButton);
-    QTest::keyClicks(mysql ? byName<QLineEdit>(form, "edt_MySQLAdmin") : byName<QLineEdit>(form, "edt_MSSQLAdmin"), QStringLiteral("admin"));
+    typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLServername" : "edt_MSSQLServername"), QStringLiteral("127.0.0.1"));
+    typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLDatenbankname" : "edt_MSSQLDatenbankname"), dbName);
+    typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLBenutzername" : "edt_MSSQLBenutzername"), user);
+    QTest::mouseClick(byName<QPushButton>(form, mysql ? "btn_MySQLCreateDB" : "btn_MSSQLCresateDB"), Qt::LeftButton);
+    QTest::keyClicks(byName<QLineEdit>(form, mysql ? "edt_MySQLAdmin" : "edt_MSSQLAdmin"), QStringLiteral("admin"));
     m_run->dialogs().answerNext(dialogs::Ok);
-    QTest::mouseClick(mysql ? byName<QPushButton>(form, "btn_MySQLCreate") : byName<QPushButton>(form, "btnCreateMSSQL"), Qt::LeftButton);
+    QTest::mouseClick(byName<QPushButton>(form, mysql ? "btn_MySQLCreate" : "btnCreateMSSQL"), Qt::LeftButton);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
     QVERIFY2(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der ") + field), qPrintable(m_run->dialogs().messages()[0].text));

@@ -288,13 +288,14 @@ void TstRightsEditor::newGroup()
     QStringList shownTicked;
     bool focusOnTitle = false, closed = false;
     const int result = openEditor(1, [&](Tfrm_Rights *form) {
+        QTreeWidget *tree = byName<QTreeWidget>(form, "tv_Rights");
         shownTitle = byName<QLineEdit>(form, "dbedt_title")->text();
-        shownTicked = tickedIn(byName<QTreeWidget>(form, "tv_Rights"));
+        shownTicked = tickedIn(tree);
         focusOnTitle = QApplication::focusWidget() == byName<QLineEdit>(form, "dbedt_title");
         typeTitle(byName<QLineEdit>(form, "dbedt_title"), title);
         for (const QString &caption : ticked) {
-            QTreeWidgetItem *item = boxItem(byName<QTreeWidget>(form, "tv_Rights"), caption);
-            clickBox(byName<QTreeWidget>(form, "tv_Rights"), item);
+            QTreeWidgetItem *item = boxItem(tree, caption);
+            clickBox(tree, item);
             QCOMPARE(item->checkState(0), Qt::Checked);
         }
         if (saveBy == QStringLiteral("click")) {
@@ -365,12 +366,13 @@ void TstRightsEditor::changeGroup()
     QString shownTitle;
     QStringList shownTicked;
     const int result = openEditor(2, [&](Tfrm_Rights *form) {
+        QTreeWidget *tree = byName<QTreeWidget>(form, "tv_Rights");
         shownTitle = byName<QLineEdit>(form, "dbedt_title")->text();
-        shownTicked = tickedIn(byName<QTreeWidget>(form, "tv_Rights"));
+        shownTicked = tickedIn(tree);
         if (!title.isEmpty())
             typeTitle(byName<QLineEdit>(form, "dbedt_title"), title);
         for (const QString &caption : clicked)
-            clickBox(byName<QTreeWidget>(form, "tv_Rights"), boxItem(byName<QTreeWidget>(form, "tv_Rights"), caption));
+            clickBox(tree, boxItem(tree, caption));
         QTest::mouseClick(byName<QPushButton>(form, "btn_save"), Qt::LeftButton);
     });
     QCOMPARE(shownTitle, before.value(QStringLiteral("title")).toString());
@@ -411,15 +413,16 @@ void TstRightsEditor::cancelLeavesTheRow()
     const QVariantHash before = rightsRow(2);
     QVERIFY(DM->tbl_rights->locate(QStringLiteral("ID"), 2));
     const int result = openEditor(2, [&](Tfrm_Rights *form) {
+        QTreeWidget *tree = byName<QTreeWidget>(form, "tv_Rights");
         typeTitle(byName<QLineEdit>(form, "dbedt_title"), QStringLiteral("Anders"));
-        clickBox(byName<QTreeWidget>(form, "tv_Rights"), boxItem(byName<QTreeWidget>(form, "tv_Rights"), QStringLiteral("Vertrag erstellen")));
-        clickBox(byName<QTreeWidget>(form, "tv_Rights"), boxItem(byName<QTreeWidget>(form, "tv_Rights"), QStringLiteral("Datenexport")));
+        clickBox(tree, boxItem(tree, QStringLiteral("Vertrag erstellen")));
+        clickBox(tree, boxItem(tree, QStringLiteral("Datenexport")));
         if (how == QStringLiteral("Escape")) {
-            QTest::keyClick(byName<QTreeWidget>(form, "tv_Rights"), Qt::Key_Escape);
+            QTest::keyClick(tree, Qt::Key_Escape);
         } else if (how == QStringLiteral("Return")) {
             // Tab from the tree passes "Speichern" and reaches "Abbrechen"
-            byName<QTreeWidget>(form, "tv_Rights")->setFocus();
-            QTest::keyClick(byName<QTreeWidget>(form, "tv_Rights"), Qt::Key_Tab);
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Tab);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), byName<QPushButton>(form, "btn_cancel"));
             QTest::keyClick(byName<QPushButton>(form, "btn_cancel"), Qt::Key_Return);
@@ -442,11 +445,12 @@ void TstRightsEditor::titleOfBlanksIsRefused()
     bool stillOpen = false;
     QStringList keptTicked;
     const int result = openEditor(1, [&](Tfrm_Rights *form) {
+        QTreeWidget *tree = byName<QTreeWidget>(form, "tv_Rights");
         typeTitle(byName<QLineEdit>(form, "dbedt_title"), QStringLiteral("   "));
-        clickBox(byName<QTreeWidget>(form, "tv_Rights"), boxItem(byName<QTreeWidget>(form, "tv_Rights"), QStringLiteral("Benutzer sperren")));
+        clickBox(tree, boxItem(tree, QStringLiteral("Benutzer sperren")));
         QTest::mouseClick(byName<QPushButton>(form, "btn_save"), Qt::LeftButton);
         stillOpen = frm_Rights->isVisible();
-        keptTicked = tickedIn(byName<QTreeWidget>(form, "tv_Rights"));
+        keptTicked = tickedIn(tree);
         // corrected, it saves
         typeTitle(byName<QLineEdit>(form, "dbedt_title"), QStringLiteral("Sperrer"));
         QTest::mouseClick(byName<QPushButton>(form, "btn_save"), Qt::LeftButton);

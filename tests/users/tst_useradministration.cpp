@@ -417,8 +417,9 @@ void TstUserAdministration::changeUser()
             stillOpen = dlg->isVisible();
         }, &dataShown);
         // carla is the fourth row; a double-click does what the button does
-        QTest::mouseClick(byName<QTableView>(list, "DBAdvGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(byName<QTableView>(list, "DBAdvGrid1"), 3));
-        QTest::mouseDClick(byName<QTableView>(list, "DBAdvGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(byName<QTableView>(list, "DBAdvGrid1"), 3));
+        QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3));
     });
     action(2)->trigger();
     QVERIFY(dataShown);
@@ -512,7 +513,8 @@ void TstUserAdministration::stamps()
     bool stillOpen = false;
     m_run->dialogs().answerNext(answer);
     modal::onNextModal([&](QDialog *) {
-        QTest::mouseClick(byName<QTableView>(list, "DBAdvGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(byName<QTableView>(list, "DBAdvGrid1"), row));
+        QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row));
         QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
         stillOpen = list->isVisible();
     });
