@@ -90,6 +90,19 @@ void chooseGroup(QComboBox *box, int index)
     for (int i = 0; i < index; ++i)
         QTest::keyClick(box, Qt::Key_Down);
 }
+
+// Types the new user emil Eck with the password "Neu-Pass2" into the user
+// data dialog and chooses rights group `group` (in list order).
+void typeNewUser(QDialog *dlg, int group)
+{
+    type(byName<QLineEdit>(dlg, "edt_UserID"), QStringLiteral("emil"));
+    type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Eck"));
+    type(byName<QLineEdit>(dlg, "edt_Firstname"), QStringLiteral("Emil"));
+    chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), group);
+    type(byName<QLineEdit>(dlg, "edt_Password"), QStringLiteral("Neu-Pass2"));
+    type(byName<QLineEdit>(dlg, "edt_PWRepeat"), QStringLiteral("Neu-Pass2"));
+}
+
 } // namespace
 
 class TstUserAdministration : public QObject {
@@ -276,12 +289,7 @@ void TstUserAdministration::newUserWithoutRightsGroups()
     int groups = -1;
     modal::onNextModal([&](QDialog *) {
         groups = byName<QComboBox>(dlg, "cbb_rights")->count();
-        type(byName<QLineEdit>(dlg, "edt_UserID"), QStringLiteral("emil"));
-        type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Eck"));
-        type(byName<QLineEdit>(dlg, "edt_Firstname"), QStringLiteral("Emil"));
-        chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), 0);
-        type(byName<QLineEdit>(dlg, "edt_Password"), QStringLiteral("Neu-Pass2"));
-        type(byName<QLineEdit>(dlg, "edt_PWRepeat"), QStringLiteral("Neu-Pass2"));
+        typeNewUser(dlg, 0);
         QTest::keyClick(byName<QLineEdit>(dlg, "edt_PWRepeat"), Qt::Key_Return); // the default button
     });
     Program.modes.UserDialogMode = 1;
@@ -301,12 +309,7 @@ void TstUserAdministration::newUserWithoutRandomNumbers()
     bool stillOpen = false;
     QString keptLastname;
     modal::onNextModal([&](QDialog *) {
-        type(byName<QLineEdit>(dlg, "edt_UserID"), QStringLiteral("emil"));
-        type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Eck"));
-        type(byName<QLineEdit>(dlg, "edt_Firstname"), QStringLiteral("Emil"));
-        chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), 1);
-        type(byName<QLineEdit>(dlg, "edt_Password"), QStringLiteral("Neu-Pass2"));
-        type(byName<QLineEdit>(dlg, "edt_PWRepeat"), QStringLiteral("Neu-Pass2"));
+        typeNewUser(dlg, 1);
         QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
         stillOpen = dlg->isVisible();
         keptLastname = byName<QLineEdit>(dlg, "edt_Lastname")->text();
