@@ -161,6 +161,9 @@ private:
     // false when it did not show.
     bool openDialog(const std::function<void()> &steps);
     void asUser(int rightsId);
+    // The settings pages a login opened: "1" or "0" per page, 0 to 4, and
+    // the page shown first; under user login as a user of group 1.
+    void grantPages(bool userLogin, const QString &pages, int startTab);
 
     Provider m_provider;
     std::unique_ptr<fixtures::ProgramRun> m_run;
@@ -205,6 +208,15 @@ void TstProperties::asUser(int rightsId)
     Program.user.CurrentRightsId = rightsId;
     // what the login grants that group
     fixtures::grantRightsOfGroup(rightsId);
+}
+
+void TstProperties::grantPages(bool userLogin, const QString &pages, int startTab)
+{
+    if (userLogin)
+        asUser(1);
+    for (int i = 0; i < 5; ++i)
+        Program.user.SettingsPages[size_t(i)] = pages.at(i) == QLatin1Char('1');
+    Program.user.PropertiesStartTab = startTab;
 }
 
 // ---- "Schließen" --------------------------------------------------------------------
@@ -757,11 +769,7 @@ void TstProperties::pagesOfTheLogin()
     QFETCH(int, shownPage);
     QFETCH(QString, enabled);
     startWith();
-    if (userLogin)
-        asUser(1);
-    for (int i = 0; i < 5; ++i)
-        Program.user.SettingsPages[size_t(i)] = pages.at(i) == QLatin1Char('1');
-    Program.user.PropertiesStartTab = startTab;
+    grantPages(userLogin, pages, startTab);
     // values that only the security page writes
     Program.options.MaxPasswordAge = 99;
     const QStringList rowBefore = optionsRow();
@@ -832,11 +840,7 @@ void TstProperties::ctrlTabPassesOverPages()
     QFETCH(int, startTab);
     QFETCH(QString, visited);
     startWith();
-    if (userLogin)
-        asUser(1);
-    for (int i = 0; i < 5; ++i)
-        Program.user.SettingsPages[size_t(i)] = pages.at(i) == QLatin1Char('1');
-    Program.user.PropertiesStartTab = startTab;
+    grantPages(userLogin, pages, startTab);
     const char *buttons[] = {"btn_config", "btn_UserDefined", "btn_TablesEdit", "btn_Security", "btn_Rights"};
     QString seen;
     QStringList pressed;
