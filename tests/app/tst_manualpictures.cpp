@@ -38,38 +38,41 @@ const QStringList SampleData = {
                    "Ort = 'Kassel', Land = 'DE', Telefon = '0561 40 80-0' WHERE UID = 1"),
     QStringLiteral("UPDATE Abteilungen SET Bezeichnung = 'Verwaltung' WHERE AID = 1"),
     QStringLiteral("UPDATE Bearbeiter SET Nachname = 'Berger', Vorname = 'Lena', Anrede = 2 WHERE BID = 1"),
-    QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung, Strasse, PLZ, Ort, Land, Telefon, Email) VALUES "
-                   "(2, 'Stadtwerke Nordheim', 'Am Wasserturm 1', '37154', 'Nordheim', 'DE', '05551 700-0', 'service@stadtwerke-nordheim.example'), "
-                   "(3, 'Bürotechnik Krause KG', 'Gewerbering 12', '34123', 'Kassel', 'DE', '0561 55 21', 'info@krause.example'), "
-                   "(4, 'Rheinland Versicherung AG', 'Domplatz 9', '50667', 'Köln', 'DE', '0221 90 00', 'kontakt@rheinland-vers.example'), "
-                   "(5, 'Softwarehaus Lindner', 'Lindenallee 3', '34131', 'Kassel', 'DE', '0561 31 31', 'support@lindner.example'), "
-                   "(6, 'Immobilien Hartmann', 'Ständeplatz 2', '34117', 'Kassel', 'DE', '0561 77 10', '')"),
+    QStringLiteral(
+        "INSERT INTO Vertragspartner (VPID, Bezeichnung, Strasse, PLZ, Ort, Land, Telefon, Email) VALUES "
+        "(2, 'Stadtwerke Nordheim', 'Am Wasserturm 1', '37154', 'Nordheim', 'DE', '05551 700-0', 'service@stadtwerke-nordheim.example'), "
+        "(3, 'Bürotechnik Krause KG', 'Gewerbering 12', '34123', 'Kassel', 'DE', '0561 55 21', 'info@krause.example'), "
+        "(4, 'Rheinland Versicherung AG', 'Domplatz 9', '50667', 'Köln', 'DE', '0221 90 00', 'kontakt@rheinland-vers.example'), "
+        "(5, 'Softwarehaus Lindner', 'Lindenallee 3', '34131', 'Kassel', 'DE', '0561 31 31', 'support@lindner.example'), "
+        "(6, 'Immobilien Hartmann', 'Ständeplatz 2', '34117', 'Kassel', 'DE', '0561 77 10', '')"),
     QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname, Vorname, Anrede, Telefon, Email) VALUES "
                    "(2, 3, 'Krause', 'Thomas', 1, '0561 55 21-14', 't.krause@krause.example')"),
     QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung, Strasse, PLZ, Ort, Land) VALUES "
                    "(2, 'Archiv Hauptgebäude', 'Marktplatz 4', '34117', 'Kassel', 'DE')"),
     QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (50, 'Büro'), (51, 'IT'), (52, 'Gebäude')"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, Vertragsart, Status, VPartner, Ansprechpartner, "
-                   "Unternehmen, Abteilung, Bearbeiter, Lagerstelle, Stockwerk, RaumNr, AktenNr, Abschlussdatum, VBegin, VEnde, "
-                   "KFrist, kmoeglichzum, KTermin, Wiedervorlage, Kosten, KEText, CurID, Zahlungsweise, autoverl, Beschreibung) VALUES "
-                   "(1, 'W-2024-017', 'Wartung Kopiersysteme', 4, 3, 3, 2, 1, 1, 1, 2, 'EG', '012', 'A-17', "
-                   "'2024-02-12 00:00:00', '2024-03-01 00:00:00', '2027-02-28 00:00:00', 5, 6, '2026-11-30 00:00:00', "
-                   "'2026-12-28 00:00:00', 189.5, 'Kosten', 1, 2, 'J1', 'Wartung und Toner für vier Kopiersysteme im Hauptgebäude.'), "
-                   "(2, 'S-2021-003', 'Stromlieferung Hauptgebäude', 7, 3, 2, NULL, 1, 1, 1, 2, NULL, NULL, 'A-3', "
-                   "'2020-11-20 00:00:00', '2021-01-01 00:00:00', '2027-12-31 00:00:00', 5, 5, '2027-09-30 00:00:00', "
-                   "'2027-09-02 00:00:00', 1250, 'Kosten', 1, 2, 'J1', NULL), "
-                   "(3, 'V-88412', 'Gebäudeversicherung', 5, 3, 4, NULL, 1, 1, 1, 2, NULL, NULL, 'V-1', "
-                   "'2019-05-02 00:00:00', '2019-06-01 00:00:00', '2027-05-31 00:00:00', 5, 6, '2027-02-28 00:00:00', "
-                   "'2027-01-04 00:00:00', 2310, 'Kosten', 1, 5, 'J1', NULL), "
-                   "(4, 'L-2025-044', 'Lizenz Buchhaltungssoftware', 6, 3, 5, NULL, 1, 1, 1, 2, NULL, NULL, 'L-44', "
-                   "'2025-03-10 00:00:00', '2025-04-01 00:00:00', '2028-03-31 00:00:00', 7, 6, '2027-03-31 00:00:00', "
-                   "'2027-02-26 00:00:00', 4800, 'Kosten', 1, 5, NULL, NULL), "
-                   "(5, 'M-2018-002', 'Miete Lagerhalle Süd', 3, 3, 6, NULL, 1, 1, 1, 2, NULL, NULL, 'M-2', "
-                   "'2018-06-15 00:00:00', '2018-07-01 00:00:00', '2028-06-30 00:00:00', 6, 6, '2027-12-31 00:00:00', "
-                   "NULL, 3400, 'Kosten', 1, 2, NULL, NULL), "
-                   "(6, 'D-2026-011', 'Untervermietung Büroetage', 3, 2, 6, NULL, 1, 1, 1, NULL, NULL, NULL, NULL, "
-                   "NULL, '2027-04-01 00:00:00', '2029-03-31 00:00:00', 6, 2, NULL, NULL, 900, 'Erträge', 1, 2, NULL, NULL)"),
-    QStringLiteral("INSERT INTO KatZuordnung (VID, KIH) VALUES (1, 50), (1, 51), (2, 52), (3, 52), (4, 51), (5, 52), (6, 52)"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, Vertragsart, Status, VPartner, Ansprechpartner, "
+        "Unternehmen, Abteilung, Bearbeiter, Lagerstelle, Stockwerk, RaumNr, AktenNr, Abschlussdatum, VBegin, VEnde, "
+        "KFrist, kmoeglichzum, KTermin, Wiedervorlage, Kosten, KEText, CurID, Zahlungsweise, autoverl, Beschreibung) VALUES "
+        "(1, 'W-2024-017', 'Wartung Kopiersysteme', 4, 3, 3, 2, 1, 1, 1, 2, 'EG', '012', 'A-17', "
+        "'2024-02-12 00:00:00', '2024-03-01 00:00:00', '2027-02-28 00:00:00', 5, 6, '2026-11-30 00:00:00', "
+        "'2026-12-28 00:00:00', 189.5, 'Kosten', 1, 2, 'J1', 'Wartung und Toner für vier Kopiersysteme im Hauptgebäude.'), "
+        "(2, 'S-2021-003', 'Stromlieferung Hauptgebäude', 7, 3, 2, NULL, 1, 1, 1, 2, NULL, NULL, 'A-3', "
+        "'2020-11-20 00:00:00', '2021-01-01 00:00:00', '2027-12-31 00:00:00', 5, 5, '2027-09-30 00:00:00', "
+        "'2027-09-02 00:00:00', 1250, 'Kosten', 1, 2, 'J1', NULL), "
+        "(3, 'V-88412', 'Gebäudeversicherung', 5, 3, 4, NULL, 1, 1, 1, 2, NULL, NULL, 'V-1', "
+        "'2019-05-02 00:00:00', '2019-06-01 00:00:00', '2027-05-31 00:00:00', 5, 6, '2027-02-28 00:00:00', "
+        "'2027-01-04 00:00:00', 2310, 'Kosten', 1, 5, 'J1', NULL), "
+        "(4, 'L-2025-044', 'Lizenz Buchhaltungssoftware', 6, 3, 5, NULL, 1, 1, 1, 2, NULL, NULL, 'L-44', "
+        "'2025-03-10 00:00:00', '2025-04-01 00:00:00', '2028-03-31 00:00:00', 7, 6, '2027-03-31 00:00:00', "
+        "'2027-02-26 00:00:00', 4800, 'Kosten', 1, 5, NULL, NULL), "
+        "(5, 'M-2018-002', 'Miete Lagerhalle Süd', 3, 3, 6, NULL, 1, 1, 1, 2, NULL, NULL, 'M-2', "
+        "'2018-06-15 00:00:00', '2018-07-01 00:00:00', '2028-06-30 00:00:00', 6, 6, '2027-12-31 00:00:00', "
+        "NULL, 3400, 'Kosten', 1, 2, NULL, NULL), "
+        "(6, 'D-2026-011', 'Untervermietung Büroetage', 3, 2, 6, NULL, 1, 1, 1, NULL, NULL, NULL, NULL, "
+        "NULL, '2027-04-01 00:00:00', '2029-03-31 00:00:00', 6, 2, NULL, NULL, 900, 'Erträge', 1, 2, NULL, NULL)"),
+    QStringLiteral(
+        "INSERT INTO KatZuordnung (VID, KIH) VALUES (1, 50), (1, 51), (2, 52), (3, 52), (4, 51), (5, 52), (6, 52)"),
     QStringLiteral("UPDATE optionen SET RefreshTime = 0, StdUnternehmen = 1"),
 };
 
@@ -191,13 +194,15 @@ void TstManualPictures::takeDatabaseDialog()
 void TstManualPictures::takeSettings()
 {
     bool ran = false;
-    modal::onNextModal([&](QDialog *d) {
-        QTest::mouseClick(byName<QToolButton>(d, "btn_Security"), Qt::LeftButton);
-        QApplication::processEvents();
-        QCOMPARE(frm_Properties->currentPage(), 3);
-        m_pictures << Picture{"einstellungen-sicherheit.png", d->grab().toImage()};
-        QTest::mouseClick(byName<QPushButton>(d, "btn_Close"), Qt::LeftButton);
-    }, &ran);
+    modal::onNextModal(
+        [&](QDialog *d) {
+            QTest::mouseClick(byName<QToolButton>(d, "btn_Security"), Qt::LeftButton);
+            QApplication::processEvents();
+            QCOMPARE(frm_Properties->currentPage(), 3);
+            m_pictures << Picture{"einstellungen-sicherheit.png", d->grab().toImage()};
+            QTest::mouseClick(byName<QPushButton>(d, "btn_Close"), Qt::LeftButton);
+        },
+        &ran);
     byName<QAction>(Form1, "mm_Properties")->trigger();
     QVERIFY(ran);
 }
