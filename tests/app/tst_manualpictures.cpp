@@ -83,14 +83,8 @@ struct Picture {
 
 void selectContract(int contractId)
 {
-    QTableView *grid = byName<QTableView>(Form1, "DBAdvGrid1");
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), contractId));
-    const int row = DM->VTabelle->recNo() - 1;
-    int column = 0;
-    while (grid->horizontalHeader()->isSectionHidden(column))
-        ++column;
-    const QModelIndex index = grid->model()->index(row, column);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    fixtures::clickListRow(DM->VTabelle->recNo() - 1);
     QCOMPARE(DM->VTabelle->asInteger(QStringLiteral("VertragsID")), contractId);
 }
 
