@@ -55,15 +55,9 @@ QStringList titles() { return fixtures::listValues(QStringLiteral("Vertragstitel
 // Clicks the contract's row in the list, as a user does.
 void selectContract(const QString &title)
 {
-    QTableView *grid = byName<QTableView>(Form1, "DBAdvGrid1");
     const int row = int(titles().indexOf(title));
     QVERIFY2(row >= 0, qPrintable(title));
-    int column = 0;
-    while (grid->horizontalHeader()->isSectionHidden(column))
-        ++column;
-    const QModelIndex index = grid->model()->index(row, column);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    fixtures::clickListRow(row);
     QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), title);
 }
 
