@@ -7,11 +7,11 @@
 #include "data/datamodule.h"
 #include "data/datasetmodel.h"
 #include "data/programstate.h"
+#include "widgets/gridrowlink.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -67,17 +67,12 @@ DetailPages::DetailPages(const Widgets &widgets, TDM &dm, MasterDetails &masters
     connect(&dm, &TDM::detailPagesUpdateDue, this, &DetailPages::OfficePageraktualisieren);
     connect(&dm, &TDM::memoSelected, this, &DetailPages::showSelectedDescription);
     connect(w.DBAdvGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, &DetailPages::DBAdvGrid2HeaderClick);
-    // A row chosen in the descriptions list becomes the current description.
-    connect(w.DBAdvGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                Dataset *memos = m_dm.Memos;
-                if (m_syncing || !current.isValid() || !memos->isActive() || memos->state() != Dataset::State::Browse)
-                    return;
-                if (memos->recNo() == current.row() + 1)
-                    showSelectedDescription(); // already current: no move to report it
-                else
-                    memos->setRecNo(current.row() + 1);
-            });
+    // The row selected in either list is its dataset's current row, which
+    // the category and description commands act on.
+    new GridRowLink(w.DBAdvGrid3, dm.KatZuOrd, this);
+    auto *descriptions = new GridRowLink(w.DBAdvGrid2, dm.Memos, this);
+    // the same row chosen again (after the header) shows its text again
+    connect(descriptions, &GridRowLink::rowChosen, this, &DetailPages::showSelectedDescription);
 }
 
 void DetailPages::AdvOfficePager1Change() { OfficePageraktualisieren(); }
@@ -132,7 +127,6 @@ void DetailPages::refreshDescriptionsPage()
 {
     if (Program.run.RefreshRunning)
         return; // the auto-refresh reloads the list: the page keeps its state
-    const QScopedValueRollback<bool> syncing(m_syncing, true);
     w.DBAdvGrid2->selectionModel()->clearSelection();
     w.DBAdvGrid2->selectionModel()->clearCurrentIndex();
     showOwnDescription();
@@ -141,11 +135,8 @@ void DetailPages::refreshDescriptionsPage()
 
 void DetailPages::DBAdvGrid2HeaderClick()
 {
-    {
-        const QScopedValueRollback<bool> syncing(m_syncing, true);
-        w.DBAdvGrid2->selectionModel()->clearSelection();
-        w.DBAdvGrid2->selectionModel()->clearCurrentIndex();
-    }
+    w.DBAdvGrid2->selectionModel()->clearSelection();
+    w.DBAdvGrid2->selectionModel()->clearCurrentIndex();
     showOwnDescription();
     w.DBMemo1->setFocus();
 }
