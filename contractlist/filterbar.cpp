@@ -184,9 +184,11 @@ void FilterBar::QVOfficeButton28Click()
         return;
     }
     if (item == 4) {
-        Dataset *k = m_dm.KatZuOrd;
+        // Not with the assignments of the detail page, which keep showing
+        // the selected contract's categories.
+        Dataset *k = m_dm.SuchQuery;
         k->close();
-        k->setSql(QStringLiteral("Select * From KatZuordnung where KIH = :KIH"));
+        k->setSql(QStringLiteral("Select VID From KatZuordnung where KIH = :KIH"));
         k->setParam(QStringLiteral("KIH"), keyValue.toLongLong());
         k->open();
         const bool found = !k->isEmpty();
