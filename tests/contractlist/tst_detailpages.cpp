@@ -9,11 +9,16 @@
 #include "contractlist/masterdetails.h"
 #include "data/datamodule.h"
 #include "data/programstate.h"
+#include "editor/lookuplists.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/modal.h"
 #include "tests/support/recordingopener.h"
 #include "tests/support/testsupport.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTimer>
@@ -51,6 +56,48 @@ const QStringList Fixture = {
 
 
 QStringList titles() { return fixtures::listValues(QStringLiteral("Vertragstitel")); }
+
+QString stored(const QString &sql)
+{
+    QSqlQuery q(DM->ADOConnection1->db());
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("(none)");
+    return q.value(0).toString();
+}
+
+QStringList storedList(const QString &sql)
+{
+    QSqlQuery q(DM->ADOConnection1->db());
+    QStringList out;
+    if (q.exec(sql))
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
+// The rows a list shows selected.
+QList<int> selectedRows(QTableView *grid)
+{
+    QList<int> rows;
+    for (const QModelIndex &i : grid->selectionModel()->selectedRows())
+        rows << i.row();
+    return rows;
+}
+
+void clickRow(QTableView *grid, int row)
+{
+    const QModelIndex index = grid->model()->index(row, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+// Presses "Aktualisieren" with its key and waits for the lookup lists'
+// refill that follows it.
+void refreshWithKey()
+{
+    QTest::keyClick(Form1, Qt::Key_R, Qt::ControlModifier);
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+}
 
 // Clicks the contract's row in the list, as a user does.
 void selectContract(const QString &title)
@@ -129,6 +176,12 @@ private slots:
     void viewOnlyUserNeverGetsTheStorageButton();
     void descriptionsViewer();
     void linkLabelsOpenTheirValue();
+    void minusRemovesTheSelectedCategory();
+    void savedNewDescriptionIsSelected();
+    void categoryFilterWithoutHitsKeepsTheCategories();
+    void pagesKeepTheirContractAfterRefill_data();
+    void pagesKeepTheirContractAfterRefill();
+    void storageSaveWritesTheContractsRow();
 
 private:
     void start();
@@ -456,6 +509,181 @@ void TstDetailPages::linkLabelsOpenTheirValue()
                                QStringLiteral("mailto:paul@eigen.example")}));
     QVERIFY(opened.files().isEmpty());
     QCOMPARE(byName<QLabel>(Form1, "DBL_VPEMail")->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TstDetailPages::minusRemovesTheSelectedCategory()
+{
+    start();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::DescriptionsPage);
+    selectPage(DetailPages::ContractPage); // the categories are read again
+    QTableView *categories = byName<QTableView>(Form1, "DBAdvGrid3");
+    QCOMPARE(categories->model()->rowCount(), 2);
+    QCOMPARE(selectedRows(categories), QList<int>{0}); // the current assignment shows selected
+    clickRow(categories, 1);
+    QCOMPARE(selectedRows(categories), QList<int>{1});
+    QCOMPARE(categories->model()->index(1, 0).data().toString(), QStringLiteral("Recht"));
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton7"), Qt::LeftButton);
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 1")), QStringList{QStringLiteral("50")});
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 2")), QStringList{QStringLiteral("51")});
+    QCOMPARE(categories->model()->rowCount(), 1);
+    QCOMPARE(categories->model()->index(0, 0).data().toString(), QStringLiteral("IT"));
+    QCOMPARE(selectedRows(categories), QList<int>{0}); // the one left is the one "−" removes next
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstDetailPages::savedNewDescriptionIsSelected()
+{
+    start();
+    Form1->activateWindow();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::DescriptionsPage);
+    QTableView *list = byName<QTableView>(Form1, "DBAdvGrid2");
+    QVERIFY(selectedRows(list).isEmpty()); // the contract's own description
+    bool ran = false;
+    modal::onNextModal([](QDialog *d) {
+        modal::type(byName<QLineEdit>(d, "edt_MemoTitel"), QStringLiteral("Verlängerung"));
+        QTest::keyClick(byName<QLineEdit>(d, "edt_MemoTitel"), Qt::Key_Tab);
+        modal::type(byName<QPlainTextEdit>(d, "Memo1"), QStringLiteral("Ein Jahr mehr"));
+        QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton1"), Qt::LeftButton);
+    }, &ran);
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton1"), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(selectedRows(list), QList<int>{2});
+    QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("Verlängerung"));
+    QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo2")->isHidden());
+    QCOMPARE(byName<QPlainTextEdit>(Form1, "DBMemo2")->toPlainText(), QStringLiteral("Ein Jahr mehr"));
+
+    // "Ändern" changes that description, not the contract
+    ran = false;
+    QString titleShown;
+    modal::onNextModal([&](QDialog *d) {
+        titleShown = byName<QLineEdit>(d, "edt_MemoTitel")->text();
+        QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton2"), Qt::LeftButton);
+    }, &ran);
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton2"), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(titleShown, QStringLiteral("Verlängerung"));
+
+    // "Löschen" asks about it and deletes it
+    m_run->dialogs().answerNext(dialogs::Yes);
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton3"), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Soll die Bemerkung \"Verlängerung\"\r\nwirklich gelöscht werden?")});
+    QCOMPARE(storedList(QStringLiteral("SELECT MemoTitel FROM Memos WHERE VertragsID = 1 ORDER BY ID")),
+             (QStringList{QStringLiteral("Angebot"), QStringLiteral("Nachtrag")}));
+}
+
+void TstDetailPages::categoryFilterWithoutHitsKeepsTheCategories()
+{
+    m_run->prepare(m_provider, Fixture + QStringList{QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (52, 'Unbenutzt')")});
+    m_run->start();
+    Form1->resize(1100, 720);
+    QCoreApplication::processEvents();
+    m_run->dialogs().clearRecords();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::ContractPage);
+    QTableView *categories = byName<QTableView>(Form1, "DBAdvGrid3");
+    QCOMPARE(categories->model()->rowCount(), 2);
+
+    auto *criterion = byName<QComboBox>(Form1, "ComboBox1");
+    criterion->setCurrentIndex(4); // "Kategorie ="
+    auto *names = byName<QComboBox>(Form1, "ComboBox2");
+    names->setCurrentIndex(names->findText(QStringLiteral("Unbenutzt")));
+    QTest::mouseClick(byName<QAbstractButton>(Form1, "btn_StartFilter"), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Es wurde kein Eintrag mit dieser Kategorie gefunden!")});
+    QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Voll"));
+    QCOMPARE(categories->model()->rowCount(), 2);
+    QCOMPARE(categories->model()->index(1, 0).data().toString(), QStringLiteral("Recht"));
+    // and "−" still removes one of this contract's
+    clickRow(categories, 1);
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton7"), Qt::LeftButton);
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 1")), QStringList{QStringLiteral("50")});
+}
+
+void TstDetailPages::pagesKeepTheirContractAfterRefill_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shows");
+    QTest::addColumn<QString>("button");  // the page's "Daten ändern", empty for none
+    QTest::addColumn<QString>("edits");   // what its dialog's first edit shows
+    QTest::newRow("Vertragsdaten") << int(DetailPages::ContractPage) << "DBL_VertragsNr" << "V-1" << "" << "";
+    QTest::newRow("Beschreibungen") << int(DetailPages::DescriptionsPage) << "" << "" << "" << "";
+    QTest::newRow("Lagerort") << int(DetailPages::StoragePage) << "DBL_LOStrasse" << "Kellerweg 2" << "AdvGlowButton8" << "Archiv";
+    QTest::newRow("Vertragspartner") << int(DetailPages::PartnerPage) << "DBL_VPStrasse" << "Hauptstr. 1" << "AdvGlowButton10"
+                                     << "Müller & Söhne";
+    QTest::newRow("Ansprechpartner") << int(DetailPages::PartnerPage) << "DBL_APNachname" << "Schmidt" << "AdvGlowButton12"
+                                     << "Schmidt";
+    QTest::newRow("Unternehmen") << int(DetailPages::CompanyPage) << "DBL_UStrasse" << "Ring 3" << "AdvGlowButton14" << "Eigen AG";
+    QTest::newRow("Bearbeiter") << int(DetailPages::CompanyPage) << "DBL_BNachname" << "Weber" << "AdvGlowButton16" << "Weber";
+    QTest::newRow("Weitere Daten") << int(DetailPages::UserFieldsPage) << "DBL_BenDef3" << "drei" << "" << "";
+}
+
+void TstDetailPages::pagesKeepTheirContractAfterRefill()
+{
+    QFETCH(int, page);
+    QFETCH(QString, label);
+    QFETCH(QString, shows);
+    QFETCH(QString, button);
+    QFETCH(QString, edits);
+    start();
+    Form1->activateWindow();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(page);
+    const auto check = [&] {
+        QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Voll"));
+        if (!label.isEmpty()) {
+            QLabel *l = Form1->findChild<QLabel *>(label);
+            QVERIFY(l && !l->isHidden());
+            QCOMPARE(l->text(), shows);
+        }
+        if (page == DetailPages::DescriptionsPage)
+            QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid2")->model()->rowCount(), 2);
+        if (page == DetailPages::ContractPage)
+            QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->rowCount(), 2);
+    };
+    check();
+    refreshWithKey(); // "Aktualisieren"
+    check();
+    Form1->lookupLists()->refillPlainListsWhenEditorClosed(); // as the auto-refresh does after its reload
+    check();
+    if (button.isEmpty())
+        return;
+    bool ran = false;
+    QString first;
+    modal::onNextModal([&](QDialog *d) { first = byName<QLineEdit>(d, "DBEdit1")->text(); }, &ran);
+    QTest::mouseClick(Form1->findChild<QAbstractButton *>(button), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(first, edits);
+}
+
+void TstDetailPages::storageSaveWritesTheContractsRow()
+{
+    start();
+    Form1->activateWindow();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::StoragePage);
+    const QString reserved = stored(QStringLiteral("SELECT Bezeichnung FROM Lagerstellen WHERE LID = 1"));
+    for (const QString &street : {QStringLiteral("Kellerweg 3"), QStringLiteral("Kellerweg 4")}) {
+        bool ran = false;
+        modal::onNextModal([&](QDialog *d) {
+            QLineEdit *edit = byName<QLineEdit>(d, "DBEdit2");
+            edit->selectAll();
+            modal::type(edit, street);
+            QTest::mouseClick(byName<QPushButton>(d, "QVOfficeButton2"), Qt::LeftButton);
+        }, &ran);
+        QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton8"), Qt::LeftButton);
+        QVERIFY(ran);
+        QTest::qWait(50); // the list is read again, then the lookup lists
+        QCOMPARE(stored(QStringLiteral("SELECT Strasse FROM Lagerstellen WHERE LID = 8")), street);
+        QCOMPARE(byName<QLabel>(Form1, "DBL_LOStrasse")->text(), street);
+        QCOMPARE(byName<QLabel>(Form1, "DBL_Lagerort")->text(), QStringLiteral("Archiv"));
+    }
+    QCOMPARE(stored(QStringLiteral("SELECT Bezeichnung FROM Lagerstellen WHERE LID = 1")), reserved);
+    QCOMPARE(stored(QStringLiteral("SELECT COALESCE(Strasse, '') FROM Lagerstellen WHERE LID = 1")), QString());
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
 
 QV_MAIN_BOTH_BACKENDS(TstDetailPages, QApplication)
