@@ -103,9 +103,11 @@ void FilterBar::ComboBox1Change()
         m_w.keys->clear();
         Dataset *q = m_dm.SuchQuery;
         q->close();
-        q->setSql(QStringLiteral("Select * From %1 order by %2")
+        // in the grid's order of texts: umlauts with their base letters
+        q->setSql(QStringLiteral("Select * From %1 order by %2%3")
                       .arg(m_dm.ADOConnection1->quoteIdentifier(QLatin1String(k->table)),
-                           m_dm.ADOConnection1->quoteIdentifier(QLatin1String(k->name))));
+                           m_dm.ADOConnection1->quoteIdentifier(QLatin1String(k->name)),
+                           m_dm.ADOConnection1->caseInsensitiveCollation()));
         q->open();
         for (q->first(); !q->eof(); q->next()) {
             m_w.names->addItem(q->asString(QLatin1String(k->name)));
@@ -166,8 +168,15 @@ void FilterBar::QVOfficeButton28Click()
     }
     if (item == 12 && m_w.costs->currentIndex() < 0)
         return;
-    if (item >= 13 && item <= 15 && !m_w.date->date().isValid())
-        return; // an empty date starts nothing
+    if (item >= 13 && item <= 15) {
+        m_w.date->commitText(); // a date typed but not yet left counts
+        if (!m_w.date->date().isValid()) {
+            dialogs::messageDlg(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), dialogs::MsgKind::Error,
+                                dialogs::Ok);
+            m_w.date->setFocus();
+            return; // an empty date starts nothing
+        }
+    }
 
     running();
     Dataset *list = m_dm.VTabelle;
