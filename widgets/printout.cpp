@@ -3,6 +3,7 @@
 #include "widgets/dialogs.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -40,6 +41,57 @@ Item rule(qreal x, qreal y, qreal width, qreal thickness)
     i.rect = QRectF(x, y, width, thickness);
     i.frame = thickness;
     return i;
+}
+
+namespace {
+
+// A screen's and a printer's resolution: hinting makes small texts wider
+// on the screen, so both are measured.
+struct Measure {
+    QFontMetricsF screen, paper;
+    qreal screenPerMm, paperPerMm;
+};
+
+QImage deviceAt(int dpi)
+{
+    QImage img(1, 1, QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    return img;
+}
+
+Measure measure(qreal pointSize, bool bold)
+{
+    static const QImage screen = deviceAt(96), paper = deviceAt(1200);
+    QFont font;
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return {QFontMetricsF(font, &screen), QFontMetricsF(font, &paper), 96 / 25.4, 1200 / 25.4};
+}
+
+} // namespace
+
+qreal textWidthMm(const QString &text, qreal pointSize, bool bold)
+{
+    const Measure m = measure(pointSize, bold);
+    return std::max(m.screen.horizontalAdvance(text) / m.screenPerMm, m.paper.horizontalAdvance(text) / m.paperPerMm);
+}
+
+qreal lineHeightMm(qreal pointSize, bool bold)
+{
+    const Measure m = measure(pointSize, bold);
+    return std::max(m.screen.height() / m.screenPerMm, m.paper.height() / m.paperPerMm);
+}
+
+qreal wrappedHeightMm(const QString &text, qreal pointSize, bool bold, qreal widthMm)
+{
+    const Measure m = measure(pointSize, bold);
+    const auto at = [&text, widthMm](const QFontMetricsF &fm, qreal perMm) {
+        return fm.boundingRect(QRectF(0, 0, widthMm * perMm, 1e9), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                   .height() /
+               perMm;
+    };
+    return std::max(at(m.screen, m.screenPerMm), at(m.paper, m.paperPerMm));
 }
 
 QString Page::text() const
