@@ -17,7 +17,7 @@ void refuse(const QString &message) { dialogs::messageDlg(message, dialogs::MsgK
 Tfrm_PWChange::Tfrm_PWChange(QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm_PWChange)
 {
     ui->setupUi(this);
-    setWindowFlags(windowrules::DialogFlags);
+    setWindowFlags(windowrules::ToolDialogFlags);
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &Tfrm_PWChange::AdvGlowButton1Click);
     connect(ui->AdvGlowButton4, &QPushButton::clicked, this, &Tfrm_PWChange::AdvGlowButton4Click);
 }

@@ -24,7 +24,7 @@ void toggleMasked(QLineEdit *edit)
 Tfrm_UserData::Tfrm_UserData(QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm_UserData)
 {
     ui->setupUi(this);
-    setWindowFlags(windowrules::DialogFlags);
+    setWindowFlags(windowrules::ToolDialogFlags);
     for (QWidget *w : {static_cast<QWidget *>(ui->cbb_rightsid), static_cast<QWidget *>(ui->lbl_ID),
                        static_cast<QWidget *>(ui->lbl_RightsID), static_cast<QWidget *>(ui->btn_ShowedtPW),
                        static_cast<QWidget *>(ui->btn_showRepeat)})

@@ -12,6 +12,10 @@
 namespace windowrules {
 
 inline constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// The same as a tool window, for the user data dialog and the dialog that
+// changes one's own password: on closing, the keyboard goes straight back
+// to the window below.
+inline constexpr Qt::WindowFlags ToolDialogFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 
 // From now on, while a modal window shows, a window of the program that
 // the window manager minimises (the modal window itself, or the window

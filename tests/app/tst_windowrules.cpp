@@ -76,7 +76,8 @@ void TstWindowRules::dialogsAskForNoMinimiseOrMaximise()
         const Qt::WindowFlags f = d->windowFlags();
         QVERIFY2(f & Qt::CustomizeWindowHint, qPrintable(d->objectName()));
         QVERIFY2(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)), qPrintable(d->objectName()));
-        QVERIFY2((f & Qt::WindowType_Mask) == Qt::Dialog, qPrintable(d->objectName()));
+        const Qt::WindowFlags type = f & Qt::WindowType_Mask;
+        QVERIFY2(type == Qt::Dialog || type == Qt::Tool, qPrintable(d->objectName()));
     }
 }
 
