@@ -255,6 +255,9 @@ void TForm1::giveBackAfterDatabaseDialog()
 {
     ui->pnl_Back->setEnabled(true);
     ui->pnl_topbar->setEnabled(true);
+    // the keyboard back to the list, whichever way the dialog closed
+    activateWindow();
+    ui->DBAdvGrid1->setFocus();
 }
 
 void TForm1::men_closeClick() { close(); }
