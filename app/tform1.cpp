@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 TForm1 *Form1 = nullptr;
 
@@ -219,7 +220,17 @@ void TForm1::FormCloseQuery(bool &canClose)
     canClose = true;
     WindowGeometry g;
     g.fullScreen = isFullScreen();
-    if (!g.fullScreen) {
+    g.maximized = !g.fullScreen && isMaximized();
+    if (g.maximized) {
+        // the size it gets back when it is no longer maximised; the
+        // position, as always, of its frame
+        const QRect normal = normalGeometry();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        g.left = normal.x() - frame.left();
+        g.top = normal.y() - frame.top();
+        g.width = normal.width();
+        g.height = normal.height();
+    } else if (!g.fullScreen) {
         g.left = x();
         g.top = y();
         g.width = width();
