@@ -4,7 +4,7 @@
 #include "ui_TForm21.h"
 #include "widgets/windowrules.h"
 
-TForm21::TForm21(QWidget *parent) : QDialog(parent), ui(new Ui::TForm21)
+TForm21::TForm21(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm21>())
 {
     ui->setupUi(this);
     setWindowFlags(windowrules::DialogFlags);
@@ -13,7 +13,7 @@ TForm21::TForm21(QWidget *parent) : QDialog(parent), ui(new Ui::TForm21)
     FormCreate();
 }
 
-TForm21::~TForm21() { delete ui; }
+TForm21::~TForm21() = default;
 
 void TForm21::FormCreate()
 {

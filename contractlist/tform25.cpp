@@ -5,7 +5,7 @@
 #include "ui_TForm25.h"
 #include "widgets/windowrules.h"
 
-TForm25::TForm25(QWidget *parent) : QDialog(parent), ui(new Ui::TForm25)
+TForm25::TForm25(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm25>())
 {
     ui->setupUi(this);
     setWindowFlags(windowrules::DialogFlags);
@@ -13,7 +13,7 @@ TForm25::TForm25(QWidget *parent) : QDialog(parent), ui(new Ui::TForm25)
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm25::AdvGlowButton2Click);
 }
 
-TForm25::~TForm25() { delete ui; }
+TForm25::~TForm25() = default;
 
 void TForm25::AdvGlowButton1Click()
 {

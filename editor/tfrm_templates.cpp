@@ -5,7 +5,7 @@
 #include "widgets/windowrules.h"
 
 Tfrm_Templates::Tfrm_Templates(Dataset *templates, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Tfrm_Templates), m_templates(templates)
+    : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Templates>()), m_templates(templates)
 {
     ui->setupUi(this);
     setWindowFlags(windowrules::DialogFlags);
@@ -13,7 +13,9 @@ Tfrm_Templates::Tfrm_Templates(Dataset *templates, QWidget *parent)
     connect(ui->btn_cancel, &QPushButton::clicked, this, &Tfrm_Templates::btn_cancelClick);
 }
 
-Tfrm_Templates::~Tfrm_Templates() { delete ui; }
+Tfrm_Templates::~Tfrm_Templates() = default;
+
+QLineEdit *Tfrm_Templates::titleEdit() const { return ui->edt_TemplateTitle; }
 
 void Tfrm_Templates::showEvent(QShowEvent *event)
 {
