@@ -32,7 +32,7 @@ bool UserAdministration::allowed(const QString &rightsColumn) const
     return false;
 }
 
-void UserAdministration::mm_UserNewClick()
+void UserAdministration::newUser()
 {
     if (!allowed(QStringLiteral("UserNew")))
         return;
@@ -53,23 +53,23 @@ void UserAdministration::showList(quint8 mode, const QString &rightsColumn, cons
     m_userList->exec();
 }
 
-void UserAdministration::btn_UserEditClick() { showList(2, QStringLiteral("UserEdit"), QStringLiteral("MA ändern")); }
+void UserAdministration::editUser() { showList(2, QStringLiteral("UserEdit"), QStringLiteral("MA ändern")); }
 
-void UserAdministration::btn_UserDeleteClick()
+void UserAdministration::deleteUser()
 {
     showList(3, QStringLiteral("UserDelete"), QStringLiteral("MA löschen"));
 }
 
-void UserAdministration::btn_unlockClick() { showList(4, QStringLiteral("UserUnlock"), QStringLiteral("Entsperren")); }
+void UserAdministration::unlockUser() { showList(4, QStringLiteral("UserUnlock"), QStringLiteral("Entsperren")); }
 
-void UserAdministration::btn_lockClick() { showList(5, QStringLiteral("UserLock"), QStringLiteral("Sperren")); }
+void UserAdministration::lockUser() { showList(5, QStringLiteral("UserLock"), QStringLiteral("Sperren")); }
 
-void UserAdministration::btn_UserPasswordClick()
+void UserAdministration::setUserPassword()
 {
     showList(6, QStringLiteral("UserPWChnage"), QStringLiteral("Passwort ändern"));
 }
 
-void UserAdministration::btn_passwordClick()
+void UserAdministration::changeOwnPassword()
 {
     if (!userrights::userLoggedIn()) {
         dialogs::messageDlg(userrights::refusedMessage(), dialogs::MsgKind::Error, dialogs::Ok);
