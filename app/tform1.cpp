@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -159,10 +160,12 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
 
 ContractListModel *TForm1::contractModel() const { return m_grid ? m_grid->contractModel() : nullptr; }
 
+bool TForm1::isHeld() const { return !ui->pnl_topbar->isEnabled(); }
+
 void TForm1::registerCommand(QAction *action, std::function<void()> handler)
 {
-    connect(action, &QAction::triggered, this, [action, handler = std::move(handler)] {
-        if (action->isEnabled())
+    connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)] {
+        if (action->isEnabled() && !isHeld())
             handler();
     });
     m_builtCommands.insert(action);
@@ -170,8 +173,8 @@ void TForm1::registerCommand(QAction *action, std::function<void()> handler)
 
 void TForm1::registerCommand(QAbstractButton *button, std::function<void()> handler)
 {
-    connect(button, &QAbstractButton::clicked, this, [button, handler = std::move(handler)] {
-        if (button->isEnabled())
+    connect(button, &QAbstractButton::clicked, this, [this, button, handler = std::move(handler)] {
+        if (button->isEnabled() && !isHeld())
             handler();
     });
     m_builtCommands.insert(button);
@@ -262,6 +265,7 @@ void TForm1::mm_DBClick()
 {
     ui->pnl_Back->setEnabled(false);
     ui->pnl_topbar->setEnabled(false);
+    menuBar()->setEnabled(false);
     if (frm_DB) {
         frm_DB->show();
         frm_DB->raise();
@@ -273,6 +277,7 @@ void TForm1::giveBackAfterDatabaseDialog()
 {
     ui->pnl_Back->setEnabled(true);
     ui->pnl_topbar->setEnabled(true);
+    menuBar()->setEnabled(true);
     // the keyboard back to the list, whichever way the dialog closed
     activateWindow();
     ui->DBAdvGrid1->setFocus();
