@@ -17,6 +17,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QSignalSpy>
@@ -182,6 +183,8 @@ private slots:
     void pagesKeepTheirContractAfterRefill_data();
     void pagesKeepTheirContractAfterRefill();
     void storageSaveWritesTheContractsRow();
+    void longValuesAreCutNotDrawnOver_data();
+    void longValuesAreCutNotDrawnOver();
 
 private:
     void start();
@@ -684,6 +687,60 @@ void TstDetailPages::storageSaveWritesTheContractsRow()
     QCOMPARE(stored(QStringLiteral("SELECT Bezeichnung FROM Lagerstellen WHERE LID = 1")), reserved);
     QCOMPARE(stored(QStringLiteral("SELECT COALESCE(Strasse, '') FROM Lagerstellen WHERE LID = 1")), QString());
     QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstDetailPages::longValuesAreCutNotDrawnOver_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("cut"); // the long values do not fit
+    QTest::newRow("850 x 640") << QSize(850, 640) << true;
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << false;
+}
+
+void TstDetailPages::longValuesAreCutNotDrawnOver()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, cut);
+    const QString street = QStringLiteral("Großer Industriepark-Nordring 123a, Gebäude C, Eingang Süd, Hinterhaus");
+    const QString mail = QStringLiteral("anna-katharina.schmidt-rottluff@gebaeudeverwaltung-international.example");
+    m_run->prepare(m_provider, Fixture + QStringList{
+        QStringLiteral("UPDATE Vertragspartner SET Strasse = '%1' WHERE VPID = 5").arg(street),
+        QStringLiteral("UPDATE Ansprechpartner SET Email = '%1' WHERE APID = 7").arg(mail)});
+    m_run->start();
+    Form1->resize(window);
+    QCoreApplication::processEvents();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::PartnerPage);
+    QCoreApplication::processEvents();
+    QLabel *streetLabel = byName<QLabel>(Form1, "DBL_VPStrasse");
+    QLabel *mailLabel = byName<QLabel>(Form1, "DBL_APEmail");
+    QCOMPARE(streetLabel->text(), street); // the whole value, also when cut
+    QCOMPARE(mailLabel->text(), mail);
+
+    // the left column ends before the contact's captions begin
+    QScrollArea *left = byName<QScrollArea>(Form1, "scbx_VPLeft");
+    QWidget *page = left->parentWidget();
+    const QRect leftColumn(left->mapTo(page, QPoint(0, 0)), left->size());
+    const QRect firstContact(byName<QLabel>(Form1, "DBL_APAnrede")->mapTo(page, QPoint(0, 0)), QSize(1, 1));
+    QVERIFY(leftColumn.right() < firstContact.left() - 94); // the caption column of the contact
+    (void)Form1->grab(); // painted as on the screen
+    int cutLabels = 0;
+    for (QLabel *l : partnerLabels() + contactLabels()) {
+        QVERIFY2(!l->isHidden(), qPrintable(l->objectName()));
+        const QRect onWindow(l->mapTo(Form1, QPoint(0, 0)), l->size());
+        QVERIFY2(Form1->rect().contains(onWindow), qPrintable(l->objectName()));
+        if (partnerLabels().contains(l)) // inside its column, not under the next
+            QVERIFY2(left->viewport()->rect().contains(QRect(l->mapTo(left->viewport(), QPoint(0, 0)), l->size())),
+                     qPrintable(l->objectName()));
+        // a cut value has the whole text as its tooltip
+        const bool tooLong = l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width();
+        QCOMPARE(l->toolTip(), tooLong ? l->text() : QString());
+        cutLabels += tooLong ? 1 : 0;
+    }
+    QCOMPARE(cutLabels > 0, cut);
+    const QByteArray shots = qgetenv("QUORVANTA_SCREENSHOTS");
+    if (!shots.isEmpty())
+        Form1->grab().save(QStringLiteral("%1/partner-%2x%3.png").arg(QString::fromLocal8Bit(shots)).arg(window.width()).arg(window.height()));
 }
 
 QV_MAIN_BOTH_BACKENDS(TstDetailPages, QApplication)
