@@ -13,6 +13,7 @@
 
 UserAdministration::UserAdministration(QWidget *mainWindow, Services services)
     : QObject(mainWindow),
+      m_mainWindow(mainWindow),
       m_services(std::move(services)),
       m_pwChange(new Tfrm_PWChange(mainWindow)),
       m_userPassword(new Tfrm_UserPassword(mainWindow)),
@@ -42,6 +43,7 @@ void UserAdministration::newUser()
     DM->qry_users->open();
     m_userData->clearPasswords();
     m_userData->exec();
+    backToMainWindow();
 }
 
 void UserAdministration::showList(quint8 mode, const QString &rightsColumn, const QString &actionText)
@@ -50,7 +52,15 @@ void UserAdministration::showList(quint8 mode, const QString &rightsColumn, cons
         return;
     Program.modes.UserDialogMode = mode;
     m_userList->actionButton()->setText(actionText);
-    m_userList->exec();
+    m_userList->run();
+    backToMainWindow();
+}
+
+void UserAdministration::backToMainWindow()
+{
+    // The dialogs close one after another; the window system may leave
+    // none of them, and no window, active.
+    m_mainWindow->activateWindow();
 }
 
 void UserAdministration::editUser() { showList(2, QStringLiteral("UserEdit"), QStringLiteral("MA ändern")); }

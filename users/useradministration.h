@@ -41,7 +41,10 @@ public:
 private:
     bool allowed(const QString &rightsColumn) const;
     void showList(quint8 mode, const QString &rightsColumn, const QString &actionText);
+    // Gives the main window the keyboard focus back after a command.
+    void backToMainWindow();
 
+    QWidget *m_mainWindow;
     Services m_services;
     Tfrm_PWChange *m_pwChange;
     Tfrm_UserPassword *m_userPassword;
