@@ -160,12 +160,21 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
 
 ContractListModel *TForm1::contractModel() const { return m_grid ? m_grid->contractModel() : nullptr; }
 
-bool TForm1::isHeld() const { return !ui->pnl_topbar->isEnabled(); }
+bool TForm1::isHeld(const QObject *command) const
+{
+    if (ui->pnl_topbar->isEnabled())
+        return false;
+    // The database dialog leaves the main menu's own commands usable:
+    // quitting, the manual, the dialog itself. The export holds them all.
+    const bool databaseDialog = frm_DB && frm_DB->isVisible() && menuBar()->isEnabled();
+    const bool windowCommand = command == ui->men_close || command == ui->mm_QuorvantaHelp || command == ui->mm_DB;
+    return !(databaseDialog && windowCommand);
+}
 
 void TForm1::registerCommand(QAction *action, std::function<void()> handler)
 {
     connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)] {
-        if (action->isEnabled() && !isHeld())
+        if (action->isEnabled() && !isHeld(action))
             handler();
     });
     m_builtCommands.insert(action);
@@ -174,7 +183,7 @@ void TForm1::registerCommand(QAction *action, std::function<void()> handler)
 void TForm1::registerCommand(QAbstractButton *button, std::function<void()> handler)
 {
     connect(button, &QAbstractButton::clicked, this, [this, button, handler = std::move(handler)] {
-        if (button->isEnabled() && !isHeld())
+        if (button->isEnabled() && !isHeld(button))
             handler();
     });
     m_builtCommands.insert(button);
@@ -265,7 +274,6 @@ void TForm1::mm_DBClick()
 {
     ui->pnl_Back->setEnabled(false);
     ui->pnl_topbar->setEnabled(false);
-    menuBar()->setEnabled(false);
     if (frm_DB) {
         frm_DB->show();
         frm_DB->raise();
@@ -277,7 +285,6 @@ void TForm1::giveBackAfterDatabaseDialog()
 {
     ui->pnl_Back->setEnabled(true);
     ui->pnl_topbar->setEnabled(true);
-    menuBar()->setEnabled(true);
     // the keyboard back to the list, whichever way the dialog closed
     activateWindow();
     ui->DBAdvGrid1->setFocus();

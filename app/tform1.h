@@ -72,8 +72,9 @@ public:
     void registerCommand(QAbstractButton *button, std::function<void()> handler);
     bool isCommandBuilt(const QObject *control) const { return m_builtCommands.contains(control); }
     // While the export panel or the database dialog holds the window (its
-    // toolbar is then disabled) no command runs, by menu, key or button.
-    bool isHeld() const;
+    // toolbar is then disabled) the command does not run, by menu, key or
+    // button; the database dialog leaves quitting, the manual and itself.
+    bool isHeld(const QObject *command) const;
     // Enables a control of the activation lists when its command is built.
     void enableCommand(QObject *control);
     // Disables a control, built or not.

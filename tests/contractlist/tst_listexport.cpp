@@ -364,7 +364,7 @@ void TstListExport::heldWindowRunsNoCommand()
         QCOMPARE(exportTo(m_dir.filePath(QStringLiteral("liste.csv"))), QString());
         QVERIFY(byName<QPushButton>(Form1, "btn_ExportOK")->hasFocus());
     }
-    QVERIFY(!Form1->menuBar()->isEnabled());
+    QCOMPARE(Form1->menuBar()->isEnabled(), databaseDialog); // the database dialog leaves the main menu usable
     bool opened = false;
     modal::onNextModal([](QDialog *) {}, &opened);
     for (const QKeyCombination key : {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_E, Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_R})
