@@ -313,8 +313,8 @@ Printout gridPrint(const ExportTable &table)
             total += cw += 2 * Pad + Slack;
         return std::pair{w, total};
     };
-    // Too wide for the page: a smaller font first, then the widest columns
-    // wrap their texts onto more lines. No text is cut.
+    // Too wide for the page: a smaller font first, down to 6 points; then
+    // as below. No text is cut.
     auto [widths, total] = widthsAt(FullPoint);
     qreal point = FullPoint;
     if (total > width) {
@@ -325,52 +325,58 @@ Printout gridPrint(const ExportTable &table)
         point = std::floor(point * 10) / 10;
         std::tie(widths, total) = widthsAt(point);
     }
+    // A column wider than the page alone wraps its texts onto more lines;
+    // columns that do not fit side by side go on to pages of their own,
+    // each with the captions again.
     QList<bool> wraps(columns, false);
-    if (total > width) {
-        // the widest columns get one common width that makes the row fit
-        QList<qreal> sorted = widths;
-        std::sort(sorted.begin(), sorted.end());
-        qreal rest = width, cap = 0;
-        for (int i = 0; i < columns; ++i) {
-            cap = rest / (columns - i);
-            if (sorted[i] > cap)
-                break;
-            rest -= sorted[i];
+    for (int c = 0; c < columns; ++c)
+        if (widths[c] > width) {
+            widths[c] = width;
+            wraps[c] = true;
         }
-        for (int c = 0; c < columns; ++c)
-            if (widths[c] > cap) {
-                widths[c] = cap;
-                wraps[c] = true;
-            }
+    QList<QList<int>> bands;
+    qreal used = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (bands.isEmpty() || used + widths[c] > width) {
+            bands.append(QList<int>());
+            used = 0;
+        }
+        bands.last() << c;
+        used += widths[c];
     }
 
     const qreal line = printout::lineHeightMm(point, true);
     const qreal singleRow = std::max(line + 1, 5 * point / FullPoint);
-    qreal y = Margin;
-    p.pages.append(Page());
-    auto row = [&](const QStringList &cells, bool header) {
-        qreal height = singleRow;
-        for (int c = 0; c < columns; ++c)
-            if (wraps[c])
-                height = std::max(height, printout::wrappedHeightMm(cells.value(c), point, header,
-                                                                    widths[c] - 2 * Pad) + 1);
-        if (y + height > bottom && y > Margin) {
-            p.pages.append(Page());
-            y = Margin;
-        }
-        Page &page = p.pages.last();
-        qreal x = Margin;
-        for (int c = 0; c < columns; ++c) {
-            page.items << printout::box({x, y, widths[c], height}, header ? HeadingGrey : QColor(), 0.1);
-            const int flags = wraps[c] ? Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap : Qt::AlignLeft | Qt::AlignVCenter;
-            page.items << printout::text({x + Pad, y, widths[c] - 2 * Pad, height}, cells.value(c), point, header, flags);
-            x += widths[c];
-        }
-        y += height;
-    };
-    row(table.header, true);
-    for (const QStringList &r : table.rows)
-        row(r, false);
+    constexpr int Wrapped = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    for (const QList<int> &band : bands) {
+        qreal y = Margin;
+        p.pages.append(Page());
+        auto row = [&](const QStringList &cells, bool header) {
+            qreal height = singleRow;
+            for (int c : band)
+                if (wraps[c])
+                    height = std::max(height, printout::wrappedHeightMm(cells.value(c), point, header,
+                                                                        widths[c] - 2 * Pad) + 1);
+            if (y + height > bottom && y > Margin) {
+                p.pages.append(Page());
+                y = Margin;
+            }
+            Page &page = p.pages.last();
+            qreal x = Margin;
+            for (int c : band) {
+                page.items << printout::box({x, y, widths[c], height}, header ? HeadingGrey : QColor(), 0.1);
+                page.items << printout::text({x + Pad, y, widths[c] - 2 * Pad, height}, cells.value(c), point, header,
+                                             wraps[c] ? Wrapped : Qt::AlignLeft | Qt::AlignVCenter);
+                x += widths[c];
+            }
+            y += height;
+        };
+        row(table.header, true);
+        for (const QStringList &r : table.rows)
+            row(r, false);
+    }
+    if (p.pages.isEmpty())
+        p.pages.append(Page());
     return p;
 }
 

@@ -9,6 +9,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cstdio>
+#include <vector>
 
 namespace printout {
 
@@ -45,14 +46,12 @@ Item rule(qreal x, qreal y, qreal width, qreal thickness)
 
 namespace {
 
-// A screen's and a printer's resolution: hinting makes small texts wider
-// on the screen, so both are measured.
-struct Measure {
-    QFontMetricsF screen, paper;
-    qreal screenPerMm, paperPerMm;
-};
+// Screen resolutions (the preview at its zoom steps) and printer
+// resolutions: hinting makes small texts wider on a screen, by a different
+// amount at each, so a text is measured at several and the widest counts.
+constexpr qreal Resolutions[] = {96, 101.6, 120, 144, 300, 600, 1200};
 
-QImage deviceAt(int dpi)
+QImage deviceAt(qreal dpi)
 {
     QImage img(1, 1, QImage::Format_RGB32);
     img.setDotsPerMeterX(qRound(dpi / 0.0254));
@@ -60,38 +59,44 @@ QImage deviceAt(int dpi)
     return img;
 }
 
-Measure measure(qreal pointSize, bool bold)
+// The largest of `measure(metrics, pixels per mm)` over the resolutions.
+template <typename F> qreal widest(qreal pointSize, bool bold, F measure)
 {
-    static const QImage screen = deviceAt(96), paper = deviceAt(1200);
+    static const std::vector<QImage> devices = [] {
+        std::vector<QImage> d;
+        for (const qreal dpi : Resolutions)
+            d.push_back(deviceAt(dpi));
+        return d;
+    }();
     QFont font;
     font.setPointSizeF(pointSize);
     font.setBold(bold);
-    return {QFontMetricsF(font, &screen), QFontMetricsF(font, &paper), 96 / 25.4, 1200 / 25.4};
+    qreal most = 0;
+    for (size_t i = 0; i < devices.size(); ++i)
+        most = std::max(most, measure(QFontMetricsF(font, &devices[i]), Resolutions[i] / 25.4));
+    return most;
 }
 
 } // namespace
 
 qreal textWidthMm(const QString &text, qreal pointSize, bool bold)
 {
-    const Measure m = measure(pointSize, bold);
-    return std::max(m.screen.horizontalAdvance(text) / m.screenPerMm, m.paper.horizontalAdvance(text) / m.paperPerMm);
+    return widest(pointSize, bold, [&text](const QFontMetricsF &fm, qreal perMm) { return fm.horizontalAdvance(text) / perMm; });
 }
 
 qreal lineHeightMm(qreal pointSize, bool bold)
 {
-    const Measure m = measure(pointSize, bold);
-    return std::max(m.screen.height() / m.screenPerMm, m.paper.height() / m.paperPerMm);
+    return widest(pointSize, bold, [](const QFontMetricsF &fm, qreal perMm) { return fm.height() / perMm; });
 }
 
 qreal wrappedHeightMm(const QString &text, qreal pointSize, bool bold, qreal widthMm)
 {
-    const Measure m = measure(pointSize, bold);
-    const auto at = [&text, widthMm](const QFontMetricsF &fm, qreal perMm) {
-        return fm.boundingRect(QRectF(0, 0, widthMm * perMm, 1e9), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+    return widest(pointSize, bold, [&text, widthMm](const QFontMetricsF &fm, qreal perMm) {
+        return fm.boundingRect(QRectF(0, 0, widthMm * perMm, 1e9),
+                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text)
                    .height() /
                perMm;
-    };
-    return std::max(at(m.screen, m.screenPerMm), at(m.paper, m.paperPerMm));
+    });
 }
 
 QString Page::text() const

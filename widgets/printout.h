@@ -54,7 +54,8 @@ Item rule(qreal x, qreal y, qreal width, qreal thickness);
 // holds it whole in the preview and on paper.
 qreal textWidthMm(const QString &text, qreal pointSize, bool bold = false);
 qreal lineHeightMm(qreal pointSize, bool bold = false);
-// The height the text takes wrapped at word boundaries to `widthMm`.
+// The height the text takes wrapped to `widthMm` (anywhere, a long word
+// too), as a text item with Qt::TextWordWrap | Qt::TextWrapAnywhere.
 qreal wrappedHeightMm(const QString &text, qreal pointSize, bool bold, qreal widthMm);
 
 struct Page {

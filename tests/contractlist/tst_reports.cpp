@@ -97,8 +97,9 @@ QStringList cutTexts(const Printout &p)
                 font.setBold(i.bold);
                 const QFontMetricsF fm(font, &device);
                 const QRectF r(0, 0, i.rect.width() * perMm, i.rect.height() * perMm);
+                const QRectF wrapped = fm.boundingRect(r, i.flags, i.text);
                 const bool whole = (i.flags & Qt::TextWordWrap)
-                                       ? fm.boundingRect(r, i.flags, i.text).height() <= r.height()
+                                       ? wrapped.height() <= r.height() && wrapped.width() <= r.width()
                                        : fm.horizontalAdvance(i.text) <= r.width();
                 if (!whole)
                     cut << QStringLiteral("%1 at %2 dpi").arg(i.text).arg(dpi);
@@ -514,7 +515,8 @@ void TstReports::listPrintShowsEveryTextWhole()
     const Printout &p = m_printer->entries()[0].printout;
     QCOMPARE(p.orientation, QPageLayout::Landscape);
     QVERIFY(!p.pages.isEmpty());
-    QCOMPARE(cutTexts(p), QStringList());
+    const QStringList cut = cutTexts(p);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
     // every column on the paper, the captions and values all there
     const qreal right = p.paperMm().width() - 10 + 0.01;
     qreal smallest = 100;
@@ -526,10 +528,25 @@ void TstReports::listPrintShowsEveryTextWhole()
         }
     QCOMPARE(smallest < 8, smaller);
     QVERIFY(smallest >= 6);
-    const QString all = p.pages[0].text();
+    QString all; // columns that do not fit side by side go on to further pages
+    for (const printout::Page &page : p.pages)
+        all += page.text() + QLatin1Char('\n');
+    // every caption on a page of its band, each band starting with captions
+    for (const QString &caption : {QStringLiteral("Bezeichnung"), QStringLiteral("Ende"), QStringLiteral("Betrag")})
+        QVERIFY2(all.contains(caption + QLatin1Char('\n')), qPrintable(caption));
     QVERIFY2(all.contains(QStringLiteral("31.01.2026 18:30")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("1234,50 EUR")) || all.contains(QStringLiteral("1.234,50 EUR")), qPrintable(all));
     QCOMPARE(m_run->dialogs().unscripted(), 0);
+    const QByteArray shots = qgetenv("QUORVANTA_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        // the first page, at about 100 dpi
+        QImage img((p.paperMm() * 4).toSize(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        printout::paintPage(p, 0, painter, 4);
+        painter.end();
+        img.save(QStringLiteral("%1/gridprint-%2.png").arg(QString::fromLocal8Bit(shots), QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    }
 }
 
 void TstReports::printButtonFollowsItsItems()
