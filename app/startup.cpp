@@ -63,6 +63,7 @@ void StartupSequence::FormCreate()
                                                                          : QRect());
             m_w.move(r.topLeft());
             m_w.resize(r.size());
+            m_w.setNormalFrameGeometry(r);
             Qt::WindowStates state = m_w.windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized);
             if (g->fullScreen)
                 state |= Qt::WindowFullScreen;

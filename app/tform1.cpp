@@ -28,7 +28,6 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QTimer>
-#include <QWindow>
 
 TForm1 *Form1 = nullptr;
 
@@ -224,6 +223,20 @@ void TForm1::showEvent(QShowEvent *event)
         m_startup->showWhenOnScreen();
 }
 
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalFrame = QRect(pos(), size());
+    QMainWindow::moveEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalFrame = QRect(pos(), size());
+    QMainWindow::resizeEvent(event);
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
@@ -241,12 +254,10 @@ void TForm1::FormCloseQuery(bool &canClose)
     g.fullScreen = isFullScreen();
     g.maximized = !g.fullScreen && isMaximized();
     if (g.maximized) {
-        // the size it gets back when it is no longer maximised; the
-        // position, as always, of its frame
-        const QRect normal = normalGeometry();
-        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        g.left = normal.x() - frame.left();
-        g.top = normal.y() - frame.top();
+        // where and how large it is when no longer maximised
+        const QRect normal = m_normalFrame.isValid() ? m_normalFrame : QRect(pos(), normalGeometry().size());
+        g.left = normal.x();
+        g.top = normal.y();
         g.width = normal.width();
         g.height = normal.height();
     } else if (!g.fullScreen) {

@@ -198,9 +198,15 @@ public slots:
     void mm_QuorvantaHelpClick();
     void AdvNavBarPanel1Click();
 
+    // The frame position and size the window has when neither maximised
+    // nor full screen; stored at close for a maximised window.
+    void setNormalFrameGeometry(const QRect &frameTopLeftAndSize) { m_normalFrame = frameTopLeftAndSize; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setUpToolbar();
@@ -229,6 +235,7 @@ private:
     ContractReports *m_reports = nullptr;
     Login *m_login = nullptr;
     QSet<const QObject *> m_builtCommands;
+    QRect m_normalFrame; // see setNormalFrameGeometry()
 };
 
 extern TForm1 *Form1;
