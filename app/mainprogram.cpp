@@ -13,9 +13,11 @@
 #include "settings/tfrm_db.h"
 #include "settings/tfrm_properties.h"
 #include "users/tfrm_rights.h"
+#include "widgets/windowrules.h"
 
 void createWindows()
 {
+    windowrules::keepModalWindowsUp();
     Form1 = new TForm1;
     DM = new TDM;
     Form3 = new TForm3(Form1);

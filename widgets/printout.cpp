@@ -3,11 +3,13 @@
 #include "widgets/dialogs.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <cstdio>
+#include <vector>
 
 namespace printout {
 
@@ -40,6 +42,61 @@ Item rule(qreal x, qreal y, qreal width, qreal thickness)
     i.rect = QRectF(x, y, width, thickness);
     i.frame = thickness;
     return i;
+}
+
+namespace {
+
+// Screen resolutions (the preview at its zoom steps) and printer
+// resolutions: hinting makes small texts wider on a screen, by a different
+// amount at each, so a text is measured at several and the widest counts.
+constexpr qreal Resolutions[] = {96, 101.6, 120, 144, 300, 600, 1200};
+
+QImage deviceAt(qreal dpi)
+{
+    QImage img(1, 1, QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    return img;
+}
+
+// The largest of `measure(metrics, pixels per mm)` over the resolutions.
+template <typename F> qreal widest(qreal pointSize, bool bold, F measure)
+{
+    static const std::vector<QImage> devices = [] {
+        std::vector<QImage> d;
+        for (const qreal dpi : Resolutions)
+            d.push_back(deviceAt(dpi));
+        return d;
+    }();
+    QFont font;
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    qreal most = 0;
+    for (size_t i = 0; i < devices.size(); ++i)
+        most = std::max(most, measure(QFontMetricsF(font, &devices[i]), Resolutions[i] / 25.4));
+    return most;
+}
+
+} // namespace
+
+qreal textWidthMm(const QString &text, qreal pointSize, bool bold)
+{
+    return widest(pointSize, bold, [&text](const QFontMetricsF &fm, qreal perMm) { return fm.horizontalAdvance(text) / perMm; });
+}
+
+qreal lineHeightMm(qreal pointSize, bool bold)
+{
+    return widest(pointSize, bold, [](const QFontMetricsF &fm, qreal perMm) { return fm.height() / perMm; });
+}
+
+qreal wrappedHeightMm(const QString &text, qreal pointSize, bool bold, qreal widthMm)
+{
+    return widest(pointSize, bold, [&text, widthMm](const QFontMetricsF &fm, qreal perMm) {
+        return fm.boundingRect(QRectF(0, 0, widthMm * perMm, 1e9),
+                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text)
+                   .height() /
+               perMm;
+    });
 }
 
 QString Page::text() const
