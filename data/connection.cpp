@@ -177,7 +177,7 @@ void Connection::open()
             failure = QStringLiteral("Die Datenbank konnte nicht geöffnet werden.");
         throw DbError(failure);
     }
-    m_cancel->attach(db(), m_params.provider, SqliteLockWaitMs);
+    m_cancel->attach(db(), m_params, SqliteLockWaitMs, qMin(Timeouts.connectSeconds, 2));
 }
 
 void Connection::requireOpen()
@@ -226,6 +226,8 @@ void Connection::run(const std::function<void()> &statement, Repeat repeat)
     }
     try {
         statement();
+        if (m_cancel->gaveUp())
+            throw cancelled(DbError(QString()), repeat);
         return;
     } catch (const DbError &e) {
         if (m_cancel->cancelled())

@@ -1,6 +1,8 @@
 #include "tests/support/privatemariadb.h"
 
+#include <QFile>
 #include <QProcess>
+#include <signal.h>
 #include <QThread>
 
 namespace testsupport {
@@ -88,8 +90,35 @@ bool PrivateMariaDb::restart()
     return m_running;
 }
 
+namespace {
+bool signalServer(const QString &pidFile, int signal)
+{
+    QFile f(pidFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
+    return pid > 0 && ::kill(pid, signal) == 0;
+}
+} // namespace
+
+bool PrivateMariaDb::freeze()
+{
+    if (!m_running || m_frozen)
+        return m_frozen;
+    m_frozen = signalServer(m_dir.filePath(QStringLiteral("db/mysqld.pid")), SIGSTOP);
+    return m_frozen;
+}
+
+bool PrivateMariaDb::resume()
+{
+    if (m_frozen && signalServer(m_dir.filePath(QStringLiteral("db/mysqld.pid")), SIGCONT))
+        m_frozen = false;
+    return !m_frozen;
+}
+
 bool PrivateMariaDb::stop()
 {
+    resume();
     if (!m_running)
         return true;
     const QString socket = m_dir.filePath(QStringLiteral("db/mysqld.sock"));
