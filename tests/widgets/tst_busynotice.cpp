@@ -143,9 +143,11 @@ private slots:
     void silentServerEndsInAMessage();
     void cancelOnASilentServer_data();
     void cancelOnASilentServer();
+    void cancelWhileTheServerHoldsALock();
 
 private:
     void openLite();
+    void openServer(const QString &database);
     // Connects to the notice: what to do once it is up (on the waiting
     // thread, outside the notice's own call).
     void whenShown(std::function<void(QFrame *)> action);
@@ -406,13 +408,7 @@ void TstBusyNotice::silentServerEndsInAMessage()
     QFETCH(int, step);
     ServerTable s;
     QVERIFY2(s.start(), qPrintable(s.server.error()));
-    const testsupport::MariaDb m = testsupport::mariaDb();
-    m_conn = std::make_unique<Connection>(QStringLiteral("tst_busy_server"));
-    m_conn->setParams({Provider::MySQL, m.host, m.port, m.user, m.password, s.db});
-    m_conn->open();
-    m_ds = std::make_unique<Dataset>(QStringLiteral("T"), Dataset::Kind::Query, m_conn.get());
-    m_ds->setSql(QStringLiteral("select id, name from t order by id"));
-    m_ds->open();
+    openServer(s.db);
     Window window;
     QVERIFY(QTest::qWaitForWindowExposed(&window.w));
 
@@ -447,13 +443,7 @@ void TstBusyNotice::cancelOnASilentServer()
     QFETCH(int, step);
     ServerTable s;
     QVERIFY2(s.start(), qPrintable(s.server.error()));
-    const testsupport::MariaDb m = testsupport::mariaDb();
-    m_conn = std::make_unique<Connection>(QStringLiteral("tst_busy_server"));
-    m_conn->setParams({Provider::MySQL, m.host, m.port, m.user, m.password, s.db});
-    m_conn->open();
-    m_ds = std::make_unique<Dataset>(QStringLiteral("T"), Dataset::Kind::Query, m_conn.get());
-    m_ds->setSql(QStringLiteral("select id, name from t order by id"));
-    m_ds->open();
+    openServer(s.db);
     Window window;
     QVERIFY(QTest::qWaitForWindowExposed(&window.w));
 
@@ -480,6 +470,59 @@ void TstBusyNotice::cancelOnASilentServer()
     QCOMPARE(s.count(QStringLiteral("name = 'neu'")), 0);
     QCOMPARE(s.count(QStringLiteral("1 = 1")), 2);
     QCOMPARE(m_ds->recordCount(), 2);
+}
+
+void TstBusyNotice::openServer(const QString &database)
+{
+    const testsupport::MariaDb m = testsupport::mariaDb();
+    m_conn = std::make_unique<Connection>(QStringLiteral("tst_busy_server"));
+    m_conn->setParams({Provider::MySQL, m.host, m.port, m.user, m.password, database});
+    m_conn->open();
+    m_ds = std::make_unique<Dataset>(QStringLiteral("T"), Dataset::Kind::Query, m_conn.get());
+    m_ds->setSql(QStringLiteral("select id, name from t order by id"));
+    m_ds->open();
+}
+
+// Another program holds the row the save changes: "Abbrechen" ends the
+// statement on the server, so that it is not carried out once the other
+// program lets go.
+void TstBusyNotice::cancelWhileTheServerHoldsALock()
+{
+    QV_REQUIRE_MARIADB();
+    ServerTable s;
+    QVERIFY2(s.start(), qPrintable(s.server.error()));
+    openServer(s.db);
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.w));
+    const QString other = QStringLiteral("tst_busy_other");
+    {
+        QSqlDatabase d = testsupport::openMariaDb(other, s.db);
+        QSqlQuery q(d);
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SELECT name FROM t WHERE id = 1 FOR UPDATE")));
+    }
+    QElapsedTimer sinceClick;
+    whenShown([&](QFrame *box) {
+        sinceClick.start();
+        QTest::mouseClick(byName<QPushButton>(box, "busyNoticeCancel"), Qt::LeftButton);
+    });
+    m_since.start();
+    const QString failure = runStep(Step::Save, *m_ds);
+    QVERIFY2(sinceClick.isValid() && sinceClick.elapsed() < 1500, qPrintable(QString::number(sinceClick.elapsed())));
+    QVERIFY2(failure.startsWith(QStringLiteral("Der Schritt wurde abgebrochen")), qPrintable(failure));
+    QCOMPARE(m_shownText, BusyNotice::serverText());
+    {
+        QSqlDatabase d = QSqlDatabase::database(other);
+        QSqlQuery q(d);
+        QVERIFY(q.exec(QStringLiteral("COMMIT")));
+    }
+    QSqlDatabase::removeDatabase(other);
+    QTest::qWait(300);
+    QCOMPARE(s.count(QStringLiteral("name = 'geändert'")), 0);
+    QCOMPARE(s.count(QStringLiteral("name = 'eins'")), 1);
+    // and the next save goes through on a new connection
+    QCOMPARE(runStep(Step::Save, *m_ds), QString());
+    QCOMPARE(s.count(QStringLiteral("name = 'geändert'")), 1);
 }
 
 QTEST_MAIN(TstBusyNotice)
