@@ -1,5 +1,7 @@
 #include "contractlist/listexport.h"
 
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
 #include "widgets/dialogs.h"
 
 #include <QAbstractButton>
@@ -36,15 +38,21 @@ void ListExport::btn_exportClick()
     }
     m_busy = true;
     showBusy();
-    DoExport();
-    auto *watcher = new QFutureWatcher<QString>(this);
+    std::shared_ptr<ExportSnapshot> cells = snapshot(m_w.grid);
+    using Result = std::pair<QString, ExportTable>;
+    auto *watcher = new QFutureWatcher<Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file] {
-        const QString error = watcher->result();
+        Result r = watcher->result();
         watcher->deleteLater();
-        finish(file, error);
+        m_buffer = std::move(r.second);
+        finish(file, r.first);
     });
-    // The task gets its own copy of the texts; it touches nothing else.
-    watcher->setFuture(QtConcurrent::run([table = m_buffer, file] { return writeCsv(file, table); }));
+    // The task gets its own copy of the cells; it touches nothing else.
+    watcher->setFuture(QtConcurrent::run([cells, file] {
+        ExportTable table = cells->texts();
+        const QString error = writeCsv(file, table);
+        return Result(error, std::move(table));
+    }));
 }
 
 void ListExport::showBusy()
@@ -90,12 +98,12 @@ void ListExport::btn_ExportOKClick()
 
 void ListExport::DoExport() { m_buffer = shownColumns(m_w.grid); }
 
-ExportTable ListExport::shownColumns(const QTableView *grid)
+std::unique_ptr<ExportSnapshot> ListExport::snapshot(const QTableView *grid)
 {
-    ExportTable t;
+    auto snap = std::make_unique<ExportSnapshot>();
     const QAbstractItemModel *model = grid->model();
     if (!model)
-        return t;
+        return snap;
     const QHeaderView *h = grid->horizontalHeader();
     QList<int> cols;
     for (int v = 0; v < h->count(); ++v) {
@@ -104,18 +112,47 @@ ExportTable ListExport::shownColumns(const QTableView *grid)
             cols << logical;
     }
     for (int c : cols)
-        t.header << model->headerData(c, Qt::Horizontal).toString();
-    const int rows = model->rowCount();
-    t.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QStringList row;
-        row.reserve(cols.size());
+        snap->header << model->headerData(c, Qt::Horizontal).toString();
+    snap->columns = int(cols.size());
+    // The dataset's own cells where the model shows them as they are (the
+    // display text of DatasetModel); the model's texts otherwise.
+    const auto *dsModel = qobject_cast<const DatasetModel *>(model);
+    if (dsModel && dsModel->dataset()) {
+        const Dataset *ds = dsModel->dataset();
+        std::vector<int> fieldCols;
         for (int c : cols)
-            row << model->data(model->index(r, c)).toString();
-        t.rows << row;
+            fieldCols.push_back(ds->fieldIndex(dsModel->columns().value(c).field));
+        ds->copyVisibleRows(fieldCols, snap->cells);
+        return snap;
+    }
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        snap->cells.beginRow();
+        for (int c : cols)
+            snap->cells.addVariant(model->data(model->index(r, c)).toString());
+        snap->cells.endRow();
+    }
+    return snap;
+}
+
+ExportTable ExportSnapshot::texts() const
+{
+    ExportTable t;
+    t.header = header;
+    const int n = cells.size();
+    t.rows.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        const rowstore::RowRef row = cells.row(r);
+        QStringList texts;
+        texts.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            texts << DatasetModel::displayText(rowstore::cell(row, c));
+        t.rows << std::move(texts);
     }
     return t;
 }
+
+ExportTable ListExport::shownColumns(const QTableView *grid) { return snapshot(grid)->texts(); }
 
 namespace {
 void appendRow(QByteArray &out, const QStringList &fields)

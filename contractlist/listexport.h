@@ -1,13 +1,18 @@
 #pragma once
 // The export of the contract list to a CSV file: the shown columns of the
 // contract grid in their order and all its rows, as the grid displays them.
-// The rows are copied on the user-interface thread into the buffer (which
-// the grid print reuses); a task on the thread pool writes the file from its
-// own copy; the busy panel over the main window reports the end.
+// The shown cells are copied on the user-interface thread as the dataset
+// stores them (a snapshot, which holds the window only briefly); a task on
+// the thread pool turns them into texts, writes the file and hands the
+// texts back as the buffer (which the grid print reuses); the busy panel
+// over the main window reports the end.
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+#include "data/rowstore.h"
 
 class QAbstractButton;
 class QLabel;
@@ -18,6 +23,15 @@ class QWidget;
 struct ExportTable {
     QStringList header;
     QList<QStringList> rows;
+};
+
+// The shown columns of a grid at one moment: the captions and the cells,
+// as the dataset stores them; texts() may be made on any thread.
+struct ExportSnapshot {
+    QStringList header;
+    int columns = 0;
+    rowstore::RowStore cells; // one row per grid row, one cell per shown column
+    ExportTable texts() const;
 };
 
 class ListExport : public QObject {
@@ -52,6 +66,8 @@ public:
     // The shown columns of a grid in their visual order (hidden sections and
     // those of width 0 left out) and all its rows, as displayed.
     static ExportTable shownColumns(const QTableView *grid);
+    // The same, not yet as texts.
+    static std::unique_ptr<ExportSnapshot> snapshot(const QTableView *grid);
     // The file's content: UTF-8 with byte-order mark, ";" between fields,
     // every field quoted, CR LF after every row.
     static QByteArray csv(const ExportTable &table);

@@ -114,6 +114,11 @@ public:
 
     // A value of any visible row, without moving the current row.
     QVariant valueAt(int recIndex, int col) const;
+    // The values of the columns cols of every visible row, in the visible
+    // order, appended to out as one row each (data/datasetcopy.cpp): stored
+    // cells are copied as they are, without decoding them, so that a copy
+    // of a long list holds the window only briefly.
+    void copyVisibleRows(const std::vector<int> &cols, rowstore::RowStore &out) const;
 
     // --- lookup and calculated fields -------------------------------------------
     void addLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset,

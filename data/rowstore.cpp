@@ -201,6 +201,18 @@ QVariant cell(RowRef row, int col)
     return p ? decodeAt(p) : QVariant();
 }
 
+RowRef cellSpan(RowRef row, int col)
+{
+    const char *p = cellStart(row, col);
+    if (!p)
+        return RowRef();
+    const char *start = p;
+    skipCell(p);
+    return {start, p - start};
+}
+
+QVariant decodeCell(RowRef cell) { return cell.data && cell.size > 0 ? decodeAt(cell.data) : QVariant(); }
+
 Tag cellTag(RowRef row, int col)
 {
     const char *p = cellStart(row, col);

@@ -91,13 +91,33 @@ bool PrivateMariaDb::restart()
 }
 
 namespace {
+// The process state letter of /proc/<pid>/stat ('T' when stopped).
+char processState(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && close + 2 < stat.size() ? stat[close + 2] : 0;
+}
+
+// Signals the server and returns once it has stopped (SIGSTOP) or runs
+// again (SIGCONT): the signal alone may still find a thread at work.
 bool signalServer(const QString &pidFile, int signal)
 {
     QFile f(pidFile);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
-    return pid > 0 && ::kill(pid, signal) == 0;
+    if (pid <= 0 || ::kill(pid, signal) != 0)
+        return false;
+    for (int i = 0; i < 200; ++i) {
+        if ((processState(pid) == 'T') == (signal == SIGSTOP))
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
 }
 } // namespace
 

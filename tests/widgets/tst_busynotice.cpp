@@ -4,7 +4,6 @@
 // click, shortcut, timer or queued call starts a second statement. On a
 // SQLite file another program holds locked, and on a MariaDB server of the
 // test's own that stops answering (SIGSTOP).
-#include "tests/support/byname.h"
 #include "data/busynotice.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -29,6 +28,14 @@
 #include <sqlite3.h>
 
 namespace {
+
+template <typename T> T *byName(const QObject *parent, const char *name)
+{
+    T *child = parent->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
 
 // Counts its paint events.
 class PaintCounter : public QWidget {
