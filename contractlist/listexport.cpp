@@ -11,7 +11,14 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QTableView>
+#include <QTimer>
 #include <QtConcurrent>
+
+namespace {
+// The rows are copied this many milliseconds at a time, so that the window
+// keeps painting.
+constexpr int SliceMs = 50;
+} // namespace
 
 ListExport::ListExport(const Widgets &w, std::function<void()> timerOff, std::function<void()> timerOnByRule,
                        QObject *parent)
@@ -38,7 +45,33 @@ void ListExport::btn_exportClick()
     }
     m_busy = true;
     showBusy();
-    std::shared_ptr<ExportSnapshot> cells = snapshot(m_w.grid);
+    m_listReset = false;
+    copyOn(std::shared_ptr<ExportSnapshot>(snapshot(m_w.grid, SliceMs)), file);
+}
+
+void ListExport::copyOn(const std::shared_ptr<ExportSnapshot> &cells, const QString &file)
+{
+    if (m_listReset) { // read again meanwhile: the copy starts over
+        m_listReset = false;
+        copyOn(std::shared_ptr<ExportSnapshot>(snapshot(m_w.grid, SliceMs)), file);
+        return;
+    }
+    if (cells->dataset && !cells->copyMore(SliceMs)) {
+        const Dataset *ds = cells->dataset;
+        QMetaObject::Connection *reset = new QMetaObject::Connection;
+        *reset = connect(ds, &Dataset::rowsAboutToBeReset, this, [this] { m_listReset = true; });
+        QTimer::singleShot(0, this, [this, cells, file, reset] {
+            disconnect(*reset);
+            delete reset;
+            copyOn(cells, file);
+        });
+        return;
+    }
+    write(cells, file);
+}
+
+void ListExport::write(const std::shared_ptr<ExportSnapshot> &cells, const QString &file)
+{
     using Result = std::pair<QString, ExportTable>;
     auto *watcher = new QFutureWatcher<Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file] {
@@ -98,7 +131,7 @@ void ListExport::btn_ExportOKClick()
 
 void ListExport::DoExport() { m_buffer = shownColumns(m_w.grid); }
 
-std::unique_ptr<ExportSnapshot> ListExport::snapshot(const QTableView *grid)
+std::unique_ptr<ExportSnapshot> ListExport::snapshot(const QTableView *grid, int maxMs)
 {
     auto snap = std::make_unique<ExportSnapshot>();
     const QAbstractItemModel *model = grid->model();
@@ -122,7 +155,9 @@ std::unique_ptr<ExportSnapshot> ListExport::snapshot(const QTableView *grid)
         std::vector<int> fieldCols;
         for (int c : cols)
             fieldCols.push_back(ds->fieldIndex(dsModel->columns().value(c).field));
-        ds->copyVisibleRows(fieldCols, snap->cells);
+        snap->dataset = ds;
+        snap->fieldCols = std::move(fieldCols);
+        snap->copyMore(maxMs);
         return snap;
     }
     const int rows = model->rowCount();
@@ -133,6 +168,17 @@ std::unique_ptr<ExportSnapshot> ListExport::snapshot(const QTableView *grid)
         snap->cells.endRow();
     }
     return snap;
+}
+
+bool ExportSnapshot::copyMore(int maxMs)
+{
+    if (!dataset)
+        return true;
+    nextRow = dataset->copyVisibleRows(fieldCols, cells, nextRow, maxMs);
+    if (nextRow < dataset->recordCount())
+        return false;
+    dataset = nullptr;
+    return true;
 }
 
 ExportTable ExportSnapshot::texts() const

@@ -2,7 +2,9 @@
 // The export of the contract list to a CSV file: the shown columns of the
 // contract grid in their order and all its rows, as the grid displays them.
 // The shown cells are copied on the user-interface thread as the dataset
-// stores them (a snapshot, which holds the window only briefly); a task on
+// stores them (a snapshot), a few thousand rows at a time with the event
+// loop running in between (the window is disabled and the auto-refresh off
+// meanwhile; a list read again during the copy starts it over); a task on
 // the thread pool turns them into texts, writes the file and hands the
 // texts back as the buffer (which the grid print reuses); the busy panel
 // over the main window reports the end.
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "data/rowstore.h"
 
@@ -32,6 +35,14 @@ struct ExportSnapshot {
     int columns = 0;
     rowstore::RowStore cells; // one row per grid row, one cell per shown column
     ExportTable texts() const;
+
+    // Where the cells come from, until all are copied.
+    const class Dataset *dataset = nullptr;
+    std::vector<int> fieldCols; // the dataset's column per shown column
+    int nextRow = 0;
+    // Copies further rows for about maxMs milliseconds (negative: all);
+    // returns whether all are copied.
+    bool copyMore(int maxMs);
 };
 
 class ListExport : public QObject {
@@ -66,8 +77,9 @@ public:
     // The shown columns of a grid in their visual order (hidden sections and
     // those of width 0 left out) and all its rows, as displayed.
     static ExportTable shownColumns(const QTableView *grid);
-    // The same, not yet as texts.
-    static std::unique_ptr<ExportSnapshot> snapshot(const QTableView *grid);
+    // The same, not yet as texts; with maxMs >= 0 only the rows copied in
+    // that time (copyMore() copies the rest).
+    static std::unique_ptr<ExportSnapshot> snapshot(const QTableView *grid, int maxMs = -1);
     // The file's content: UTF-8 with byte-order mark, ";" between fields,
     // every field quoted, CR LF after every row.
     static QByteArray csv(const ExportTable &table);
@@ -82,10 +94,15 @@ signals:
 
 private:
     void showBusy();
+    // Copies the next rows, then carries on from the event loop; writes the
+    // file once all are copied.
+    void copyOn(const std::shared_ptr<ExportSnapshot> &cells, const QString &file);
+    void write(const std::shared_ptr<ExportSnapshot> &cells, const QString &file);
     void finish(const QString &path, const QString &error);
 
     Widgets m_w;
     std::function<void()> m_timerOff, m_timerOnByRule;
     ExportTable m_buffer;
     bool m_busy = false;
+    bool m_listReset = false; // the list was read again while it was copied
 };

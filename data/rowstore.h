@@ -38,6 +38,9 @@ inline Tag cellTag(const QByteArray &row, int col) { return cellTag(ref(row), co
 // A row with cell col replaced by v.
 QByteArray replaced(RowRef row, int col, const QVariant &v);
 inline QByteArray replaced(const QByteArray &row, int col, const QVariant &v) { return replaced(ref(row), col, v); }
+// The spans of the first count cells of the row, in one pass (empty spans
+// past the row's end).
+void cellSpans(RowRef row, int count, RowRef *spans);
 // Decodes one cell as cellSpan() gives it (NULL for an empty span).
 QVariant decodeCell(RowRef cell);
 // Builds a row from values.
