@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DatasetModel;
@@ -32,13 +33,11 @@ class Tfrm_Properties;
 
 class Tfrm_Properties : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_Properties> ui;
+
 public:
     explicit Tfrm_Properties(TDM &dm, QWidget *parent = nullptr);
     ~Tfrm_Properties() override;
-
-    // The page "Stammtabellen" holds the master-table editor's controls
-    // ui->cbb_Auswahl, ui->grd_Tabellen and ui->btn_DelRecord.
-    Ui::Tfrm_Properties *ui;
 
     // The modal result when the dialog closes at once because nobody is
     // logged in yet.
@@ -50,8 +49,8 @@ public:
     struct Hooks {
         // The main window's user-login panel is showing (nobody logged in).
         std::function<bool()> userLoginPanelVisible;
-        // Makes the main window's menu "Benutzer" visible.
-        std::function<void()> showUserMenu;
+        // Shows or hides the main window's menu "Benutzer".
+        std::function<void(bool shown)> showUserMenu;
         // Reads the titles of the user-defined fields again, into
         // BenDefTitles and every caption that shows them.
         std::function<void()> BenDefFelderaktualisieren;
@@ -68,7 +67,7 @@ public:
 
     // Showing
     void FormShow();
-    void tbc_propertiesChange();
+    void tbc_propertiesChange(int page);
     void btn_configClick();
     void btn_UserDefinedClick();
     void btn_TablesEditClick();
@@ -163,7 +162,12 @@ private:
     bool addName(bool currency, const QString &name, QVariant &newKey);
     int indexOfName(const NameCombo *field, const QString &name) const;
 
+    // User login was switched on since the dialog was shown.
+    bool switchedToUserLogin() const;
+    // Shows the menu "Benutzer" and has the administrator's password set;
+    // false (the menu hidden again) when it was not.
     bool askAdministratorPassword();
+    bool setAdministratorPassword();
     bool store();
     void applyStored();
     // The program-password checks; the message of the first that fails.
@@ -174,6 +178,8 @@ private:
 
     TDM &m_dm;
     DatasetModel *m_rightsModel;
+    // Works on the controls cbb_Auswahl, grd_Tabellen and btn_DelRecord of
+    // the page "Stammtabellen".
     MasterTableEditor *m_masterTables;
     std::array<QLineEdit *, 10> m_titleEdits{};
     int m_loginModeAtShow = 0;

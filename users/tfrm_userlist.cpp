@@ -8,13 +8,13 @@
 #include "users/tfrm_userdata.h"
 #include "users/tfrm_userpassword.h"
 #include "widgets/dialogs.h"
-#include "ui_Tfrm_UserData.h"
 #include "ui_Tfrm_Userlist.h"
 
 #include <QHeaderView>
+#include <utility>
 
 Tfrm_Userlist::Tfrm_Userlist(Tfrm_UserData *userData, Tfrm_UserPassword *userPassword, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Tfrm_Userlist), m_userData(userData), m_userPassword(userPassword)
+    : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Userlist>()), m_userData(userData), m_userPassword(userPassword)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -25,7 +25,9 @@ Tfrm_Userlist::Tfrm_Userlist(Tfrm_UserData *userData, Tfrm_UserPassword *userPas
     connect(ui->DBAdvGrid1, &QTableView::doubleClicked, this, &Tfrm_Userlist::AdvGlowButton1Click);
 }
 
-Tfrm_Userlist::~Tfrm_Userlist() { delete ui; }
+Tfrm_Userlist::~Tfrm_Userlist() = default;
+
+QPushButton *Tfrm_Userlist::actionButton() const { return ui->AdvGlowButton1; }
 
 void Tfrm_Userlist::showEvent(QShowEvent *event)
 {
@@ -33,8 +35,35 @@ void Tfrm_Userlist::showEvent(QShowEvent *event)
     FormShow();
 }
 
+int Tfrm_Userlist::run()
+{
+    m_shownAgain = false;
+    for (;;) {
+        const int result = exec();
+        if (result != FollowUp)
+            return result;
+        bool done = false;
+        if (Program.modes.UserDialogMode == 2) {
+            done = m_userData->exec() == QDialog::Accepted;
+        } else {
+            m_userPassword->clearFields();
+            done = m_userPassword->exec() == QDialog::Accepted;
+        }
+        if (done) {
+            setResult(QDialog::Accepted);
+            return QDialog::Accepted;
+        }
+        m_shownAgain = true;
+    }
+}
+
 void Tfrm_Userlist::FormShow()
 {
+    if (std::exchange(m_shownAgain, false)) {
+        // the same users, on the same row
+        ui->DBAdvGrid1->setFocus();
+        return;
+    }
     Dataset *users = DM->qry_users;
     QStringList sql{QStringLiteral("SELECT * FROM Users"), QStringLiteral("WHERE deleted IS NULL")};
     if (Program.modes.UserDialogMode == 4)
@@ -94,14 +123,10 @@ void Tfrm_Userlist::AdvGlowButton1Click()
 
     switch (Program.modes.UserDialogMode) {
     case 2: {
-        Ui::Tfrm_UserData *d = m_userData->ui;
-        d->lbl_ID->setText(users->asString(QStringLiteral("ID")));
-        d->edt_UserID->setText(users->asString(QStringLiteral("UserID")));
-        d->edt_Lastname->setText(users->asString(QStringLiteral("Lastname")));
-        d->edt_Firstname->setText(users->asString(QStringLiteral("Firstname")));
-        d->lbl_RightsID->setText(users->asString(QStringLiteral("Rights")));
-        if (m_userData->exec() == QDialog::Accepted)
-            accept();
+        m_userData->setUser(users->asString(QStringLiteral("ID")), users->asString(QStringLiteral("UserID")),
+                            users->asString(QStringLiteral("Lastname")), users->asString(QStringLiteral("Firstname")),
+                            users->asString(QStringLiteral("Rights")));
+        done(FollowUp);
         break;
     }
     case 3:
@@ -117,9 +142,7 @@ void Tfrm_Userlist::AdvGlowButton1Click()
             stamp(QStringLiteral("Locked"), Clock::now(), false);
         break;
     case 6:
-        m_userPassword->clearFields();
-        if (m_userPassword->exec() == QDialog::Accepted)
-            accept();
+        done(FollowUp);
         break;
     default:
         break;

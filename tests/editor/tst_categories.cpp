@@ -14,8 +14,6 @@
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 #include "app/tform1.h"
-#include "ui_TForm10.h"
-#include "ui_TForm4.h"
 
 #include <QListWidget>
 #include <QSqlQuery>
@@ -50,7 +48,7 @@ QStringList items(const QListWidget *l)
 // Clicks the picker's row showing `name`; false when none shows it.
 bool clickCategory(const QString &name)
 {
-    QTableView *grid = Form10->ui->DBAdvGrid1;
+    QTableView *grid = byName<QTableView>(Form10, "DBAdvGrid1");
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
         const QModelIndex i = grid->model()->index(r, 0);
         if (i.data().toString() == name) {
@@ -84,6 +82,8 @@ private slots:
     void pickerCancelAddsNothing();
     void newCategoryIsPreselected();
     void newCategoryCancelledKeepsTheSelection();
+    void newCategoryByReturn_data();
+    void newCategoryByReturn();
     void removeDeletesExactlyOneAssignment();
     void removeWithNoAssignmentDoesNothing();
 
@@ -150,10 +150,10 @@ void TstCategories::pickerAddsToTheEditor()
     inEditor(1, [&] {
         pickerShown = modal::whileShown(Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); }, [&] {
             QCOMPARE(Form10->windowTitle(), QStringLiteral("Kategorien:"));
-            for (int r = 0; r < Form10->ui->DBAdvGrid1->model()->rowCount(); ++r)
-                listed << Form10->ui->DBAdvGrid1->model()->index(r, 0).data().toString();
+            for (int r = 0; r < byName<QTableView>(Form10, "DBAdvGrid1")->model()->rowCount(); ++r)
+                listed << byName<QTableView>(Form10, "DBAdvGrid1")->model()->index(r, 0).data().toString();
             QVERIFY(clickCategory(chosen));
-            QTest::mouseClick(Form10->ui->QVOfficeButton2, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
         });
         shownNames = items(byName<QListWidget>(Form3, "ListBox1"));
         shownKeys = items(byName<QListWidget>(Form3, "ListBox2"));
@@ -176,7 +176,7 @@ void TstCategories::editorCancelledStoresNothing()
     inEditor(1, [&] {
         modal::whileShown(Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); }, [&] {
             QVERIFY(clickCategory(QStringLiteral("Recht")));
-            QTest::mouseClick(Form10->ui->QVOfficeButton2, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
         });
         QCOMPARE(byName<QListWidget>(Form3, "ListBox1")->count(), 3);
         QTest::mouseClick(byName<QPushButton>(Form3, "AdvGlowButton2"), Qt::LeftButton); // "Abbrechen"
@@ -216,7 +216,7 @@ void TstCategories::pickerAssignsToTheListsContract()
     DM->KatZuOrd->close(); // the page's grid has not been filled: the picker reads the contract's rows
     bool shown = modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
         QVERIFY(clickCategory(QStringLiteral("Recht")));
-        QTest::mouseClick(Form10->ui->QVOfficeButton2, Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
     });
     QVERIFY(shown);
     QCOMPARE(Program.modes.CategoryCallerMode, 2);
@@ -255,7 +255,7 @@ void TstCategories::pickerCancelAddsNothing()
         if (escape)
             modal::press(Form10, Qt::Key_Escape);
         else
-            QTest::mouseClick(Form10->ui->QVOfficeButton3, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton3"), Qt::LeftButton);
         QVERIFY(!Form10->isVisible());
     };
     if (fromEditor) {
@@ -279,16 +279,16 @@ void TstCategories::newCategoryIsPreselected()
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
     QString caption, editBefore, current;
     modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
-        Form4->ui->Edit1->setText(QStringLiteral("vom letzten Mal"));
-        modal::whileShown(Form4, [] { QTest::mouseClick(Form10->ui->SpeedButton1, Qt::LeftButton); }, [&] {
+        byName<QLineEdit>(Form4, "Edit1")->setText(QStringLiteral("vom letzten Mal"));
+        modal::whileShown(Form4, [] { QTest::mouseClick(byName<QToolButton>(Form10, "SpeedButton1"), Qt::LeftButton); }, [&] {
             caption = Form4->windowTitle();
-            editBefore = Form4->ui->Edit1->text();
-            modal::type(Form4->ui->Edit1, QStringLiteral("Steuern & Gebühren"));
-            QTest::mouseClick(Form4->ui->QVOfficeButton2, Qt::LeftButton);
+            editBefore = byName<QLineEdit>(Form4, "Edit1")->text();
+            modal::type(byName<QLineEdit>(Form4, "Edit1"), QStringLiteral("Steuern & Gebühren"));
+            QTest::mouseClick(byName<QPushButton>(Form4, "QVOfficeButton2"), Qt::LeftButton);
         });
         QVERIFY(Form10->isVisible()); // the picker stays open
         current = currentCategory();
-        QTest::mouseClick(Form10->ui->QVOfficeButton2, Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
     });
     QCOMPARE(caption, QStringLiteral(" Neue Kategorie"));
     QCOMPARE(editBefore, QString());
@@ -307,15 +307,56 @@ void TstCategories::newCategoryCancelledKeepsTheSelection()
     QString current;
     modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
         QVERIFY(clickCategory(QStringLiteral("Recht")));
-        modal::whileShown(Form4, [] { QTest::mouseClick(Form10->ui->SpeedButton1, Qt::LeftButton); }, [&] {
-            modal::type(Form4->ui->Edit1, QStringLiteral("verworfen"));
+        modal::whileShown(Form4, [] { QTest::mouseClick(byName<QToolButton>(Form10, "SpeedButton1"), Qt::LeftButton); }, [&] {
+            modal::type(byName<QLineEdit>(Form4, "Edit1"), QStringLiteral("verworfen"));
             modal::press(Form4, Qt::Key_Escape);
         });
         current = currentCategory();
-        QCOMPARE(Form10->ui->DBAdvGrid1->currentIndex().data().toString(), QStringLiteral("Recht"));
+        QCOMPARE(byName<QTableView>(Form10, "DBAdvGrid1")->currentIndex().data().toString(), QStringLiteral("Recht"));
     });
     QCOMPARE(current, QStringLiteral("Recht"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien")), categoriesBefore);
+}
+
+void TstCategories::newCategoryByReturn_data()
+{
+    QTest::addColumn<int>("tabs"); // how often Tab is pressed after typing
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Return in the field") << 0 << true;
+    QTest::newRow("Return on Speichern") << 1 << true;
+    QTest::newRow("Return on Abbrechen") << 2 << false;
+}
+
+// Return stores the new category, except on a focused "Abbrechen".
+void TstCategories::newCategoryByReturn()
+{
+    QFETCH(int, tabs);
+    QFETCH(bool, stored);
+    startWith();
+    QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
+    const int categoriesBefore = count(QStringLiteral("SELECT COUNT(*) FROM Kategorien"));
+    QString focused;
+    bool closed = false;
+    modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
+        auto *add = Form10->findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"));
+        modal::whileShown(Form4, [add] { QTest::mouseClick(add, Qt::LeftButton); }, [&] {
+            QApplication::setActiveWindow(Form4);
+            QVERIFY(QTest::qWaitForWindowActive(Form4));
+            auto *edit = Form4->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            modal::type(edit, QStringLiteral("Versicherung"));
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            focused = QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            closed = !Form4->isVisible();
+        });
+        QVERIFY(Form10->isVisible()); // the picker stays open
+    });
+    QCOMPARE(focused, QStringList({"Edit1", "QVOfficeButton2", "QVOfficeButton3"})[tabs]);
+    QVERIFY(closed);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien")), categoriesBefore + (stored ? 1 : 0));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien WHERE Bezeichnung='Versicherung'")), stored ? 1 : 0);
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
 
 void TstCategories::removeDeletesExactlyOneAssignment()
