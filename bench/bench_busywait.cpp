@@ -11,6 +11,7 @@
 // held (a thread posts a call every 5 ms and notes how late it runs).
 // Targets: the notice after 1 s, the message within 15 s, the event loop
 // never held longer than 0.1 s. Printed as PASS or MISS; exits with 0.
+#include "bench/holdprobe.h"
 #include "tests/support/privatemariadb.h"
 #include "tests/support/testsupport.h"
 #include "data/busynotice.h"
@@ -32,46 +33,6 @@
 #include <thread>
 
 namespace {
-
-// The longest wait of a call posted to the user-interface thread.
-class HoldProbe {
-public:
-    HoldProbe()
-    {
-        m_clock.start();
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const qint64 sent = m_clock.nsecsElapsed();
-                m_pending = true;
-                QMetaObject::invokeMethod(qApp, [this, sent] {
-                    m_longest = std::max<qint64>(m_longest, m_clock.nsecsElapsed() - sent);
-                    m_pending = false;
-                }, Qt::QueuedConnection);
-                while (m_pending && !m_stop)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-    }
-    ~HoldProbe() { stop(); }
-    double stop()
-    {
-        if (m_thread.joinable()) {
-            QCoreApplication::processEvents();
-            m_stop = true;
-            m_thread.join();
-            QCoreApplication::processEvents();
-        }
-        return double(m_longest) / 1e9;
-    }
-
-private:
-    QElapsedTimer m_clock;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_pending{false};
-    std::atomic<qint64> m_longest{0};
-    std::thread m_thread;
-};
 
 struct Result {
     double notice = -1;  // s until the notice came up, -1 for none

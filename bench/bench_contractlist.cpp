@@ -27,6 +27,7 @@
 // The reference of a) to c) is the sqlite3 shell reading
 // "select * from Vertragstabelle" of the same file into /dev/null. Every figure is the best of several runs.
 // The targets are printed as PASS or MISS; the program exits with 0 anyway.
+#include "bench/holdprobe.h"
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
 #include "app/application.h"
@@ -598,52 +599,6 @@ struct Figure {
         all.push_back(s);
         best = std::min(best, s);
     }
-};
-
-// How long the user-interface thread keeps the event loop from running: a
-// thread of its own posts a call every 5 ms and notes how late each one
-// runs (as the window manager's ping would wait for an answer).
-class HoldProbe {
-public:
-    HoldProbe()
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const qint64 sent = m_clock.nsecsElapsed();
-                m_pending = true;
-                QMetaObject::invokeMethod(qApp, [this, sent] {
-                    m_longest = std::max<qint64>(m_longest, m_clock.nsecsElapsed() - sent);
-                    m_pending = false;
-                }, Qt::QueuedConnection);
-                while (m_pending && !m_stop)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-    }
-    ~HoldProbe() { stop(); }
-    // The longest wait of a posted call, in seconds; stops the probe.
-    double stop()
-    {
-        if (m_thread.joinable()) {
-            QCoreApplication::processEvents();
-            m_stop = true;
-            m_thread.join();
-            QCoreApplication::processEvents();
-        }
-        return double(m_longest) / 1e9;
-    }
-
-private:
-    QElapsedTimer m_clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_pending{false};
-    std::atomic<qint64> m_longest{0};
-    std::thread m_thread;
 };
 
 double csvReferenceRun(const QString &sqlite3, const QString &file, const QString &out, const QString &select)

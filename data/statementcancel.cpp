@@ -15,37 +15,33 @@
 
 namespace {
 
-// The socket of a MySQL connection handle, through the client library the
-// driver loaded (the program has no headers of it): -1 when unknown.
+// A function of the MySQL client library the driver loaded (the program
+// has no headers of it); nullptr when there is none.
+void *clientFunction(const char *name)
+{
+    void *f = dlsym(RTLD_DEFAULT, name);
+    for (const char *lib : {"libmariadb.so.3", "libmysqlclient.so.21", "libmysqlclient.so.20"}) {
+        if (f)
+            break;
+        if (void *h = dlopen(lib, RTLD_NOW | RTLD_NOLOAD))
+            f = dlsym(h, name);
+    }
+    return f;
+}
+
+// The socket of a MySQL connection handle; -1 when unknown.
 int mysqlSocket(void *mysql)
 {
     using GetSocket = int (*)(void *);
-    static GetSocket getSocket = [] {
-        void *f = dlsym(RTLD_DEFAULT, "mysql_get_socket");
-        for (const char *lib : {"libmariadb.so.3", "libmysqlclient.so.21", "libmysqlclient.so.20"}) {
-            if (f)
-                break;
-            if (void *h = dlopen(lib, RTLD_NOW | RTLD_NOLOAD))
-                f = dlsym(h, "mysql_get_socket");
-        }
-        return reinterpret_cast<GetSocket>(f);
-    }();
+    static const auto getSocket = reinterpret_cast<GetSocket>(clientFunction("mysql_get_socket"));
     return getSocket && mysql ? getSocket(mysql) : -1;
 }
 
+// The server's number of the connection (for KILL QUERY); 0 when unknown.
 unsigned long mysqlThreadId(void *mysql)
 {
     using ThreadId = unsigned long (*)(void *);
-    static ThreadId threadId = [] {
-        void *f = dlsym(RTLD_DEFAULT, "mysql_thread_id");
-        for (const char *lib : {"libmariadb.so.3", "libmysqlclient.so.21", "libmysqlclient.so.20"}) {
-            if (f)
-                break;
-            if (void *h = dlopen(lib, RTLD_NOW | RTLD_NOLOAD))
-                f = dlsym(h, "mysql_thread_id");
-        }
-        return reinterpret_cast<ThreadId>(f);
-    }();
+    static const auto threadId = reinterpret_cast<ThreadId>(clientFunction("mysql_thread_id"));
     return threadId && mysql ? threadId(mysql) : 0;
 }
 
