@@ -6,9 +6,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QApplication>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace printout {
@@ -176,6 +179,9 @@ bool headlessRefusal(const Printout &p, const char *what)
 
 } // namespace
 
+int ProgressFromPages = 20;
+int ProgressDelayMs = 500;
+
 void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm)
 {
     for (const Item &item : p.pages.value(page).items)
@@ -193,12 +199,34 @@ bool paint(const Printout &p, QPrinter *printer)
         return false;
     // Millimetres to device pixels; fonts keep their point sizes.
     const qreal sx = printer->logicalDpiX() / 25.4, sy = printer->logicalDpiY() / 25.4;
-    for (int i = 0; i < p.pages.size(); ++i) {
+    const int n = int(p.pages.size());
+    // Many pages take a while: the window says how far it got and can stop.
+    std::unique_ptr<QProgressDialog> progress;
+    if (n >= ProgressFromPages && QApplication::instance()) {
+        progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Abbrechen"), 0, n, dialogs::dialogParent());
+        progress->setObjectName(QStringLiteral("printProgress"));
+        progress->setWindowTitle(QStringLiteral("Drucken"));
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setMinimumDuration(ProgressDelayMs);
+        progress->setAutoReset(false);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (progress) {
+            progress->setLabelText(QStringLiteral("Seite %1 von %2 …").arg(i + 1).arg(n));
+            progress->setValue(i);
+            if (progress->wasCanceled()) {
+                printer->abort();
+                painter.end();
+                return false;
+            }
+        }
         if (i > 0 && !printer->newPage())
             return false;
         for (const Item &item : p.pages[i].items)
             paintItem(painter, item, sx, sy);
     }
+    if (progress)
+        progress->setValue(n);
     return painter.end();
 }
 

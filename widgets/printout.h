@@ -80,8 +80,12 @@ struct Printout {
 // millimetre, the paper's corner at the painter's origin.
 void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm);
 // Paints every page on the printer (paper size and orientation set from the
-// printout); false when the printer could not be painted on.
+// printout); false when the printer could not be painted on or the user
+// stopped it. From ProgressFromPages pages on, a progress dialog ("Seite 3
+// von 40 …", "Abbrechen") comes up after ProgressDelayMs milliseconds.
 bool paint(const Printout &p, QPrinter *printer);
+extern int ProgressFromPages;
+extern int ProgressDelayMs;
 // The printout as a PDF file; false when it could not be written.
 bool writePdf(const Printout &p, const QString &file);
 
