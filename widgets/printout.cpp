@@ -1,13 +1,13 @@
 #include "widgets/printout.h"
 
 #include "widgets/dialogs.h"
+#include "widgets/printpreview.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QPrinter>
 #include <cstdio>
@@ -249,11 +249,7 @@ void preview(const Printout &p)
         headlessRefusal(p, "print preview");
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(p.pageLayout());
-    QPrintPreviewDialog dlg(&printer, dialogs::dialogParent());
-    dlg.setWindowTitle(p.title.isEmpty() ? QStringLiteral("Druckvorschau") : p.title);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&p](QPrinter *target) { paint(p, target); });
+    PreviewDialog dlg(p, dialogs::dialogParent());
     dlg.exec();
 }
 
