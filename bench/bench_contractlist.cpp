@@ -22,6 +22,13 @@
 //   f) the layout of the contract-list report, per 1,000 contracts, with the
 //      longest hold of the event loop (target 1.5 s) and its peak memory,
 //   g) the auto-refresh when nothing changed (no read, one repaint),
+//   i) the previews of the contract-list report ("Drucken -> Liste drucken")
+//      and of the grid print ("Bearbeiten -> Liste drucken", "Drucken" in
+//      its dialog): from the command until the first page is painted
+//      (target 3 s), the longest hold of the event loop meanwhile, scrolling
+//      to the last page included (target 1.5 s), the peak memory above the
+//      open list (target 300 MB) and what is left of it once the preview
+//      is closed,
 //   h) the extension at start with every contract due (target: within 2 s).
 //
 // The reference of a) to c) is the sqlite3 shell reading
@@ -39,8 +46,10 @@
 #include "contractlist/contractlistmodel.h"
 #include "contractlist/contractreports.h"
 #include "contractlist/listexport.h"
+#include "contractlist/tform25.h"
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"
+#include "widgets/printpreview.h"
 #include "data/keychain.h"
 #include "data/paths.h"
 
@@ -53,11 +62,14 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -879,6 +891,58 @@ int main(int argc, char **argv)
             }
         }
 
+
+        // i) The previews, from the command until the first page is painted;
+        // the user then goes to the last page and closes the preview.
+        struct PreviewFigures {
+            Figure open, hold;
+            qint64 peakKb = 0, leftKb = 0;
+            int pages = 0;
+        };
+        const auto measurePreview = [&](const std::function<void()> &command) {
+            PreviewFigures f;
+            for (int r = 0; r < runs; ++r) {
+                QElapsedTimer t;
+                const qint64 rssList = procStatusKb("VmRSS");
+                const printout::Handler previous = printout::setHandler([&](const printout::Printout &p,
+                                                                            printout::Request request) {
+                    if (request != printout::Request::Preview)
+                        return false;
+                    printout::PreviewDialog dlg(p, Form1);
+                    dlg.show();
+                    while (dlg.view()->pagesPainted() == 0)
+                        QApplication::processEvents(QEventLoop::AllEvents, 5);
+                    f.open.add(seconds(t));
+                    f.pages = int(p.pages.size());
+                    dlg.view()->showPage(int(p.pages.size()) - 1);
+                    QApplication::processEvents();
+                    f.peakKb = std::max(f.peakKb, procStatusKb("VmHWM") - rssList);
+                    dlg.close();
+                    return true;
+                });
+                resetPeakMemory();
+                HoldProbe probe;
+                t.start();
+                command();
+                f.hold.add(probe.stop());
+                printout::setHandler(previous);
+                QApplication::processEvents();
+                f.leftKb = std::max(f.leftKb, procStatusKb("VmRSS") - rssList);
+            }
+            return f;
+        };
+        const PreviewFigures reportPreview = measurePreview([] { Form1->contractReports()->printContractList(); });
+        const PreviewFigures gridPreview = measurePreview([] {
+            // "Drucken" in the list-print dialog once it is up
+            QTimer::singleShot(0, [] {
+                auto *ok = Form1->contractReports()->form25()->findChild<QPushButton *>(QStringLiteral("AdvGlowButton1"));
+                if (!ok)
+                    fail("the list-print dialog has no button AdvGlowButton1");
+                ok->click();
+            });
+            Form1->contractReports()->chooseListPrint();
+        });
+
         // h) The extension at start, every contract due by one month.
         Figure extendFig;
         bool allMoved = true;
@@ -933,6 +997,16 @@ int main(int argc, char **argv)
                     layoutHold.best <= 1.5 ? "PASS" : "MISS", qPrintable(runsText(layoutHold)));
         std::printf("   peak memory above the open list %.1f MB (target <= 300 MB)  %s\n", double(layoutPeakKb) / 1024.0,
                     layoutPeakKb <= 300 * 1024 ? "PASS" : "MISS");
+        const auto printPreview = [](const char *what, const PreviewFigures &f) {
+            std::printf("%-34s %8.3f s  (target <= 3.0 s)  %s   %d pages   [runs: %s]\n", what, f.open.best,
+                        f.open.best <= 3.0 ? "PASS" : "MISS", f.pages, qPrintable(runsText(f.open)));
+            std::printf("%-34s %8.3f s  (target <= 1.5 s)  %s   [runs: %s]\n", "   event loop held at most", f.hold.best,
+                        f.hold.best <= 1.5 ? "PASS" : "MISS", qPrintable(runsText(f.hold)));
+            std::printf("   peak memory above the open list %.1f MB (target <= 300 MB)  %s; after closing %.1f MB\n",
+                        double(f.peakKb) / 1024.0, f.peakKb <= 300 * 1024 ? "PASS" : "MISS", double(f.leftKb) / 1024.0);
+        };
+        printPreview("i) report preview until painted", reportPreview);
+        printPreview("   grid-print preview until painted", gridPreview);
         std::printf("%-34s %8.3f s  (target <= 2.0 s)  %s   [runs: %s]\n", "h) extension, all contracts due", extendFig.best,
                     extendFig.best <= 2.0 && allMoved ? "PASS" : "MISS", qPrintable(runsText(extendFig)));
         std::printf("   every contract moved by one period: %s\n", allMoved ? "yes" : "NO");

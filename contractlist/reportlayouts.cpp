@@ -303,11 +303,15 @@ Printout gridPrint(const ExportTable &table)
     const int columns = int(table.header.size());
     const auto widthsAt = [&](qreal point) {
         QList<qreal> w(columns, 0);
+        printout::TextWidths captionWidth(point, true), cellWidth(point);
         for (int c = 0; c < columns; ++c)
-            w[c] = printout::textWidthMm(table.header[c], point, true);
-        for (const QStringList &row : table.rows)
-            for (int c = 0; c < columns && c < row.size(); ++c)
-                w[c] = std::max(w[c], printout::textWidthMm(row[c], point));
+            w[c] = captionWidth(table.header[c]);
+        static const QString none;
+        for (int c = 0; c < columns; ++c)
+            w[c] = std::max(w[c], cellWidth.widestMm(table.rows.size(), [&](qsizetype r) -> const QString & {
+                const QStringList &row = table.rows[r];
+                return c < row.size() ? row[c] : none;
+            }));
         qreal total = 0;
         for (qreal &cw : w)
             total += cw += 2 * Pad + Slack;
@@ -348,6 +352,7 @@ Printout gridPrint(const ExportTable &table)
     const qreal line = printout::lineHeightMm(point, true);
     const qreal singleRow = std::max(line + 1, 5 * point / FullPoint);
     constexpr int Wrapped = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    printout::TextWidths captionHeight(point, true), cellHeight(point);
     for (const QList<int> &band : bands) {
         qreal y = Margin;
         p.pages.append(Page());
@@ -355,8 +360,9 @@ Printout gridPrint(const ExportTable &table)
             qreal height = singleRow;
             for (int c : band)
                 if (wraps[c])
-                    height = std::max(height, printout::wrappedHeightMm(cells.value(c), point, header,
-                                                                        widths[c] - 2 * Pad) + 1);
+                    height = std::max(height, (header ? captionHeight : cellHeight)
+                                                      .wrappedHeightMm(cells.value(c), widths[c] - 2 * Pad) +
+                                                  1);
             if (y + height > bottom && y > Margin) {
                 p.pages.append(Page());
                 y = Margin;

@@ -1,13 +1,15 @@
 #include "widgets/printout.h"
 
 #include "widgets/dialogs.h"
+#include "widgets/printpreview.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <algorithm>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QPrinter>
 #include <cstdio>
@@ -62,21 +64,32 @@ QImage deviceAt(qreal dpi)
     return img;
 }
 
-// The largest of `measure(metrics, pixels per mm)` over the resolutions.
-template <typename F> qreal widest(qreal pointSize, bool bold, F measure)
+const std::vector<QImage> &devices()
 {
-    static const std::vector<QImage> devices = [] {
-        std::vector<QImage> d;
+    static const std::vector<QImage> d = [] {
+        std::vector<QImage> out;
         for (const qreal dpi : Resolutions)
-            d.push_back(deviceAt(dpi));
-        return d;
+            out.push_back(deviceAt(dpi));
+        return out;
     }();
+    return d;
+}
+
+QFont fontOf(qreal pointSize, bool bold)
+{
     QFont font;
     font.setPointSizeF(pointSize);
     font.setBold(bold);
+    return font;
+}
+
+// The largest of `measure(metrics, pixels per mm)` over the resolutions.
+template <typename F> qreal widest(qreal pointSize, bool bold, F measure)
+{
+    const QFont font = fontOf(pointSize, bold);
     qreal most = 0;
-    for (size_t i = 0; i < devices.size(); ++i)
-        most = std::max(most, measure(QFontMetricsF(font, &devices[i]), Resolutions[i] / 25.4));
+    for (size_t i = 0; i < devices().size(); ++i)
+        most = std::max(most, measure(QFontMetricsF(font, &devices()[i]), Resolutions[i] / 25.4));
     return most;
 }
 
@@ -85,6 +98,105 @@ template <typename F> qreal widest(qreal pointSize, bool bold, F measure)
 qreal textWidthMm(const QString &text, qreal pointSize, bool bold)
 {
     return widest(pointSize, bold, [&text](const QFontMetricsF &fm, qreal perMm) { return fm.horizontalAdvance(text) / perMm; });
+}
+
+struct TextWidths::Metrics {
+    std::vector<QFontMetricsF> atResolution;
+    QHash<QString, qreal> known;
+    QHash<std::pair<qreal, QString>, qreal> knownWrapped;
+    QHash<char16_t, qreal> chars; // a character alone, at its widest
+};
+
+TextWidths::TextWidths(qreal pointSize, bool bold) : m(std::make_unique<Metrics>())
+{
+    const QFont font = fontOf(pointSize, bold);
+    for (const QImage &device : devices())
+        m->atResolution.emplace_back(font, &device);
+}
+
+TextWidths::~TextWidths() = default;
+
+qreal TextWidths::operator()(const QString &text)
+{
+    const auto at = m->known.constFind(text);
+    if (at != m->known.constEnd())
+        return *at;
+    qreal most = 0;
+    for (size_t i = 0; i < m->atResolution.size(); ++i)
+        most = std::max(most, m->atResolution[i].horizontalAdvance(text) / (Resolutions[i] / 25.4));
+    m->known.insert(text, most);
+    return most;
+}
+
+qreal TextWidths::boundMm(const QString &text)
+{
+    qreal sum = 0;
+    for (const QChar c : text) {
+        // Controls, combining marks and the scripts that shape their
+        // letters together are measured as a whole.
+        if (c.unicode() < 0x20 || c.unicode() >= 0x0300)
+            return -1;
+        auto at = m->chars.find(c.unicode());
+        if (at == m->chars.end()) {
+            qreal most = 0;
+            for (size_t i = 0; i < m->atResolution.size(); ++i)
+                most = std::max(most, m->atResolution[i].horizontalAdvance(c) / (Resolutions[i] / 25.4));
+            at = m->chars.insert(c.unicode(), most);
+        }
+        sum += *at;
+    }
+    // room for kerning, which seldom widens a text at all
+    return sum * 1.1 + 0.5;
+}
+
+qreal TextWidths::widestMm(qsizetype count, const std::function<const QString &(qsizetype)> &textAt)
+{
+    // A text can only be the widest if its bound (the sum of its letters
+    // alone, at their widest, and some room) reaches the widest measured:
+    // the texts are measured from the largest bound down until none can.
+    struct Candidate {
+        qreal bound;
+        qsizetype index;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(size_t(count));
+    qreal most = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &text = textAt(i);
+        const qreal bound = boundMm(text);
+        if (bound < 0)
+            most = std::max(most, (*this)(text));
+        else
+            candidates.push_back({bound, i});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return a.bound > b.bound; });
+    for (const Candidate &c : candidates) {
+        if (c.bound <= most)
+            break;
+        most = std::max(most, (*this)(textAt(c.index)));
+    }
+    return most;
+}
+
+qreal TextWidths::wrappedHeightMm(const QString &text, qreal widthMm)
+{
+    const std::pair<qreal, QString> key(widthMm, text);
+    const auto at = m->knownWrapped.constFind(key);
+    if (at != m->knownWrapped.constEnd())
+        return *at;
+    qreal most = 0;
+    for (size_t i = 0; i < m->atResolution.size(); ++i) {
+        const qreal perMm = Resolutions[i] / 25.4;
+        most = std::max(
+            most, m->atResolution[i]
+                          .boundingRect(QRectF(0, 0, widthMm * perMm, 1e9),
+                                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text)
+                          .height() /
+                      perMm);
+    }
+    m->knownWrapped.insert(key, most);
+    return most;
 }
 
 qreal lineHeightMm(qreal pointSize, bool bold)
@@ -249,11 +361,7 @@ void preview(const Printout &p)
         headlessRefusal(p, "print preview");
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(p.pageLayout());
-    QPrintPreviewDialog dlg(&printer, dialogs::dialogParent());
-    dlg.setWindowTitle(p.title.isEmpty() ? QStringLiteral("Druckvorschau") : p.title);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&p](QPrinter *target) { paint(p, target); });
+    PreviewDialog dlg(p, dialogs::dialogParent());
     dlg.exec();
 }
 

@@ -24,6 +24,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -54,6 +55,26 @@ Item rule(qreal x, qreal y, qreal width, qreal thickness);
 // holds it whole in the preview and on paper.
 qreal textWidthMm(const QString &text, qreal pointSize, bool bold = false);
 qreal lineHeightMm(qreal pointSize, bool bold = false);
+// textWidthMm() and wrappedHeightMm() for many texts of one point size and
+// weight: the fonts are set up once and each distinct text is measured once.
+class TextWidths {
+public:
+    TextWidths(qreal pointSize, bool bold = false);
+    ~TextWidths();
+    TextWidths(const TextWidths &) = delete;
+    TextWidths &operator=(const TextWidths &) = delete;
+    qreal operator()(const QString &text);
+    // The widest of `count` texts, `textAt(0)` to `textAt(count - 1)`, as
+    // the largest of their widths; most are never measured whole.
+    qreal widestMm(qsizetype count, const std::function<const QString &(qsizetype)> &textAt);
+    // wrappedHeightMm() at this point size and weight
+    qreal wrappedHeightMm(const QString &text, qreal widthMm);
+
+private:
+    qreal boundMm(const QString &text); // at least the width; -1: no bound
+    struct Metrics;
+    std::unique_ptr<Metrics> m;
+};
 // The height the text takes wrapped to `widthMm` (anywhere, a long word
 // too), as a text item with Qt::TextWordWrap | Qt::TextWrapAnywhere.
 qreal wrappedHeightMm(const QString &text, qreal pointSize, bool bold, qreal widthMm);
