@@ -11,17 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
-QString errorText(const QSqlError &e)
-{
-    QString t = e.databaseText().trimmed();
-    const QString d = e.driverText().trimmed();
-    if (t.isEmpty())
-        return d;
-    return t;
-}
-} // namespace
-
 ConnectionTimeouts Connection::Timeouts;
 
 Connection::Connection(QString connectionName) : m_name(std::move(connectionName)) {}
@@ -82,6 +71,7 @@ void Connection::open()
             throw DbError(QStringLiteral("Die Datenbankdatei \"%1\" wurde nicht gefunden.").arg(m_params.database));
     }
 
+    const QString notOpened = QStringLiteral("Die Datenbank konnte nicht geöffnet werden.");
     QString failure;
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(driver, m_name);
@@ -104,7 +94,7 @@ void Connection::open()
         }
         d.setConnectOptions(dialect().connectOptions(Timeouts.connectSeconds, Timeouts.readWriteSeconds));
         if (!d.open()) {
-            failure = errorText(d.lastError());
+            failure = DbError::textOf(d.lastError(), notOpened);
         } else {
             // through the driver's handle, so only where it is our SQLite
             if (m_params.provider == Provider::SQLite && sqlitereader::sameLibrary(d.driver()))
@@ -116,16 +106,14 @@ void Connection::open()
             else if (m_params.provider == Provider::MySQL)
                 ok = probe.exec(QStringLiteral("SET NAMES utf8mb4"));
             if (!ok)
-                failure = errorText(probe.lastError());
+                failure = DbError::textOf(probe.lastError(), notOpened);
             else if (m_params.provider == Provider::SQLite)
                 sqlitereader::useExtendedResultCodes(d);
         }
     }
     if (!failure.isNull() || !db().isOpen()) {
         close();
-        if (failure.isEmpty())
-            failure = QStringLiteral("Die Datenbank konnte nicht geöffnet werden.");
-        throw DbError(failure);
+        throw DbError(failure.isEmpty() ? notOpened : failure);
     }
 }
 
@@ -198,7 +186,7 @@ void Connection::commit()
 {
     QSqlDatabase d = db();
     if (!d.commit()) {
-        const QString t = errorText(d.lastError());
+        const QString t = DbError::textOf(d.lastError());
         rollback();
         throw DbError(t);
     }

@@ -6,13 +6,18 @@
 
 Q_LOGGING_CATEGORY(lcSqlFailure, "quorvanta.sql.failure")
 
+QString DbError::textOf(const QSqlError &e, const QString &fallback)
+{
+    const QString t = e.databaseText().trimmed();
+    if (!t.isEmpty())
+        return t;
+    const QString d = e.driverText().trimmed();
+    return d.isEmpty() ? fallback : d;
+}
+
 DbError DbError::fromSql(const QSqlError &e, Provider provider, const QString &statement)
 {
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.driverText().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Unbekannter Datenbankfehler");
+    const QString text = textOf(e);
     const QString code = e.nativeErrorCode();
     qCWarning(lcSqlFailure).noquote().nospace() << "statement failed (code " << code << "): " << statement;
     return DbError(text, provider, code, statement);

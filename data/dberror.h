@@ -22,6 +22,9 @@ public:
 
     // The error of a statement that failed, logged under lcSqlFailure.
     static DbError fromSql(const QSqlError &e, Provider provider, const QString &statement);
+    // The text of a database error as the program shows it: the database's
+    // own text, else the driver's, else `fallback`.
+    static QString textOf(const QSqlError &e, const QString &fallback = QStringLiteral("Unbekannter Datenbankfehler"));
 
     Provider provider() const noexcept { return m_provider; }
     // As the driver reports it: SQLite's (extended) result code, MySQL's

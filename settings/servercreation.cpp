@@ -14,15 +14,6 @@ namespace servercreation {
 
 namespace {
 
-QString errorText(const QSqlError &e)
-{
-    const QString t = e.databaseText().trimmed();
-    if (!t.isEmpty())
-        return t;
-    const QString d = e.driverText().trimmed();
-    return d.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : d;
-}
-
 // Closes the connection and forgets the administrator's password however
 // the creation ends.
 class AdminSession {
@@ -82,7 +73,7 @@ bool execSQL(Connection &connection, const QString &statement, QString &error)
     QSqlQuery q(connection.db());
     if (q.exec(statement))
         return true;
-    error = errorText(q.lastError());
+    error = DbError::textOf(q.lastError());
     return false;
 }
 

@@ -7,7 +7,7 @@
 #include "app/tform1.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/privatemariadb.h"
@@ -82,7 +82,7 @@ void TstLostConnection::start()
 {
     m_db = m_run->prepareMariaDb(Contracts);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->VTabelle->recordCount(), 4);
     m_run->dialogs().clearRecords();
 }

@@ -5,7 +5,7 @@
 #include "tests/support/byname.h"
 #include "ui_TForm21.h"
 #include "ui_TForm25.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/contractreports.h"
 #include "contractlist/listexport.h"
@@ -150,7 +150,7 @@ void TstReports::startWith(int refreshSeconds, const QStringList &more)
     all << more;
     m_run->prepare(m_provider, all);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     DM->VTabelle->setSql(QStringLiteral("Select * from Vertragstabelle order by VertragsID"));
     DM->VTabelle->open();
@@ -334,8 +334,8 @@ void TstReports::expiryList()
     QVERIFY(timerOff);
     QVERIFY(Form1->tmr_refresh->isActive());
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(ReportTitle, title);
-    QCOMPARE(ReportPeriod, period);
+    QCOMPARE(Program.report.ReportTitle, title);
+    QCOMPARE(Program.report.ReportPeriod, period);
     QCOMPARE(m_printer->count(Request::Preview), 1);
     const Printout &p = m_printer->entries()[0].printout;
     QCOMPARE(p.pageSize.id(), QPageSize::Letter);

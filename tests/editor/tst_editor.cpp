@@ -6,7 +6,7 @@
 // auto-refresh while the editor is open, locks cleared or taken elsewhere,
 // a locked database during a save.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/connection.h"
@@ -166,7 +166,7 @@ void TstEditor::startWith(const QStringList &statements, int refreshSeconds)
     all += statements;
     m_database = m_provider == Provider::MySQL ? m_run->prepareMariaDb(all) : m_run->prepareDatabase(all);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
     m_run->dialogs().clearRecords();
@@ -197,16 +197,16 @@ void TstEditor::otherProgramRuns(const QStringList &statements)
 
 void TstEditor::userLogin(int userId)
 {
-    LoginMode = 2;
-    CurrentUserId = userId;
-    MayEditContracts = true;
-    UnlockContractMinutes = 15;
+    Program.options.LoginMode = 2;
+    Program.user.CurrentUserId = userId;
+    Program.user.MayEditContracts = true;
+    Program.options.UnlockContractMinutes = 15;
 }
 
 void TstEditor::modesWithoutUserLogin()
 {
     startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:59:00')")});
-    MayEditContracts = false; // only the user login looks at this
+    Program.user.MayEditContracts = false; // only the user login looks at this
     QString caption;
     QStringList categories, keys;
     QString count_, unit, ke, amount;
@@ -243,7 +243,7 @@ void TstEditor::viewOnlyUser()
 {
     startWith({});
     userLogin();
-    MayEditContracts = false;
+    Program.user.MayEditContracts = false;
     QString caption;
     bool saveEnabled = true, panelEnabled = true;
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
@@ -407,8 +407,8 @@ void TstEditor::newContractWithDefaults()
 {
     startWith({QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (60, 'Nord GmbH')"),
                QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (60, 60, 'Einkauf'), (61, 2, 'Fremd')")});
-    StdUnternehmen = 60;
-    DefaultCur = 2;
+    Program.options.StdUnternehmen = 60;
+    Program.options.DefaultCur = 2;
     QString caption, company, currency;
     QStringList departments;
     whileOpen([] { byName<QAction>(Form1, "mm_New")->trigger(); }, [&] {
