@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -58,6 +59,7 @@ private slots:
     void deleteAfterKilledConnection();
     void layoutAtCloseAfterKilledConnection();
     void refreshWithTheServerStopped();
+    void timerRefreshesAgainAfterAnOutage();
 
 private:
     void start();
@@ -181,6 +183,41 @@ void TstLostConnection::refreshWithTheServerStopped()
     QCOMPARE(grid()->model()->rowCount(), 4);
     QCOMPARE(DM->VTabelle->recNo(), 3);
     m_run->stop(); // while the settings still name the stopped server
+}
+
+void TstLostConnection::timerRefreshesAgainAfterAnOutage()
+{
+    testsupport::PrivateMariaDb server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    start();
+    auto *timer = Form1->findChild<QTimer *>(QStringLiteral("tmr_refresh"));
+    QVERIFY(timer);
+    Program.options.RefreshSeconds = 1;
+    Form1->refreshTimerOnByRule();
+    QVERIFY(timer->isActive());
+
+    QVERIFY(server.stop());
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->dialogs().messageTexts().size(), 1, 15000);
+    QVERIFY2(m_run->dialogs().messageTexts()[0].startsWith(
+                 QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden")),
+             qPrintable(m_run->dialogs().messageTexts()[0]));
+    // more ticks of the same outage: the timer goes on, and says nothing more
+    QTest::qWait(3500);
+    QCOMPARE(m_run->dialogs().messageTexts().size(), 1);
+    QVERIFY(timer->isActive());
+    QCOMPARE(DM->VTabelle->recordCount(), 4);
+
+    QVERIFY2(server.restart(), qPrintable(server.error()));
+    otherProgram({QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('nach dem Ausfall')")});
+    QTRY_COMPARE_WITH_TIMEOUT(DM->VTabelle->recordCount(), 5, 15000);
+    QVERIFY(fixtures::listValues(QStringLiteral("Vertragstitel")).contains(QStringLiteral("nach dem Ausfall")));
+    QCOMPARE(m_run->dialogs().messageTexts().size(), 1);
+
+    // a second outage is told again
+    QVERIFY(server.stop());
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->dialogs().messageTexts().size(), 2, 15000);
+    timer->stop();
+    m_run->stop();
 }
 
 QTEST_MAIN(TstLostConnection)
