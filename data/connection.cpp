@@ -94,7 +94,7 @@ void Connection::open()
         }
         d.setConnectOptions(dialect().connectOptions(Timeouts.connectSeconds, Timeouts.readWriteSeconds));
         if (!d.open()) {
-            failure = DbError::textOf(d.lastError(), notOpened);
+            failure = DbError::textOf(d.lastError(), m_params.provider, notOpened);
         } else {
             // through the driver's handle, so only where it is our SQLite
             if (m_params.provider == Provider::SQLite && sqlitereader::sameLibrary(d.driver()))
@@ -106,7 +106,7 @@ void Connection::open()
             else if (m_params.provider == Provider::MySQL)
                 ok = probe.exec(QStringLiteral("SET NAMES utf8mb4"));
             if (!ok)
-                failure = DbError::textOf(probe.lastError(), notOpened);
+                failure = DbError::textOf(probe.lastError(), m_params.provider, notOpened);
             else if (m_params.provider == Provider::SQLite)
                 sqlitereader::useExtendedResultCodes(d);
         }
@@ -186,7 +186,7 @@ void Connection::commit()
 {
     QSqlDatabase d = db();
     if (!d.commit()) {
-        const QString t = DbError::textOf(d.lastError());
+        const QString t = DbError::textOf(d.lastError(), m_params.provider);
         rollback();
         throw DbError(t);
     }
@@ -236,18 +236,20 @@ void Connection::execBound(QSqlQuery &q, const QString &sql, const QVariantList 
 
 QString Connection::odbcQuote(const QString &value)
 {
-    return QLatin1Char('{') + value + QLatin1Char('}');
+    QString inner = value;
+    inner.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + inner + QLatin1Char('}');
 }
 
-QString Connection::odbcRefusal(const ConnectionParams &p)
+QString Connection::odbcRefusal(const ConnectionParams &p, const QString &whose)
 {
     const std::pair<const QString *, const char *> fields[] = {
         {&p.server, "Servername"}, {&p.database, "Datenbankname"}, {&p.user, "Benutzername"}, {&p.password, "Passwort"}};
     for (const auto &[value, field] : fields) {
-        if (value->contains(QLatin1Char('}')))
-            return QStringLiteral("Das Feld „%1“ enthält das Zeichen „}“, das die Verbindung zu SQL Server nicht "
-                                  "übertragen kann. Bitte einen Wert ohne „}“ verwenden.")
-                .arg(QLatin1String(field));
+        if (value->contains(QChar(u'\0')))
+            return QStringLiteral("Das Feld „%1“%2 enthält ein Nullzeichen, das die Verbindung zu SQL Server nicht "
+                                  "übertragen kann. Bitte einen Wert ohne dieses Zeichen verwenden.")
+                .arg(QLatin1String(field), whose.isEmpty() ? QString() : QLatin1Char(' ') + whose);
     }
     return QString();
 }

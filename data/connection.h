@@ -98,15 +98,16 @@ public:
     void execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &statement = QString()) const;
 
     // ODBC connection string for SQL Server with every value in braces, so a
-    // ';' in a value cannot add attributes. An empty database leaves
-    // DATABASE out (the login's default database).
+    // ';' in a value cannot add attributes; inside the braces a '}' is
+    // written twice. An empty database leaves DATABASE out (the login's
+    // default database).
     static QString odbcConnectionString(const ConnectionParams &p);
     static QString odbcQuote(const QString &value);
-    // The driver reads a value in braces up to the first '}' and does not
-    // undo a doubled one: a value holding '}' can neither be carried nor
-    // log in. The German message naming the field of the first such value;
+    // The driver reads a value as a C string: one holding a NUL character
+    // cannot be carried. The German message naming the field of the first
+    // such value (and `whose` it is, "des Administrators" for instance);
     // empty when all can be carried. open() refuses such parameters.
-    static QString odbcRefusal(const ConnectionParams &p);
+    static QString odbcRefusal(const ConnectionParams &p, const QString &whose = QString());
 
 private:
     // Throws "Keine Datenbankverbindung." when the connection is closed,

@@ -288,7 +288,7 @@ std::optional<Failure> tryExecute(const QSqlDatabase &db, const QStringList &sta
     for (int k = 0; k < statements.size(); ++k) {
         QSqlQuery q(db);
         if (!q.exec(statements[k]))
-            return Failure{k, statements[k], DbError::textOf(q.lastError()), q.lastError().nativeErrorCode()};
+            return Failure{k, statements[k], DbError::textOf(q.lastError(), providerOf(db)), q.lastError().nativeErrorCode()};
     }
     return std::nullopt;
 }
