@@ -115,7 +115,7 @@ check() {
                 data:tests/support/privatemariadb.h) ;;
                 widgets:tests/support/testsupport.h | widgets:tests/support/dbfixtures.h | widgets:tests/support/privatemariadb.h | \
                 widgets:tests/support/memorypasswordstore.h | widgets:tests/support/scripteddialogs.h | \
-                widgets:tests/support/recordingopener.h) ;;
+                widgets:tests/support/recordingopener.h | widgets:tests/support/modal.h) ;;
                 data:* | widgets:*) offend "$file" "includes test support of a higher layer ($target)" ;;
                 esac
                 continue ;;

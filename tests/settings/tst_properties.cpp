@@ -188,7 +188,7 @@ void TstProperties::startWith(const QStringList &statements)
 bool TstProperties::openDialog(const std::function<void()> &steps)
 {
     bool ran = false;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, static_cast<QDialog *>(frm_Properties));
         steps();
     }, &ran);
@@ -616,7 +616,7 @@ void TstProperties::switchToUserLogin()
         typeInto(ui()->edt_PWLength, minLength);
         pwDialog->ui->Edit2->setText(QStringLiteral("left from before"));
         m_run->dialogs().answerNext(dialogs::Ok); // the information
-        modal::onNextModal([&](QDialog *d) {
+        const auto handler = modal::onNextModal([&](QDialog *d) {
             passwordShown = d == pwDialog;
             fieldsEmpty = pwDialog->ui->Edit2->text().isEmpty() && pwDialog->ui->Edit3->text().isEmpty();
             typeInto(pwDialog->ui->Edit2, adminPw);

@@ -193,7 +193,7 @@ void TstPasswordDialogs::ownPassword()
     bool ran = false, stillOpen = false;
     QString keptNew;
     int result = -1;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, dlg);
         QVERIFY(dlg->ui->Edit1->text().isEmpty()); // emptied by the command
         type(dlg->ui->Edit1, oldPw);
@@ -240,7 +240,7 @@ void TstPasswordDialogs::ownPasswordCancelWritesNothing()
     startWith();
     Tfrm_PWChange *dlg = Form1->users->frm_PWChange();
     int result = -1;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         type(dlg->ui->Edit1, QStringLiteral("Alt-Pass1"));
         type(dlg->ui->Edit2, QStringLiteral("Neu-Pass2"));
         type(dlg->ui->Edit3, QStringLiteral("Neu-Pass2"));
@@ -271,7 +271,7 @@ void TstPasswordDialogs::ownPasswordTimer()
     startWith({}, refreshSeconds);
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
     bool activeWhileOpen = true;
-    modal::onNextModal([&](QDialog *) { activeWhileOpen = Form1->tmr_refresh->isActive(); });
+    const auto handler = modal::onNextModal([&](QDialog *) { activeWhileOpen = Form1->tmr_refresh->isActive(); });
     byName<QAction>(Form1, "mm_ChangePW")->trigger();
     QVERIFY(!activeWhileOpen);
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
@@ -282,7 +282,7 @@ void TstPasswordDialogs::ownPasswordNeedsALogin()
     startWith();
     Program.options.LoginMode = 0;
     bool ran = false;
-    modal::onNextModal([](QDialog *) {}, &ran);
+    const auto handler = modal::onNextModal([](QDialog *) {}, &ran);
     byName<QAction>(Form1, "mm_ChangePW")->trigger();
     QCoreApplication::processEvents();
     QVERIFY(!ran);
@@ -324,11 +324,11 @@ void TstPasswordDialogs::setPassword()
     Tfrm_UserPassword *dlg = Form1->users->frm_UserPassword();
     bool listShown = false, dlgShown = false, stillOpen = false, listBack = false, focusOnEdit2 = false;
     QString buttonText;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, list);
         buttonText = list->ui->AdvGlowButton1->text();
         selectRow(list->ui->DBAdvGrid1, 3); // Admin, anna, bernd, carla
-        modal::onNextModal([&](QDialog *p) {
+        const auto handler = modal::onNextModal([&](QDialog *p) {
             QCOMPARE(p, dlg);
             focusOnEdit2 = dlg->focusWidget() == dlg->ui->Edit2;
             type(dlg->ui->Edit2, newPw);

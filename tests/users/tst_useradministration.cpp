@@ -222,7 +222,7 @@ void TstUserAdministration::newUser()
     bool ran = false, stillOpen = false, passwordRows = false, focusOnId = false;
     QStringList groups;
     QString keptId;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, dlg);
         QCOMPARE(Program.modes.UserDialogMode, quint8(1));
         QVERIFY(ui->edt_UserID->text().isEmpty());
@@ -278,7 +278,7 @@ void TstUserAdministration::newUserWithoutRightsGroups()
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     Ui::Tfrm_UserData *ui = dlg->ui;
     int groups = -1;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         groups = ui->cbb_rights->count();
         type(ui->edt_UserID, QStringLiteral("emil"));
         type(ui->edt_Lastname, QStringLiteral("Eck"));
@@ -305,7 +305,7 @@ void TstUserAdministration::newUserWithoutRandomNumbers()
     Ui::Tfrm_UserData *ui = dlg->ui;
     bool stillOpen = false;
     QString keptLastname;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         type(ui->edt_UserID, QStringLiteral("emil"));
         type(ui->edt_Lastname, QStringLiteral("Eck"));
         type(ui->edt_Firstname, QStringLiteral("Emil"));
@@ -358,7 +358,7 @@ void TstUserAdministration::listPerMode()
     QStringList shown, headers, lastnames;
     QString text, caption;
     QList<int> widths;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         caption = list->windowTitle();
         text = list->ui->AdvGlowButton1->text();
         shown = column(grid, 0);
@@ -409,8 +409,8 @@ void TstUserAdministration::changeUser()
     Ui::Tfrm_UserData *ui = dlg->ui;
     QString shownId, shownLast, shownGroup;
     bool passwordRowsHidden = false, dataShown = false, stillOpen = false;
-    modal::onNextModal([&](QDialog *) {
-        modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
+        const auto handler = modal::onNextModal([&](QDialog *d) {
             QCOMPARE(d, dlg);
             shownId = ui->edt_UserID->text();
             shownLast = ui->edt_Lastname->text();
@@ -464,8 +464,8 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     bool listBack = false, dataShown = false;
-    modal::onNextModal([&](QDialog *) {
-        modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
+        const auto handler = modal::onNextModal([&](QDialog *) {
             type(dlg->ui->edt_Lastname, QStringLiteral("Geändert"));
             if (byReturn) {
                 dlg->ui->btn_cancel->setFocus();
@@ -517,7 +517,7 @@ void TstUserAdministration::stamps()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     bool stillOpen = false;
     m_run->dialogs().answerNext(answer);
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         QTest::mouseClick(list->ui->DBAdvGrid1->viewport(), Qt::LeftButton, {}, cellCentre(list->ui->DBAdvGrid1, row));
         QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
         stillOpen = list->isVisible();
@@ -558,7 +558,7 @@ void TstUserAdministration::emptyListDoesNothing()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     int rows = -1;
     bool stillOpen = false;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         rows = list->ui->DBAdvGrid1->model()->rowCount();
         QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
         QTest::mouseDClick(list->ui->DBAdvGrid1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -588,7 +588,7 @@ void TstUserAdministration::commandsCheckTheRight()
     const auto run = [&] {
         bool shown = false;
         m_run->dialogs().clearRecords();
-        modal::onNextModal([](QDialog *) {}, &shown);
+        const auto handler = modal::onNextModal([](QDialog *) {}, &shown);
         action(mode)->trigger();
         QCoreApplication::processEvents();
         return shown ? QStringList{QStringLiteral("<shown>")} : m_run->dialogs().messageTexts();
