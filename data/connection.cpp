@@ -180,27 +180,43 @@ void Connection::beginTransaction()
             throw DbError::fromSql(d.lastError(), m_params.provider, QStringLiteral("BEGIN TRANSACTION"));
     });
     m_inTransaction = true;
+    m_checks.clear();
 }
 
 void Connection::commit()
 {
     QSqlDatabase d = db();
     if (!d.commit()) {
-        const QString t = DbError::textOf(d.lastError(), m_params.provider);
-        rollback();
-        throw DbError(t);
+        const DbError e = DbError::fromSql(d.lastError(), m_params.provider, QStringLiteral("COMMIT"));
+        std::vector<WriteCheck> checks = std::move(m_checks);
+        m_checks.clear();
+        if (!e.isConnectionLost()) {
+            rollback();
+            throw e;
+        }
+        m_inTransaction = false;
+        settleLostCommit(e, checks);
+        return;
     }
     m_inTransaction = false;
+    m_checks.clear();
 }
 
 void Connection::rollback() noexcept
 {
+    m_checks.clear();
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
     QSqlDatabase d = db();
     if (d.isOpen())
         d.rollback();
+}
+
+void Connection::noteWrite(WriteCheck check)
+{
+    if (m_inTransaction && check)
+        m_checks.push_back(std::move(check));
 }
 
 const SqlDialect &Connection::dialect() const { return SqlDialect::of(m_params.provider); }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 #include "data/provider.h"
 
@@ -74,9 +75,21 @@ public:
     // Transactions; each throws DbError on failure. Beginning one on a lost
     // connection opens it again first.
     void beginTransaction();
+    // When the answer to COMMIT is lost with the connection, a new
+    // connection finds out from the checks noted by the transaction's writes
+    // whether it was stored: then commit() returns as if the answer had
+    // come; when it was not, DbError::lostInTransaction is raised (a retry
+    // stores once); when that cannot be told, DbError::lostWhileRunning.
     void commit();
     void rollback() noexcept;
     bool inTransaction() const { return m_inTransaction; }
+
+    // A check, on the connection opened again, whether one write of a
+    // transaction is stored (data/writeproof.h makes them).
+    enum class Stored { Yes, No, Unknown };
+    using WriteCheck = std::function<Stored()>;
+    // Notes a check for the open transaction; outside one it is dropped.
+    void noteWrite(WriteCheck check);
 
     // The SQL of the back end in use (data/sqldialect.h).
     const SqlDialect &dialect() const;
@@ -115,11 +128,15 @@ private:
     void requireOpen();
     // Opens the lost connection again, or throws DbError::reconnectFailed.
     void reconnect(const DbError &lost);
+    // After the answer to COMMIT was lost: returns when the new connection
+    // finds the transaction stored, throws otherwise (see commit()).
+    void settleLostCommit(const DbError &lost, const std::vector<WriteCheck> &checks);
 
     QString m_name;
     ConnectionParams m_params;
     bool m_inTransaction = false;
     bool m_lost = false;
+    std::vector<WriteCheck> m_checks; // of the open transaction
 };
 
 // Begins a transaction and rolls it back unless commit() was called.

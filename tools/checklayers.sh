@@ -112,7 +112,7 @@ check() {
             tests/support/*)
                 case "$own:$path" in
                 data:tests/support/testsupport.h | data:tests/support/dbfixtures.h | data:tests/support/memorypasswordstore.h | \
-                data:tests/support/privatemariadb.h) ;;
+                data:tests/support/privatemariadb.h | data:tests/support/mysqlrelay.h) ;;
                 widgets:tests/support/testsupport.h | widgets:tests/support/dbfixtures.h | widgets:tests/support/privatemariadb.h | \
                 widgets:tests/support/memorypasswordstore.h | widgets:tests/support/scripteddialogs.h | \
                 widgets:tests/support/recordingopener.h | widgets:tests/support/modal.h) ;;
@@ -148,7 +148,8 @@ for folder in data widgets; do
 done
 for f in tests/support/testsupport.cpp tests/support/testsupport.h tests/support/dbfixtures.cpp tests/support/dbfixtures.h \
          tests/support/memorypasswordstore.cpp tests/support/memorypasswordstore.h \
-         tests/support/privatemariadb.cpp tests/support/privatemariadb.h; do
+         tests/support/privatemariadb.cpp tests/support/privatemariadb.h \
+         tests/support/mysqlrelay.cpp tests/support/mysqlrelay.h; do
     [[ -f $f ]] && check "$f" data
 done
 for f in tests/support/scripteddialogs.cpp tests/support/scripteddialogs.h tests/support/recordingopener.cpp \
