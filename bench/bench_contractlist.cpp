@@ -39,7 +39,6 @@
 #include "widgets/dialogs.h"
 #include "data/keychain.h"
 #include "data/paths.h"
-#include "ui_TForm1.h"
 
 #include <QDate>
 #include <QDir>
@@ -577,7 +576,7 @@ void resetPeakMemory()
 void paintGrid()
 {
     QApplication::processEvents();
-    QTableView *grid = Form1->ui->DBAdvGrid1;
+    QTableView *grid = Form1->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
     const QPixmap shot = grid->viewport()->grab();
     if (shot.isNull())
         fail("the grid could not be painted");
@@ -727,7 +726,7 @@ int main(int argc, char **argv)
         const qint64 rssStarted = procStatusKb("VmRSS");
 
         Dataset *list = DM->VTabelle;
-        QTableView *grid = Form1->ui->DBAdvGrid1;
+        QTableView *grid = Form1->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
         int opens = 0;
         QObject::connect(list, &Dataset::afterOpen, list, [&opens] { ++opens; });
 

@@ -12,7 +12,7 @@ QList<mColumn> &ColumnList() { return Program.grid.ColumnList; }
 TForm19 *Form19 = nullptr;
 bool ColumnListFilling = false;
 
-TForm19::TForm19(ContractGrid *grid, QWidget *parent) : QDialog(parent), ui(new Ui::TForm19), m_grid(grid)
+TForm19::TForm19(ContractGrid *grid, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm19>()), m_grid(grid)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -24,7 +24,6 @@ TForm19::TForm19(ContractGrid *grid, QWidget *parent) : QDialog(parent), ui(new 
 
 TForm19::~TForm19()
 {
-    delete ui;
     if (Form19 == this)
         Form19 = nullptr;
 }

@@ -3,6 +3,7 @@
 // which order. Changes show in the grid at once; the layout is stored when
 // the main window closes.
 #include <QDialog>
+#include <memory>
 
 class ContractGrid;
 class QListWidgetItem;
@@ -13,12 +14,12 @@ class TForm19;
 
 class TForm19 : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm19> ui;
+
 public:
     // Changes go to the grid at once.
     explicit TForm19(ContractGrid *grid, QWidget *parent = nullptr);
     ~TForm19() override;
-
-    Ui::TForm19 *ui;
 
     void FormShow();
     void lst_ColumnsChangeCheck(QListWidgetItem *item);

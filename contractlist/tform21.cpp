@@ -3,7 +3,7 @@
 #include "data/clock.h"
 #include "ui_TForm21.h"
 
-TForm21::TForm21(QWidget *parent) : QDialog(parent), ui(new Ui::TForm21)
+TForm21::TForm21(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm21>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -12,7 +12,7 @@ TForm21::TForm21(QWidget *parent) : QDialog(parent), ui(new Ui::TForm21)
     FormCreate();
 }
 
-TForm21::~TForm21() { delete ui; }
+TForm21::~TForm21() = default;
 
 void TForm21::FormCreate()
 {

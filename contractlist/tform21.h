@@ -3,6 +3,7 @@
 // period. It keeps the user's last choice from one showing to the next.
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QDate;
 
@@ -12,11 +13,11 @@ class TForm21;
 
 class TForm21 : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm21> ui;
+
 public:
     explicit TForm21(QWidget *parent = nullptr);
     ~TForm21() override;
-
-    Ui::TForm21 *ui;
 
     void FormCreate();
     void QVOfficeButton2Click(); // "Drucken"

@@ -4,7 +4,7 @@
 #include "widgets/printout.h"
 #include "ui_TForm25.h"
 
-TForm25::TForm25(QWidget *parent) : QDialog(parent), ui(new Ui::TForm25)
+TForm25::TForm25(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm25>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -12,7 +12,7 @@ TForm25::TForm25(QWidget *parent) : QDialog(parent), ui(new Ui::TForm25)
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm25::AdvGlowButton2Click);
 }
 
-TForm25::~TForm25() { delete ui; }
+TForm25::~TForm25() = default;
 
 void TForm25::AdvGlowButton1Click()
 {

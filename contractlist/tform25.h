@@ -3,6 +3,7 @@
 #include "contractlist/listexport.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class TForm25;
@@ -10,11 +11,11 @@ class TForm25;
 
 class TForm25 : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm25> ui;
+
 public:
     explicit TForm25(QWidget *parent = nullptr);
     ~TForm25() override;
-
-    Ui::TForm25 *ui;
 
     // What "Drucken" prints.
     void setTable(const ExportTable &table) { m_table = table; }

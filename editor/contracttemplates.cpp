@@ -9,9 +9,10 @@
 #include "editor/lookuplists.h"
 #include "editor/tform3.h"
 #include "editor/tfrm_templates.h"
-#include "ui_TForm3.h"
-#include "ui_Tfrm_Templates.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
@@ -84,12 +85,12 @@ void ContractTemplates::capture(Dataset &row, const QString &kats)
     const QList<DateEditEmpty *> dates = m_editor.dateEdits();
     for (int i = 0; i < dates.size(); ++i)
         row.setValue(QLatin1String(TForm3::DateColumns[size_t(i)]), dates[i]->value());
-    Ui::TForm3 *e = m_editor.ui;
-    const QString count = e->edt_autoverl->text().trimmed();
+    const TForm3::Controls &e = m_editor.controls();
+    const QString count = e.edt_autoverl->text().trimmed();
     row.setValue(QStringLiteral("autoverl"),
                  count.isEmpty() || count == QLatin1String("0") ? QVariant() : QVariant(count));
-    row.setValue(QStringLiteral("Autoverlaengerung"), e->cbb_autoverl->currentIndex());
-    const int ke = e->cbb_KE->currentIndex();
+    row.setValue(QStringLiteral("Autoverlaengerung"), e.cbb_autoverl->currentIndex());
+    const int ke = e.cbb_KE->currentIndex();
     row.setValue(QStringLiteral("KEText"), ke == 0   ? QVariant(QStringLiteral("Kosten"))
                                            : ke == 1 ? QVariant(QStringLiteral("Erträge"))
                                                      : QVariant());
@@ -97,10 +98,10 @@ void ContractTemplates::capture(Dataset &row, const QString &kats)
 
 qint64 ContractTemplates::chosenKey() const
 {
-    const int i = m_editor.ui->cbb_Templates->currentIndex();
-    if (i < 0 || i >= m_editor.ui->cbb_templatesID->count())
+    const int i = m_editor.controls().cbb_Templates->currentIndex();
+    if (i < 0 || i >= m_editor.controls().cbb_templatesID->count())
         return 0;
-    return m_editor.ui->cbb_templatesID->itemText(i).toLongLong();
+    return m_editor.controls().cbb_templatesID->itemText(i).toLongLong();
 }
 
 bool ContractTemplates::load(qint64 key)
@@ -131,7 +132,7 @@ void ContractTemplates::btn_addClick()
             q->setParam(QStringLiteral("ID"), -1);
             q->open();
         }
-        m_titleDialog->ui->edt_TemplateTitle->clear();
+        m_titleDialog->titleEdit()->clear();
         if (m_titleDialog->exec() != QDialog::Accepted)
             return;
         capture(*q, kats);
@@ -197,15 +198,15 @@ void ContractTemplates::btn_delClick()
 
 void ContractTemplates::cbb_TemplatesChange()
 {
-    Ui::TForm3 *e = m_editor.ui;
+    const TForm3::Controls &e = m_editor.controls();
     const qint64 key = chosenKey();
     if (key == 0) {
-        e->btn_del->setEnabled(false);
-        e->btn_save->setEnabled(false);
+        e.btn_del->setEnabled(false);
+        e.btn_save->setEnabled(false);
         return;
     }
-    e->btn_del->setEnabled(true);
-    e->btn_save->setEnabled(true);
+    e.btn_del->setEnabled(true);
+    e.btn_save->setEnabled(true);
     if (dialogs::messageDlg(
             QStringLiteral("Wollen Sie wirklich diese Vorlage verwenden. Es gehen alle erfassten Daten verloren!"),
             dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No)
@@ -224,7 +225,7 @@ void ContractTemplates::apply()
 {
     Dataset *t = m_dm.qry_templates;
     Dataset *c = m_dm.Vertraege;
-    Ui::TForm3 *e = m_editor.ui;
+    const TForm3::Controls &e = m_editor.controls();
     for (const QString &column : t->fieldNames()) {
         // the extension period's two columns mean something else in a
         // template: they reach the contract through the editor's controls
@@ -245,10 +246,10 @@ void ContractTemplates::apply()
     for (int i = 0; i < dates.size(); ++i)
         dates[i]->setValue(t->value(QLatin1String(TForm3::DateColumns[size_t(i)])));
 
-    e->edt_autoverl->setText(t->asString(QStringLiteral("autoverl")));
+    e.edt_autoverl->setText(t->asString(QStringLiteral("autoverl")));
     const QVariant unit = t->value(QStringLiteral("Autoverlaengerung"));
-    e->cbb_autoverl->setCurrentIndex(unit.isNull() || unit.toString().isEmpty() ? 0 : unit.toInt());
-    e->cbb_KE->setCurrentIndex(t->asString(QStringLiteral("KEText")) == QLatin1String("Kosten") ? 0 : 1);
+    e.cbb_autoverl->setCurrentIndex(unit.isNull() || unit.toString().isEmpty() ? 0 : unit.toInt());
+    e.cbb_KE->setCurrentIndex(t->asString(QStringLiteral("KEText")) == QLatin1String("Kosten") ? 0 : 1);
 
     m_lists.cbb_Unternehmen();
     m_lists.cbb_Abteilung();

@@ -4,7 +4,6 @@
 #include "data/dberror.h"
 #include "editor/tform24.h"
 #include "widgets/dialogs.h"
-#include "ui_TForm24.h"
 
 namespace descriptions {
 namespace {
@@ -23,9 +22,7 @@ bool descriptionRow(const TDM &dm, bool descriptionSelected)
 
 void showEditor(TForm24 &editor, const QString &title, const QString &text)
 {
-    editor.ui->Label1->setText(QStringLiteral("Titel"));
-    editor.ui->edt_MemoTitel->setText(title);
-    editor.ui->Memo1->setPlainText(text);
+    editor.setEntry(title, text);
     editor.exec();
 }
 

@@ -6,7 +6,8 @@
 #include "editor/lookupcombo.h"
 #include "editor/lookupfields.h"
 #include "editor/tform3.h"
-#include "ui_TForm3.h"
+
+#include <QComboBox>
 
 namespace {
 const QString Blank = QStringLiteral(" ");
@@ -141,69 +142,70 @@ void LookupLists::ActivateTables()
 
 void LookupLists::cbb_Unternehmen()
 {
-    LookupComboBox *f = m_editor.ui->cmb_UnternehmenBez;
+    LookupComboBox *f = m_editor.lookupField(lookup::Company);
     fillFromTable(f, m_dm.Unternehmen, Bezeichnung, Leave::Nothing);
     selectByKey(f, m_dm.Unternehmen, QStringLiteral("UID"), Bezeichnung, contractKey(m_dm, "Unternehmen"), true);
 }
 
 void LookupLists::cbb_Vertragspartner()
 {
-    LookupComboBox *f = m_editor.ui->cmb_VPartnerBez;
+    LookupComboBox *f = m_editor.lookupField(lookup::Partner);
     fillFromTable(f, m_dm.Vertragspartner, Bezeichnung, Leave::EmptyAndBlank);
     selectByKey(f, m_dm.Vertragspartner, QStringLiteral("VPID"), Bezeichnung, contractKey(m_dm, "VPartner"), true);
 }
 
 void LookupLists::cbb_Abteilung()
 {
-    fillUnderParent(m_editor.ui->cmb_AbteilungenBez, m_dm.Abteilungen, QStringLiteral("UID"), contractKey(m_dm, "Unternehmen"),
+    fillUnderParent(m_editor.lookupField(lookup::Department), m_dm.Abteilungen, QStringLiteral("UID"),
+                    contractKey(m_dm, "Unternehmen"),
                     QStringLiteral("AID"), Bezeichnung, contractKey(m_dm, "Abteilung"), true);
 }
 
 void LookupLists::cbb_Bearbeiter()
 {
-    fillUnderParent(m_editor.ui->cmb_BearbeiterBez, m_dm.Bearbeiter, QStringLiteral("AID"), contractKey(m_dm, "Abteilung"),
+    fillUnderParent(m_editor.lookupField(lookup::Clerk), m_dm.Bearbeiter, QStringLiteral("AID"), contractKey(m_dm, "Abteilung"),
                     QStringLiteral("BID"), Nachname, contractKey(m_dm, "Bearbeiter"), false);
 }
 
 void LookupLists::cbb_Ansprechpartner()
 {
-    fillUnderParent(m_editor.ui->cmb_AnsprechpartnerBez, m_dm.Ansprechpartner, QStringLiteral("VPID"),
+    fillUnderParent(m_editor.lookupField(lookup::Contact), m_dm.Ansprechpartner, QStringLiteral("VPID"),
                     contractKey(m_dm, "VPartner"), QStringLiteral("APID"), Nachname, contractKey(m_dm, "Ansprechpartner"), false);
 }
 
 void LookupLists::cbb_KFrist()
 {
-    fillFromTable(m_editor.ui->cmb_KFrist, m_dm.KFrist, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.lookupField(lookup::NoticePeriod), m_dm.KFrist, Bezeichnung, Leave::EmptyAndBlank);
 }
 
 void LookupLists::cbb_VertragsArt()
 {
-    fillFromTable(m_editor.ui->cmb_VArtBez, m_dm.VertragsArt, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.lookupField(lookup::ContractType), m_dm.VertragsArt, Bezeichnung, Leave::EmptyAndBlank);
 }
 
 void LookupLists::cbb_Status()
 {
-    fillFromTable(m_editor.ui->cmb_StatusBez, m_dm.VStatus, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.lookupField(lookup::Status), m_dm.VStatus, Bezeichnung, Leave::EmptyAndBlank);
 }
 
 void LookupLists::cbb_KMoeglich()
 {
-    fillFromTable(m_editor.ui->cmb_moeglich, m_dm.KMoeglich, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.lookupField(lookup::PossibleBy), m_dm.KMoeglich, Bezeichnung, Leave::EmptyAndBlank);
 }
 
 void LookupLists::cbb_Lager()
 {
-    fillFromTable(m_editor.ui->cmb_LagerBez, m_dm.Lager, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.lookupField(lookup::Storage), m_dm.Lager, Bezeichnung, Leave::EmptyAndBlank);
 }
 
 void LookupLists::cbb_Zahlungsweise()
 {
-    fillFromTable(m_editor.ui->cmb_ZWeiseBez, m_dm.Zahlungsweise, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.lookupField(lookup::PaymentMode), m_dm.Zahlungsweise, Bezeichnung, Leave::EmptyAndBlank);
 }
 
 void LookupLists::cbb_Waehrung()
 {
-    fillFromTable(m_editor.ui->cmb_Currency, m_dm.CurrTable, Bezeichnung, Leave::EmptyAndBlank);
+    fillFromTable(m_editor.lookupField(lookup::Currency), m_dm.CurrTable, Bezeichnung, Leave::EmptyAndBlank);
 }
 
 void LookupLists::cbb_ContractTemplates()
@@ -213,8 +215,8 @@ void LookupLists::cbb_ContractTemplates()
     q->setSql(QStringList{QStringLiteral("Select * From ContractTemplates"), QStringLiteral("Order by Title")});
     q->open();
     q->first();
-    QComboBox *titles = m_editor.ui->cbb_Templates;
-    QComboBox *ids = m_editor.ui->cbb_templatesID;
+    QComboBox *titles = m_editor.controls().cbb_Templates;
+    QComboBox *ids = m_editor.controls().cbb_templatesID;
     titles->clear(); // a chosen template is no longer chosen
     ids->clear();
     // Filling chooses nothing: the first entry added must not count as a choice.
@@ -260,7 +262,6 @@ QString LookupLists::masterName(Dataset *master, const char *key, const QVariant
 
 void LookupLists::showPlainNames()
 {
-    Ui::TForm3 *e = m_editor.ui;
     Dataset *c = m_dm.Vertraege;
     const struct {
         const char *column;
@@ -268,13 +269,13 @@ void LookupLists::showPlainNames()
         Dataset *master;
         const char *key;
     } plain[] = {
-        {"KFrist", e->cmb_KFrist, m_dm.KFrist, "KFID"},
-        {"Vertragsart", e->cmb_VArtBez, m_dm.VertragsArt, "VAID"},
-        {"Status", e->cmb_StatusBez, m_dm.VStatus, "STID"},
-        {"kmoeglichzum", e->cmb_moeglich, m_dm.KMoeglich, "KMID"},
-        {"Lagerstelle", e->cmb_LagerBez, m_dm.Lager, "LID"},
-        {"Zahlungsweise", e->cmb_ZWeiseBez, m_dm.Zahlungsweise, "ZID"},
-        {"CurID", e->cmb_Currency, m_dm.CurrTable, "CID"},
+        {"KFrist", m_editor.lookupField(lookup::NoticePeriod), m_dm.KFrist, "KFID"},
+        {"Vertragsart", m_editor.lookupField(lookup::ContractType), m_dm.VertragsArt, "VAID"},
+        {"Status", m_editor.lookupField(lookup::Status), m_dm.VStatus, "STID"},
+        {"kmoeglichzum", m_editor.lookupField(lookup::PossibleBy), m_dm.KMoeglich, "KMID"},
+        {"Lagerstelle", m_editor.lookupField(lookup::Storage), m_dm.Lager, "LID"},
+        {"Zahlungsweise", m_editor.lookupField(lookup::PaymentMode), m_dm.Zahlungsweise, "ZID"},
+        {"CurID", m_editor.lookupField(lookup::Currency), m_dm.CurrTable, "CID"},
     };
     for (const auto &p : plain)
         p.field->setText(masterName(p.master, p.key, c->value(QLatin1String(p.column))));

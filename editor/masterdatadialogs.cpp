@@ -33,15 +33,14 @@ template <typename U> QList<MasterDataDialog::Field> person(U *ui, const char *m
 TForm5::TForm5(TDM &dm, QWidget *parent)
     : MasterDataDialog(dm, dm.Unternehmen, "Unternehmen", "UID", QStringLiteral(" Unternehmen bearbeiten"),
                        QStringLiteral("Das Unternehmen des Vertrags ist nicht vorhanden; es kann nicht bearbeitet werden."), parent),
-      ui(new Ui::TForm5)
+      ui(std::make_unique<Ui::TForm5>())
 {
     ui->setupUi(this);
-    setUp(address(ui), {}, ui->QVOfficeButton2, ui->QVOfficeButton3);
+    setUp(address(ui.get()), {}, ui->QVOfficeButton2, ui->QVOfficeButton3);
 }
 
 TForm5::~TForm5()
 {
-    delete ui;
     if (Form5 == this)
         Form5 = nullptr;
 }
@@ -59,15 +58,14 @@ QList<Dataset *> TForm5::dependentDatasets() const { return {m_dm.Abteilungen, m
 TForm6::TForm6(TDM &dm, QWidget *parent)
     : MasterDataDialog(dm, dm.Bearbeiter, "Bearbeiter", "BID", QStringLiteral(" Bearbeiter bearbeiten"),
                        QStringLiteral("Der Bearbeiter des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."), parent),
-      ui(new Ui::TForm6)
+      ui(std::make_unique<Ui::TForm6>())
 {
     ui->setupUi(this);
-    setUp(person(ui, "mobil"), {ui->cbb_Anrede, ui->cbb_Anredeid}, ui->QVOfficeButton2, ui->QVOfficeButton3);
+    setUp(person(ui.get(), "mobil"), {ui->cbb_Anrede, ui->cbb_Anredeid}, ui->QVOfficeButton2, ui->QVOfficeButton3);
 }
 
 TForm6::~TForm6()
 {
-    delete ui;
     if (Form6 == this)
         Form6 = nullptr;
 }
@@ -76,15 +74,14 @@ TForm7::TForm7(TDM &dm, QWidget *parent)
     : MasterDataDialog(dm, dm.Vertragspartner, "Vertragspartner", "VPID", QStringLiteral(" Vertragspartner bearbeiten"),
                        QStringLiteral("Der Vertragspartner des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."),
                        parent),
-      ui(new Ui::TForm7)
+      ui(std::make_unique<Ui::TForm7>())
 {
     ui->setupUi(this);
-    setUp(address(ui), {}, ui->QVOfficeButton2, ui->QVOfficeButton3);
+    setUp(address(ui.get()), {}, ui->QVOfficeButton2, ui->QVOfficeButton3);
 }
 
 TForm7::~TForm7()
 {
-    delete ui;
     if (Form7 == this)
         Form7 = nullptr;
 }
@@ -114,15 +111,14 @@ TForm8::TForm8(TDM &dm, QWidget *parent)
     : MasterDataDialog(dm, dm.Ansprechpartner, "Ansprechpartner", "APID", QStringLiteral(" Ansprechpartner bearbeiten"),
                        QStringLiteral("Der Ansprechpartner des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."),
                        parent),
-      ui(new Ui::TForm8)
+      ui(std::make_unique<Ui::TForm8>())
 {
     ui->setupUi(this);
-    setUp(person(ui, "Mobil"), {ui->cbb_Anrede, ui->cbb_anredeid}, ui->QVOfficeButton2, ui->QVOfficeButton3);
+    setUp(person(ui.get(), "Mobil"), {ui->cbb_Anrede, ui->cbb_anredeid}, ui->QVOfficeButton2, ui->QVOfficeButton3);
 }
 
 TForm8::~TForm8()
 {
-    delete ui;
     if (Form8 == this)
         Form8 = nullptr;
 }
@@ -130,7 +126,7 @@ TForm8::~TForm8()
 TForm9::TForm9(TDM &dm, QWidget *parent)
     : MasterDataDialog(dm, dm.Lager, "Lagerstellen", "LID", QStringLiteral(" Lagerort bearbeiten"),
                        QStringLiteral("Der Lagerort des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."), parent),
-      ui(new Ui::TForm9)
+      ui(std::make_unique<Ui::TForm9>())
 {
     ui->setupUi(this);
     setUp({{ui->DBEdit1, "Bezeichnung"}, {ui->DBEdit2, "Strasse"}, {ui->DBEdit3, "PLZ"}, {ui->DBEdit4, "Ort"}, {ui->DBEdit5, "Land"}},
@@ -139,7 +135,6 @@ TForm9::TForm9(TDM &dm, QWidget *parent)
 
 TForm9::~TForm9()
 {
-    delete ui;
     if (Form9 == this)
         Form9 = nullptr;
 }

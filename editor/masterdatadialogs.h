@@ -9,6 +9,8 @@
 // A company that has no department yet gets one unnamed department with
 // one unnamed clerk under it when it is saved; a partner that has no
 // contact yet gets one unnamed contact. Repeated saves add nothing more.
+#include <memory>
+
 #include "editor/masterdatadialog.h"
 
 namespace Ui {
@@ -21,10 +23,11 @@ class TForm9;
 
 class TForm5 : public MasterDataDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm5> ui;
+
 public:
     explicit TForm5(TDM &dm, QWidget *parent = nullptr);
     ~TForm5() override;
-    Ui::TForm5 *ui;
 
 protected:
     void addDependents(qint64 key) override;
@@ -33,18 +36,20 @@ protected:
 
 class TForm6 : public MasterDataDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm6> ui;
+
 public:
     explicit TForm6(TDM &dm, QWidget *parent = nullptr);
     ~TForm6() override;
-    Ui::TForm6 *ui;
 };
 
 class TForm7 : public MasterDataDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm7> ui;
+
 public:
     explicit TForm7(TDM &dm, QWidget *parent = nullptr);
     ~TForm7() override;
-    Ui::TForm7 *ui;
 
 protected:
     void addDependents(qint64 key) override;
@@ -56,18 +61,20 @@ protected:
 
 class TForm8 : public MasterDataDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm8> ui;
+
 public:
     explicit TForm8(TDM &dm, QWidget *parent = nullptr);
     ~TForm8() override;
-    Ui::TForm8 *ui;
 };
 
 class TForm9 : public MasterDataDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm9> ui;
+
 public:
     explicit TForm9(TDM &dm, QWidget *parent = nullptr);
     ~TForm9() override;
-    Ui::TForm9 *ui;
 };
 
 extern TForm5 *Form5;

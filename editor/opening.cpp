@@ -7,13 +7,16 @@
 #include "editor/lookupcombo.h"
 #include "editor/lookuplists.h"
 #include "editor/tform3.h"
-#include "ui_TForm3.h"
 #include "widgets/amountedit.h"
 #include "widgets/dateeditempty.h"
 #include "widgets/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -90,7 +93,7 @@ void ContractOpening::Eintragaendern()
         return;
     }
     const qint64 vid = key.toLongLong();
-    Ui::TForm3 *e = m_editor.ui;
+    const TForm3::Controls &e = m_editor.controls();
     clearDates(m_editor);
 
     Dataset *c = m_dm.Vertraege;
@@ -157,31 +160,31 @@ void ContractOpening::Eintragaendern()
             dates[i]->setValue(c->value(QLatin1String(TForm3::DateColumns[size_t(i)])));
 
         const QString ke = c->asString(QStringLiteral("KEText"));
-        e->cbb_KE->setCurrentIndex(ke == QLatin1String("Kosten") ? 0 : ke == QStringLiteral("Erträge") ? 1 : -1);
+        e.cbb_KE->setCurrentIndex(ke == QLatin1String("Kosten") ? 0 : ke == QStringLiteral("Erträge") ? 1 : -1);
 
         const QString period = c->asString(QStringLiteral("autoverl"));
         if (period.isEmpty()) {
-            e->edt_autoverl->clear();
-            e->cbb_autoverl->setCurrentIndex(-1);
+            e.edt_autoverl->clear();
+            e.cbb_autoverl->setCurrentIndex(-1);
         } else {
-            e->cbb_autoverl->setCurrentIndex(period.at(0) == QLatin1Char('M') ? 0 : 1);
-            e->edt_autoverl->setText(period.mid(1));
+            e.cbb_autoverl->setCurrentIndex(period.at(0) == QLatin1Char('M') ? 0 : 1);
+            e.edt_autoverl->setText(period.mid(1));
         }
         m_editor.loadBoundFields();
 
         m_dm.OfficePageraktualisieren();
-        e->cbb_Templates->setCurrentIndex(-1);
-        for (QWidget *w : std::initializer_list<QWidget *>{e->cbb_Templates, e->btn_add, e->btn_del, e->btn_save})
+        e.cbb_Templates->setCurrentIndex(-1);
+        for (QWidget *w : std::initializer_list<QWidget *>{e.cbb_Templates, e.btn_add, e.btn_del, e.btn_save})
             w->setEnabled(false);
 
         if (view) {
-            e->QVOfficeButton1->setEnabled(false);
-            e->AdvGlowButton1->setEnabled(false);
+            e.QVOfficeButton1->setEnabled(false);
+            e.AdvGlowButton1->setEnabled(false);
             m_editor.setWindowTitle(QStringLiteral("Eintrag einsehen"));
         } else {
             c->edit();
-            e->QVOfficeButton1->setEnabled(true);
-            e->AdvGlowButton1->setEnabled(true);
+            e.QVOfficeButton1->setEnabled(true);
+            e.AdvGlowButton1->setEnabled(true);
             m_editor.setWindowTitle(QStringLiteral("Eintrag ändern"));
         }
     } catch (...) {
@@ -203,7 +206,7 @@ void ContractOpening::act_contractnewExecute()
     BusyCursor busy;
     m_hooks.refreshTimerOff();
     TimerBackOn timerBackOn(m_hooks.refreshTimerOnByRule);
-    Ui::TForm3 *e = m_editor.ui;
+    const TForm3::Controls &e = m_editor.controls();
     m_editor.editorLock = editlock::Lock();
     m_editor.editorContractKey = 0;
     try {
@@ -221,36 +224,41 @@ void ContractOpening::act_contractnewExecute()
 
         m_editor.categories.clear();
         m_editor.setWindowTitle(QStringLiteral("Eintrag hinzufügen"));
-        e->edt_autoverl->clear();
-        e->cbb_autoverl->setCurrentIndex(-1);
-        e->cbb_KE->setCurrentIndex(0);
+        e.edt_autoverl->clear();
+        e.cbb_autoverl->setCurrentIndex(-1);
+        e.cbb_KE->setCurrentIndex(0);
         for (int slot = 0; slot < lookup::SlotCount; ++slot)
             m_editor.lookupField(slot)->setText(QString());
 
         m_lists.cbb_ContractTemplates();
-        e->cbb_Templates->setEnabled(true);
-        e->btn_add->setEnabled(true);
-        e->btn_del->setEnabled(false);
-        e->btn_save->setEnabled(false);
+        e.cbb_Templates->setEnabled(true);
+        e.btn_add->setEnabled(true);
+        e.btn_del->setEnabled(false);
+        e.btn_save->setEnabled(false);
 
         // every list from its whole table; the department, clerk and
         // contact lists wait for a company or partner
-        e->cmb_UnternehmenBez->setItems(allNames(m_dm.Unternehmen, "Bezeichnung", true));
+        m_editor.lookupField(lookup::Company)->setItems(allNames(m_dm.Unternehmen, "Bezeichnung", true));
         const struct {
             LookupComboBox *field;
             Dataset *table;
-        } lists[] = {{e->cmb_VPartnerBez, m_dm.Vertragspartner}, {e->cmb_KFrist, m_dm.KFrist},
-                     {e->cmb_VArtBez, m_dm.VertragsArt},       {e->cmb_StatusBez, m_dm.VStatus},
-                     {e->cmb_moeglich, m_dm.KMoeglich},        {e->cmb_LagerBez, m_dm.Lager},
-                     {e->cmb_ZWeiseBez, m_dm.Zahlungsweise},   {e->cmb_Currency, m_dm.CurrTable}};
+        } lists[] = {{m_editor.lookupField(lookup::Partner), m_dm.Vertragspartner},
+                     {m_editor.lookupField(lookup::NoticePeriod), m_dm.KFrist},
+                     {m_editor.lookupField(lookup::ContractType), m_dm.VertragsArt},
+                     {m_editor.lookupField(lookup::Status), m_dm.VStatus},
+                     {m_editor.lookupField(lookup::PossibleBy), m_dm.KMoeglich},
+                     {m_editor.lookupField(lookup::Storage), m_dm.Lager},
+                     {m_editor.lookupField(lookup::PaymentMode), m_dm.Zahlungsweise},
+                     {m_editor.lookupField(lookup::Currency), m_dm.CurrTable}};
         for (const auto &l : lists)
             l.field->setItems(allNames(l.table, "Bezeichnung", false));
-        e->cmb_AbteilungenBez->setItems({});
-        e->cmb_BearbeiterBez->setItems({});
-        e->cmb_AnsprechpartnerBez->setItems({});
+        m_editor.lookupField(lookup::Department)->setItems({});
+        m_editor.lookupField(lookup::Clerk)->setItems({});
+        m_editor.lookupField(lookup::Contact)->setItems({});
 
         if (Program.options.StdUnternehmen > 0) {
-            e->cmb_UnternehmenBez->setText(m_lists.masterName(m_dm.Unternehmen, "UID", Program.options.StdUnternehmen));
+            m_editor.lookupField(lookup::Company)
+                ->setText(m_lists.masterName(m_dm.Unternehmen, "UID", Program.options.StdUnternehmen));
             c->setValue(QStringLiteral("Unternehmen"), Program.options.StdUnternehmen);
             Dataset *dep = m_dm.Abteilungen;
             if (!dep->isActive())
@@ -262,15 +270,15 @@ void ContractOpening::act_contractnewExecute()
             for (int i = 0; i < dep->recordCount(); ++i)
                 if (!dep->valueAt(i, col).toString().isEmpty())
                     names << dep->valueAt(i, col).toString();
-            e->cmb_AbteilungenBez->setItems(names);
+            m_editor.lookupField(lookup::Department)->setItems(names);
         }
         if (Program.options.DefaultCur != 0)
-            e->cmb_Currency->setText(m_lists.masterName(m_dm.CurrTable, "CID", Program.options.DefaultCur));
+            m_editor.lookupField(lookup::Currency)->setText(m_lists.masterName(m_dm.CurrTable, "CID", Program.options.DefaultCur));
         c->setValue(QStringLiteral("CurID"), Program.options.DefaultCur);
         clearDates(m_editor);
         m_editor.loadBoundFields();
-        e->QVOfficeButton1->setEnabled(true);
-        e->AdvGlowButton1->setEnabled(true);
+        e.QVOfficeButton1->setEnabled(true);
+        e.AdvGlowButton1->setEnabled(true);
     } catch (...) {
         m_dm.Vertraege->cancel(); // no half-prepared new record stays behind
         throw;

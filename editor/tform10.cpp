@@ -15,7 +15,7 @@
 TForm10 *Form10 = nullptr;
 
 TForm10::TForm10(TDM &dm, TForm4 *newEntry, QWidget *parent)
-    : QDialog(parent), ui(new Ui::TForm10), m_dm(dm), m_newEntry(newEntry), m_model(new DatasetModel(dm.Kategorien, this))
+    : QDialog(parent), ui(std::make_unique<Ui::TForm10>()), m_dm(dm), m_newEntry(newEntry), m_model(new DatasetModel(dm.Kategorien, this))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -33,7 +33,6 @@ TForm10::TForm10(TDM &dm, TForm4 *newEntry, QWidget *parent)
 
 TForm10::~TForm10()
 {
-    delete ui;
     if (Form10 == this)
         Form10 = nullptr;
 }

@@ -6,6 +6,7 @@
 // or from the main window (mode 2: the category is assigned to the list's
 // contract at once). Escape runs "Abbrechen".
 #include <QDialog>
+#include <memory>
 
 class CategoryList;
 class DatasetModel;
@@ -18,6 +19,8 @@ class TForm10;
 
 class TForm10 : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm10> ui;
+
 public:
     static constexpr int FromEditor = 1;
     static constexpr int FromMainWindow = 2;
@@ -25,8 +28,6 @@ public:
     // newEntry: the dialog that creates a category.
     TForm10(TDM &dm, TForm4 *newEntry, QWidget *parent = nullptr);
     ~TForm10() override;
-
-    Ui::TForm10 *ui;
 
     // The list that mode 1 adds to.
     void setEditorList(CategoryList *list) { m_editorList = list; }

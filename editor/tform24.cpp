@@ -7,7 +7,7 @@
 
 TForm24 *Form24 = nullptr;
 
-TForm24::TForm24(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::TForm24), m_dm(dm)
+TForm24::TForm24(TDM &dm, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm24>()), m_dm(dm)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -15,9 +15,15 @@ TForm24::TForm24(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::TForm24
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm24::AdvGlowButton2Click);
 }
 
+void TForm24::setEntry(const QString &title, const QString &text)
+{
+    ui->Label1->setText(QStringLiteral("Titel"));
+    ui->edt_MemoTitel->setText(title);
+    ui->Memo1->setPlainText(text);
+}
+
 TForm24::~TForm24()
 {
-    delete ui;
     if (Form24 == this)
         Form24 = nullptr;
 }

@@ -6,6 +6,7 @@
 // change, so a new description cancelled leaves no row. The openers are in
 // editor/descriptions.h.
 #include <QDialog>
+#include <memory>
 
 class TDM;
 
@@ -15,11 +16,14 @@ class TForm24;
 
 class TForm24 : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm24> ui;
+
 public:
     explicit TForm24(TDM &dm, QWidget *parent = nullptr);
     ~TForm24() override;
 
-    Ui::TForm24 *ui;
+    // Shows a description's title and text for editing.
+    void setEntry(const QString &title, const QString &text);
 
     void AdvGlowButton1Click(); // "Speichern"
     void AdvGlowButton2Click(); // "Abbrechen"

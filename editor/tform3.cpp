@@ -49,7 +49,7 @@ bool typedCharacter(const QKeyEvent *key, QChar &c)
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : QDialog(parent), ui(new Ui::TForm3), categories(nullptr, nullptr), m_resolver(DM, &ComboOldText, &ComboOldTextSave)
+    : QDialog(parent), ui(std::make_unique<Ui::TForm3>()), categories(nullptr, nullptr), m_resolver(DM, &ComboOldText, &ComboOldTextSave)
 {
     ui->setupUi(this);
     categories = CategoryList(ui->ListBox1, ui->ListBox2);
@@ -60,6 +60,8 @@ TForm3::TForm3(QWidget *parent)
     m_fields = {ui->cmb_UnternehmenBez, ui->cmb_AbteilungenBez, ui->cmb_BearbeiterBez, ui->cmb_VPartnerBez,
                 ui->cmb_AnsprechpartnerBez, ui->cmb_KFrist, ui->cmb_VArtBez, ui->cmb_StatusBez,
                 ui->cmb_moeglich, ui->cmb_LagerBez, ui->cmb_ZWeiseBez, ui->cmb_Currency};
+    m_controls = {ui->edt_autoverl, ui->cbb_autoverl, ui->cbb_KE, ui->cbb_Templates, ui->cbb_templatesID,
+                  ui->btn_add, ui->btn_del, ui->btn_save, ui->QVOfficeButton1, ui->AdvGlowButton1};
 
     struct Handlers {
         void (TForm3::*click)();
@@ -104,7 +106,7 @@ TForm3::TForm3(QWidget *parent)
             f->onKeyUp = [this, f](QKeyEvent *k) { cmb_UnternehmenBezKeyUp(f, k); };
         m_resolver.setField(slot, f);
     }
-    m_dates = std::make_unique<EditorDates>(ui);
+    m_dates = std::make_unique<EditorDates>(ui.get());
     m_resolver.setDateFields(m_dates.get());
 
     // A click does not move the focus: the field being left is left by the
@@ -164,7 +166,6 @@ void TForm3::Image1Click()
 
 TForm3::~TForm3()
 {
-    delete ui;
     if (Form3 == this)
         Form3 = nullptr;
 }

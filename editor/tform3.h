@@ -17,7 +17,7 @@
 // tform3_saving.cpp.
 //
 // A lookup field shows the name of the contract's master row. To put a name
-// into a field from code, set its text (ui->cmb_KFrist->setText(name)); the
+// into a field from code, set its text (lookupField(slot)->setText(name)); the
 // field takes the text it has when the user enters it as its remembered
 // text, so nothing else needs to be set.
 //
@@ -35,7 +35,11 @@
 class ContractTemplates;
 class DateEditEmpty;
 class LookupComboBox;
+class QAbstractButton;
+class QComboBox;
 class QKeyEvent;
+class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class TForm3;
@@ -48,11 +52,25 @@ extern QString ComboOldTextSave;
 
 class TForm3 : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm3> ui;
+
 public:
     explicit TForm3(QWidget *parent = nullptr);
     ~TForm3() override;
 
-    Ui::TForm3 *ui;
+    // The controls beside the lookup fields and the date edits that the
+    // opening, the lists and the templates set (named as in the form).
+    struct Controls {
+        QLineEdit *edt_autoverl;    // extension period: count
+        QComboBox *cbb_autoverl;    // extension period: months or years
+        QComboBox *cbb_KE;          // costs or earnings
+        QComboBox *cbb_Templates;   // the template bar: titles ...
+        QComboBox *cbb_templatesID; // ... and their keys, in the same order
+        QAbstractButton *btn_add, *btn_del, *btn_save;
+        QWidget *QVOfficeButton1;   // "Speichern": its frame ...
+        QPushButton *AdvGlowButton1; // ... and its button
+    };
+    const Controls &controls() const { return m_controls; }
 
     void FormShow();
     // The field of a slot (lookup::Slot).
@@ -181,6 +199,7 @@ private:
     QString fSearchtext;
     ContractTemplates *m_templates = nullptr;
     std::array<LookupComboBox *, lookup::SlotCount> m_fields{};
+    Controls m_controls{};
     lookup::Resolver m_resolver;
     std::unique_ptr<lookup::DateFields> m_dates;
     bool m_leaving = false;

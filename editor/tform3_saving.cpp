@@ -60,7 +60,7 @@ QList<DateEditEmpty *> TForm3::dateEdits() const
 void TForm3::loadBoundFields()
 {
     Dataset *c = DM->Vertraege;
-    for (const TextField &f : textFields(ui)) {
+    for (const TextField &f : textFields(ui.get())) {
         f.edit->setMaxLength(f.size);
         f.edit->setText(c->asString(QLatin1String(f.column)));
     }
@@ -70,7 +70,7 @@ void TForm3::loadBoundFields()
 
 QString TForm3::checkInput() const
 {
-    for (const TextField &f : textFields(ui))
+    for (const TextField &f : textFields(ui.get()))
         if (f.edit->text().size() > f.size)
             return QStringLiteral("Der Text im Feld „%1“ ist zu lang (höchstens %2 Zeichen).").arg(QLatin1String(f.caption)).arg(f.size);
     if (!ui->edt_Betrag->isAcceptable())
@@ -106,7 +106,7 @@ static void setText(Dataset *c, const QString &column, const QString &text)
 void TForm3::copyTextsToRecord()
 {
     Dataset *c = DM->Vertraege;
-    for (const TextField &f : textFields(ui))
+    for (const TextField &f : textFields(ui.get()))
         setText(c, QLatin1String(f.column), f.edit->text());
     setText(c, QStringLiteral("Beschreibung"), ui->mem_Beschreibung->toPlainText());
 }

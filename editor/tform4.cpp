@@ -8,7 +8,7 @@
 
 TForm4 *Form4 = nullptr;
 
-TForm4::TForm4(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::TForm4), m_dm(dm)
+TForm4::TForm4(TDM &dm, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm4>()), m_dm(dm)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -18,7 +18,6 @@ TForm4::TForm4(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::TForm4), 
 
 TForm4::~TForm4()
 {
-    delete ui;
     if (Form4 == this)
         Form4 = nullptr;
 }

@@ -4,6 +4,7 @@
 // Program.modes.NewEntryMode to the table it writes to; the program uses
 // it for new categories only (mode 11). Escape runs "Abbrechen".
 #include <QDialog>
+#include <memory>
 
 class TDM;
 
@@ -13,14 +14,14 @@ class TForm4;
 
 class TForm4 : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::TForm4> ui;
+
 public:
     // The table of mode 11.
     static constexpr int NewCategory = 11;
 
     explicit TForm4(TDM &dm, QWidget *parent = nullptr);
     ~TForm4() override;
-
-    Ui::TForm4 *ui;
 
     // Shows the dialog for a new category; true when one was stored (it
     // is then the current row of the categories dataset).

@@ -4,7 +4,7 @@
 #include "ui_Tfrm_Templates.h"
 
 Tfrm_Templates::Tfrm_Templates(Dataset *templates, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Tfrm_Templates), m_templates(templates)
+    : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Templates>()), m_templates(templates)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -12,7 +12,9 @@ Tfrm_Templates::Tfrm_Templates(Dataset *templates, QWidget *parent)
     connect(ui->btn_cancel, &QPushButton::clicked, this, &Tfrm_Templates::btn_cancelClick);
 }
 
-Tfrm_Templates::~Tfrm_Templates() { delete ui; }
+Tfrm_Templates::~Tfrm_Templates() = default;
+
+QLineEdit *Tfrm_Templates::titleEdit() const { return ui->edt_TemplateTitle; }
 
 void Tfrm_Templates::showEvent(QShowEvent *event)
 {

@@ -5,8 +5,10 @@
 // closes with Accepted; "Abbrechen" appends nothing and closes with
 // Rejected. The dialog has no title-bar buttons.
 #include <QDialog>
+#include <memory>
 
 class Dataset;
+class QLineEdit;
 
 namespace Ui {
 class Tfrm_Templates;
@@ -14,11 +16,14 @@ class Tfrm_Templates;
 
 class Tfrm_Templates : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_Templates> ui;
+
 public:
     Tfrm_Templates(Dataset *templates, QWidget *parent = nullptr);
     ~Tfrm_Templates() override;
 
-    Ui::Tfrm_Templates *ui;
+    // The title the new template is stored under.
+    QLineEdit *titleEdit() const;
 
     void btn_saveClick();
     void btn_cancelClick();

@@ -47,7 +47,7 @@ QString withSlash(const QString &folder)
 } // namespace
 
 Tfrm_DB::Tfrm_DB(QWidget *parent)
-    : QDialog(parent), ui(new Ui::Tfrm_DB), resourcesDir(paths::resourcesDir()),
+    : QDialog(parent), ui(std::make_unique<Ui::Tfrm_DB>()), resourcesDir(paths::resourcesDir()),
       con_Create(QStringLiteral("frm_DB_con_Create"))
 {
     ui->setupUi(this);
@@ -85,7 +85,6 @@ Tfrm_DB::Tfrm_DB(QWidget *parent)
 
 Tfrm_DB::~Tfrm_DB()
 {
-    delete ui;
     if (frm_DB == this)
         frm_DB = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "data/connection.h"
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrm_DB;
@@ -15,11 +16,11 @@ class Tfrm_DB;
 
 class Tfrm_DB : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_DB> ui;
+
 public:
     explicit Tfrm_DB(QWidget *parent = nullptr);
     ~Tfrm_DB() override;
-
-    Ui::Tfrm_DB *ui;
 
     // What a server password field shows while a password is stored.
     static QString passwordMask(); // "xxxxxxxx"

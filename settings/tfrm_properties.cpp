@@ -29,7 +29,7 @@ constexpr int PageCount = 5;
 } // namespace
 
 Tfrm_Properties::Tfrm_Properties(TDM &dm, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Tfrm_Properties), m_dm(dm), m_rightsModel(new DatasetModel(dm.tbl_rights, this))
+    : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Properties>()), m_dm(dm), m_rightsModel(new DatasetModel(dm.tbl_rights, this))
 {
     ui->setupUi(this);
     // no close icon: the dialog is left with "Schließen"
@@ -98,7 +98,6 @@ Tfrm_Properties::Tfrm_Properties(TDM &dm, QWidget *parent)
 
 Tfrm_Properties::~Tfrm_Properties()
 {
-    delete ui;
     if (frm_Properties == this)
         frm_Properties = nullptr;
 }

@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DatasetModel;
@@ -32,13 +33,11 @@ class Tfrm_Properties;
 
 class Tfrm_Properties : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_Properties> ui;
+
 public:
     explicit Tfrm_Properties(TDM &dm, QWidget *parent = nullptr);
     ~Tfrm_Properties() override;
-
-    // The page "Stammtabellen" holds the master-table editor's controls
-    // ui->cbb_Auswahl, ui->grd_Tabellen and ui->btn_DelRecord.
-    Ui::Tfrm_Properties *ui;
 
     // The modal result when the dialog closes at once because nobody is
     // logged in yet.
@@ -174,6 +173,8 @@ private:
 
     TDM &m_dm;
     DatasetModel *m_rightsModel;
+    // Works on the controls cbb_Auswahl, grd_Tabellen and btn_DelRecord of
+    // the page "Stammtabellen".
     MasterTableEditor *m_masterTables;
     std::array<QLineEdit *, 10> m_titleEdits{};
     int m_loginModeAtShow = 0;

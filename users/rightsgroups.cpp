@@ -6,8 +6,8 @@
 #include "users/tfrm_rights.h"
 #include "users/userrights.h"
 #include "widgets/dialogs.h"
-#include "ui_Tfrm_Rights.h"
 
+#include <QLineEdit>
 #include <QVariantHash>
 
 namespace rightsgroups {
@@ -39,9 +39,9 @@ int editRightsGroup(Tfrm_Rights &editor, int mode)
     }
     Program.modes.RightsEditorMode = mode;
     editor.setGroupId(id);
-    editor.ui->dbedt_title->setText(title);
+    editor.titleEdit()->setText(title);
     editor.setTicked(rightscaptions::captionsToTick(row));
-    editor.ui->dbedt_title->setFocus();
+    editor.titleEdit()->setFocus();
     return editor.exec();
 }
 

@@ -13,7 +13,7 @@ namespace {
 void refuse(const QString &message) { dialogs::messageDlg(message, dialogs::MsgKind::Error, dialogs::Ok); }
 } // namespace
 
-Tfrm_PWChange::Tfrm_PWChange(QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm_PWChange)
+Tfrm_PWChange::Tfrm_PWChange(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfrm_PWChange>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -21,7 +21,7 @@ Tfrm_PWChange::Tfrm_PWChange(QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm
     connect(ui->AdvGlowButton4, &QPushButton::clicked, this, &Tfrm_PWChange::AdvGlowButton4Click);
 }
 
-Tfrm_PWChange::~Tfrm_PWChange() { delete ui; }
+Tfrm_PWChange::~Tfrm_PWChange() = default;
 
 void Tfrm_PWChange::clearFields()
 {

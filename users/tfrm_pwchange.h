@@ -2,6 +2,7 @@
 // The own-password dialog: the logged-in user changes their password with
 // the old one, the new one and its confirmation.
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrm_PWChange;
@@ -9,11 +10,11 @@ class Tfrm_PWChange;
 
 class Tfrm_PWChange : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_PWChange> ui;
+
 public:
     explicit Tfrm_PWChange(QWidget *parent = nullptr);
     ~Tfrm_PWChange() override;
-
-    Ui::Tfrm_PWChange *ui;
 
     // Empties the three fields; every opener does so before showing.
     void clearFields();

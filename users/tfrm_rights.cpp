@@ -11,7 +11,7 @@
 
 Tfrm_Rights *frm_Rights = nullptr;
 
-Tfrm_Rights::Tfrm_Rights(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm_Rights), m_dm(dm)
+Tfrm_Rights::Tfrm_Rights(TDM &dm, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Rights>()), m_dm(dm)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -20,9 +20,10 @@ Tfrm_Rights::Tfrm_Rights(TDM &dm, QWidget *parent) : QDialog(parent), ui(new Ui:
     connect(ui->btn_cancel, &QPushButton::clicked, this, &Tfrm_Rights::btn_cancelClick);
 }
 
+QLineEdit *Tfrm_Rights::titleEdit() const { return ui->dbedt_title; }
+
 Tfrm_Rights::~Tfrm_Rights()
 {
-    delete ui;
     if (frm_Rights == this)
         frm_Rights = nullptr;
 }

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
+class QLineEdit;
 class QTreeWidgetItem;
 class TDM;
 
@@ -16,11 +18,12 @@ class Tfrm_Rights;
 
 class Tfrm_Rights : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_Rights> ui;
+
 public:
     explicit Tfrm_Rights(TDM &dm, QWidget *parent = nullptr);
     ~Tfrm_Rights() override;
 
-    Ui::Tfrm_Rights *ui;
     TDM &dm() const { return m_dm; }
 
     // The check boxes, the children of the three group nodes, in tree order.
@@ -29,6 +32,8 @@ public:
     void setTicked(const QStringList &captions);
     // The texts of the ticked boxes, in tree order.
     QStringList tickedCaptions() const;
+    // The group's title.
+    QLineEdit *titleEdit() const;
     // The key of the group mode 2 changes; the opener sets it.
     void setGroupId(const QVariant &id) { m_groupId = id; }
 

@@ -20,7 +20,7 @@ void toggleMasked(QLineEdit *edit)
 }
 } // namespace
 
-Tfrm_UserData::Tfrm_UserData(QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm_UserData)
+Tfrm_UserData::Tfrm_UserData(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfrm_UserData>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -34,7 +34,17 @@ Tfrm_UserData::Tfrm_UserData(QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm
     connect(ui->btn_showRepeat, &QToolButton::clicked, this, &Tfrm_UserData::btn_showRepeatClick);
 }
 
-Tfrm_UserData::~Tfrm_UserData() { delete ui; }
+Tfrm_UserData::~Tfrm_UserData() = default;
+
+void Tfrm_UserData::setUser(const QString &id, const QString &userId, const QString &lastname, const QString &firstname,
+                            const QString &rightsId)
+{
+    ui->lbl_ID->setText(id);
+    ui->edt_UserID->setText(userId);
+    ui->edt_Lastname->setText(lastname);
+    ui->edt_Firstname->setText(firstname);
+    ui->lbl_RightsID->setText(rightsId);
+}
 
 void Tfrm_UserData::showEvent(QShowEvent *event)
 {

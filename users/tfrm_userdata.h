@@ -2,6 +2,7 @@
 // The user data dialog: a new user (UserDialogMode 1, with the first
 // password) or the data of the user chosen in the user list (mode 2).
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrm_UserData;
@@ -9,15 +10,18 @@ class Tfrm_UserData;
 
 class Tfrm_UserData : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_UserData> ui;
+
 public:
     explicit Tfrm_UserData(QWidget *parent = nullptr);
     ~Tfrm_UserData() override;
 
-    Ui::Tfrm_UserData *ui;
-
     // Empties the two password fields; the new-user command does so before
     // showing.
     void clearPasswords();
+    // Mode 2: the chosen user's key, id, names and rights group.
+    void setUser(const QString &id, const QString &userId, const QString &lastname, const QString &firstname,
+                 const QString &rightsId);
     void FormShow();
     void btn_saveClick();
     void btn_cancelClick();

@@ -8,13 +8,12 @@
 #include "users/tfrm_userdata.h"
 #include "users/tfrm_userpassword.h"
 #include "widgets/dialogs.h"
-#include "ui_Tfrm_UserData.h"
 #include "ui_Tfrm_Userlist.h"
 
 #include <QHeaderView>
 
 Tfrm_Userlist::Tfrm_Userlist(Tfrm_UserData *userData, Tfrm_UserPassword *userPassword, QWidget *parent)
-    : QDialog(parent), ui(new Ui::Tfrm_Userlist), m_userData(userData), m_userPassword(userPassword)
+    : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Userlist>()), m_userData(userData), m_userPassword(userPassword)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -25,7 +24,9 @@ Tfrm_Userlist::Tfrm_Userlist(Tfrm_UserData *userData, Tfrm_UserPassword *userPas
     connect(ui->DBAdvGrid1, &QTableView::doubleClicked, this, &Tfrm_Userlist::AdvGlowButton1Click);
 }
 
-Tfrm_Userlist::~Tfrm_Userlist() { delete ui; }
+Tfrm_Userlist::~Tfrm_Userlist() = default;
+
+QPushButton *Tfrm_Userlist::actionButton() const { return ui->AdvGlowButton1; }
 
 void Tfrm_Userlist::showEvent(QShowEvent *event)
 {
@@ -94,12 +95,9 @@ void Tfrm_Userlist::AdvGlowButton1Click()
 
     switch (Program.modes.UserDialogMode) {
     case 2: {
-        Ui::Tfrm_UserData *d = m_userData->ui;
-        d->lbl_ID->setText(users->asString(QStringLiteral("ID")));
-        d->edt_UserID->setText(users->asString(QStringLiteral("UserID")));
-        d->edt_Lastname->setText(users->asString(QStringLiteral("Lastname")));
-        d->edt_Firstname->setText(users->asString(QStringLiteral("Firstname")));
-        d->lbl_RightsID->setText(users->asString(QStringLiteral("Rights")));
+        m_userData->setUser(users->asString(QStringLiteral("ID")), users->asString(QStringLiteral("UserID")),
+                            users->asString(QStringLiteral("Lastname")), users->asString(QStringLiteral("Firstname")),
+                            users->asString(QStringLiteral("Rights")));
         if (m_userData->exec() == QDialog::Accepted)
             accept();
         break;

@@ -4,8 +4,10 @@
 // unlocks, locks or sets the password of the chosen user, as
 // UserDialogMode says.
 #include <QDialog>
+#include <memory>
 
 class DatasetModel;
+class QPushButton;
 class Tfrm_UserData;
 class Tfrm_UserPassword;
 
@@ -15,11 +17,14 @@ class Tfrm_Userlist;
 
 class Tfrm_Userlist : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_Userlist> ui;
+
 public:
     Tfrm_Userlist(Tfrm_UserData *userData, Tfrm_UserPassword *userPassword, QWidget *parent = nullptr);
     ~Tfrm_Userlist() override;
 
-    Ui::Tfrm_Userlist *ui;
+    // The action button; its text names what it does to the chosen user.
+    QPushButton *actionButton() const;
 
     void FormShow();
     void AdvGlowButton1Click(); // the action button, and a double-click in the grid

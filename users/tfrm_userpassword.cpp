@@ -13,7 +13,7 @@ namespace {
 void refuse(const QString &message) { dialogs::messageDlg(message, dialogs::MsgKind::Error, dialogs::Ok); }
 } // namespace
 
-Tfrm_UserPassword::Tfrm_UserPassword(QWidget *parent) : QDialog(parent), ui(new Ui::Tfrm_UserPassword)
+Tfrm_UserPassword::Tfrm_UserPassword(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfrm_UserPassword>())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -21,7 +21,7 @@ Tfrm_UserPassword::Tfrm_UserPassword(QWidget *parent) : QDialog(parent), ui(new 
     connect(ui->AdvGlowButton4, &QPushButton::clicked, this, &Tfrm_UserPassword::AdvGlowButton4Click);
 }
 
-Tfrm_UserPassword::~Tfrm_UserPassword() { delete ui; }
+Tfrm_UserPassword::~Tfrm_UserPassword() = default;
 
 void Tfrm_UserPassword::clearFields()
 {

@@ -3,6 +3,7 @@
 // of the data module's users query, without the old one. The opener
 // empties the fields and positions the query.
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Tfrm_UserPassword;
@@ -10,11 +11,11 @@ class Tfrm_UserPassword;
 
 class Tfrm_UserPassword : public QDialog {
     Q_OBJECT
+    std::unique_ptr<Ui::Tfrm_UserPassword> ui;
+
 public:
     explicit Tfrm_UserPassword(QWidget *parent = nullptr);
     ~Tfrm_UserPassword() override;
-
-    Ui::Tfrm_UserPassword *ui;
 
     void clearFields();
     void FormShow();

@@ -8,7 +8,8 @@
 #include "users/tfrm_userpassword.h"
 #include "users/userrights.h"
 #include "widgets/dialogs.h"
-#include "ui_Tfrm_Userlist.h"
+
+#include <QPushButton>
 
 UserAdministration::UserAdministration(QWidget *mainWindow, Services services)
     : QObject(mainWindow),
@@ -48,7 +49,7 @@ void UserAdministration::showList(quint8 mode, const QString &rightsColumn, cons
     if (!allowed(rightsColumn))
         return;
     Program.modes.UserDialogMode = mode;
-    m_userList->ui->AdvGlowButton1->setText(actionText);
+    m_userList->actionButton()->setText(actionText);
     m_userList->exec();
 }
 

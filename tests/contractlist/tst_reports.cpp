@@ -3,8 +3,6 @@
 // expiry list with its period boundaries, the list print, the print menu,
 // and the two dialogs as they look.
 #include "tests/support/byname.h"
-#include "ui_TForm21.h"
-#include "ui_TForm25.h"
 #include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/contractreports.h"
@@ -326,10 +324,10 @@ void TstReports::expiryList()
     bool timerOff = false;
     whileModal(dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); }, [&] {
         timerOff = !Form1->tmr_refresh->isActive();
-        QTest::mouseClick(byEnd ? dlg->ui->rb_Vertragsende : dlg->ui->rb_Kuendigungstermin, Qt::LeftButton);
-        dlg->ui->DateTimePicker1->setDate(from);
-        dlg->ui->DateTimePicker2->setDate(to);
-        QTest::mouseClick(dlg->ui->QVOfficeButton2, Qt::LeftButton);
+        QTest::mouseClick(byName<QRadioButton>(dlg, byEnd ? "rb_Vertragsende" : "rb_Kuendigungstermin"), Qt::LeftButton);
+        byName<QDateEdit>(dlg, "DateTimePicker1")->setDate(from);
+        byName<QDateEdit>(dlg, "DateTimePicker2")->setDate(to);
+        QTest::mouseClick(byName<QPushButton>(dlg, "QVOfficeButton2"), Qt::LeftButton);
     });
     QVERIFY(timerOff);
     QVERIFY(Form1->tmr_refresh->isActive());
@@ -365,29 +363,29 @@ void TstReports::expiryDialogKeepsChoicesAndCancels()
     startWith(0);
     TForm21 *dlg = Form1->contractReports()->form21();
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Ablaufliste drucken:"));
-    QVERIFY(dlg->ui->rb_Vertragsende->isChecked());
-    QCOMPARE(dlg->ui->DateTimePicker1->date(), Clock::today());
-    QCOMPARE(dlg->ui->DateTimePicker2->date(), Clock::today());
+    QVERIFY(byName<QRadioButton>(dlg, "rb_Vertragsende")->isChecked());
+    QCOMPARE(byName<QDateEdit>(dlg, "DateTimePicker1")->date(), Clock::today());
+    QCOMPARE(byName<QDateEdit>(dlg, "DateTimePicker2")->date(), Clock::today());
     // chosen and cancelled from the print menu
     whileModal(dlg, [] { pickFromPrintMenu(Form1->Ablauflistedrucken1); }, [&] {
-        QTest::mouseClick(dlg->ui->rb_Kuendigungstermin, Qt::LeftButton);
-        dlg->ui->DateTimePicker1->setDate(QDate(2026, 3, 1));
+        QTest::mouseClick(byName<QRadioButton>(dlg, "rb_Kuendigungstermin"), Qt::LeftButton);
+        byName<QDateEdit>(dlg, "DateTimePicker1")->setDate(QDate(2026, 3, 1));
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     QCOMPARE(m_printer->entries().size(), 0);
     QVERIFY(!Form1->tmr_refresh->isActive()); // no interval: stays off
     // the next showing keeps the choice; "Abbrechen" closes it
     whileModal(dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); }, [&] {
-        QVERIFY(dlg->ui->rb_Kuendigungstermin->isChecked());
-        QCOMPARE(dlg->ui->DateTimePicker1->date(), QDate(2026, 3, 1));
-        QTest::mouseClick(dlg->ui->QVOfficeButton3, Qt::LeftButton);
+        QVERIFY(byName<QRadioButton>(dlg, "rb_Kuendigungstermin")->isChecked());
+        QCOMPARE(byName<QDateEdit>(dlg, "DateTimePicker1")->date(), QDate(2026, 3, 1));
+        QTest::mouseClick(byName<QPushButton>(dlg, "QVOfficeButton3"), Qt::LeftButton);
     });
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QCOMPARE(m_printer->entries().size(), 0);
     // Return on a focused "Abbrechen" cancels too, and does not print
     whileModal(dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); }, [&] {
-        dlg->ui->QVOfficeButton3->setFocus();
-        QTest::keyClick(dlg->ui->QVOfficeButton3, Qt::Key_Return);
+        byName<QPushButton>(dlg, "QVOfficeButton3")->setFocus();
+        QTest::keyClick(byName<QPushButton>(dlg, "QVOfficeButton3"), Qt::Key_Return);
     });
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QCOMPARE(m_printer->entries().size(), 0);
@@ -413,12 +411,12 @@ void TstReports::listPrint()
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Vertragsliste drucken"));
     // "Abbrechen" prints nothing
     whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
-               [&] { QTest::mouseClick(dlg->ui->AdvGlowButton2, Qt::LeftButton); });
+               [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton2"), Qt::LeftButton); });
     QCOMPARE(m_printer->entries().size(), 0);
     // and so does Return on it when it has the focus
     whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); }, [&] {
-        dlg->ui->AdvGlowButton2->setFocus();
-        QTest::keyClick(dlg->ui->AdvGlowButton2, Qt::Key_Return);
+        byName<QPushButton>(dlg, "AdvGlowButton2")->setFocus();
+        QTest::keyClick(byName<QPushButton>(dlg, "AdvGlowButton2"), Qt::Key_Return);
     });
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QCOMPARE(m_printer->entries().size(), 0);
@@ -426,7 +424,7 @@ void TstReports::listPrint()
     QVERIFY(q.exec(QStringLiteral("UPDATE Vertraege SET Vertragstitel = 'Geändert' WHERE VertragsID = 3")));
     Form1->btn_refreshClick();
     whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
-               [&] { QTest::mouseClick(dlg->ui->AdvGlowButton1, Qt::LeftButton); });
+               [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
     QCOMPARE(m_printer->count(Request::Preview), 1);
     const Printout &p = m_printer->entries()[0].printout;
@@ -514,10 +512,10 @@ void TstReports::windowsAsTheyLook()
     d->show();
     QApplication::setActiveWindow(d);
     QVERIFY(QTest::qWaitForWindowActive(d));
-    d->ui->rb_Vertragsende->setChecked(true);
-    d->ui->rb_Vertragsende->setFocus();
-    for (QWidget *next : std::initializer_list<QWidget *>{d->ui->DateTimePicker1, d->ui->DateTimePicker2, d->ui->QVOfficeButton2,
-                                                          d->ui->QVOfficeButton3, d->ui->rb_Vertragsende}) {
+    byName<QRadioButton>(d, "rb_Vertragsende")->setChecked(true);
+    byName<QRadioButton>(d, "rb_Vertragsende")->setFocus();
+    for (const char *name : {"DateTimePicker1", "DateTimePicker2", "QVOfficeButton2", "QVOfficeButton3", "rb_Vertragsende"}) {
+        QWidget *next = byName<QWidget>(d, name);
         // a date field takes Tab through its day, month and year first
         QWidget *from = QApplication::focusWidget();
         for (int i = 0; i < 4 && QApplication::focusWidget() == from; ++i)

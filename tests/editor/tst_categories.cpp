@@ -14,8 +14,6 @@
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 #include "app/tform1.h"
-#include "ui_TForm10.h"
-#include "ui_TForm4.h"
 
 #include <QListWidget>
 #include <QSqlQuery>
@@ -50,7 +48,7 @@ QStringList items(const QListWidget *l)
 // Clicks the picker's row showing `name`; false when none shows it.
 bool clickCategory(const QString &name)
 {
-    QTableView *grid = Form10->ui->DBAdvGrid1;
+    QTableView *grid = byName<QTableView>(Form10, "DBAdvGrid1");
     for (int r = 0; r < grid->model()->rowCount(); ++r) {
         const QModelIndex i = grid->model()->index(r, 0);
         if (i.data().toString() == name) {
@@ -150,10 +148,10 @@ void TstCategories::pickerAddsToTheEditor()
     inEditor(1, [&] {
         pickerShown = modal::whileShown(Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); }, [&] {
             QCOMPARE(Form10->windowTitle(), QStringLiteral("Kategorien:"));
-            for (int r = 0; r < Form10->ui->DBAdvGrid1->model()->rowCount(); ++r)
-                listed << Form10->ui->DBAdvGrid1->model()->index(r, 0).data().toString();
+            for (int r = 0; r < byName<QTableView>(Form10, "DBAdvGrid1")->model()->rowCount(); ++r)
+                listed << byName<QTableView>(Form10, "DBAdvGrid1")->model()->index(r, 0).data().toString();
             QVERIFY(clickCategory(chosen));
-            QTest::mouseClick(Form10->ui->QVOfficeButton2, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
         });
         shownNames = items(byName<QListWidget>(Form3, "ListBox1"));
         shownKeys = items(byName<QListWidget>(Form3, "ListBox2"));
@@ -176,7 +174,7 @@ void TstCategories::editorCancelledStoresNothing()
     inEditor(1, [&] {
         modal::whileShown(Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); }, [&] {
             QVERIFY(clickCategory(QStringLiteral("Recht")));
-            QTest::mouseClick(Form10->ui->QVOfficeButton2, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
         });
         QCOMPARE(byName<QListWidget>(Form3, "ListBox1")->count(), 3);
         QTest::mouseClick(byName<QPushButton>(Form3, "AdvGlowButton2"), Qt::LeftButton); // "Abbrechen"
@@ -216,7 +214,7 @@ void TstCategories::pickerAssignsToTheListsContract()
     DM->KatZuOrd->close(); // the page's grid has not been filled: the picker reads the contract's rows
     bool shown = modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
         QVERIFY(clickCategory(QStringLiteral("Recht")));
-        QTest::mouseClick(Form10->ui->QVOfficeButton2, Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
     });
     QVERIFY(shown);
     QCOMPARE(Program.modes.CategoryCallerMode, 2);
@@ -255,7 +253,7 @@ void TstCategories::pickerCancelAddsNothing()
         if (escape)
             modal::press(Form10, Qt::Key_Escape);
         else
-            QTest::mouseClick(Form10->ui->QVOfficeButton3, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton3"), Qt::LeftButton);
         QVERIFY(!Form10->isVisible());
     };
     if (fromEditor) {
@@ -279,16 +277,16 @@ void TstCategories::newCategoryIsPreselected()
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
     QString caption, editBefore, current;
     modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
-        Form4->ui->Edit1->setText(QStringLiteral("vom letzten Mal"));
-        modal::whileShown(Form4, [] { QTest::mouseClick(Form10->ui->SpeedButton1, Qt::LeftButton); }, [&] {
+        byName<QLineEdit>(Form4, "Edit1")->setText(QStringLiteral("vom letzten Mal"));
+        modal::whileShown(Form4, [] { QTest::mouseClick(byName<QToolButton>(Form10, "SpeedButton1"), Qt::LeftButton); }, [&] {
             caption = Form4->windowTitle();
-            editBefore = Form4->ui->Edit1->text();
-            modal::type(Form4->ui->Edit1, QStringLiteral("Steuern & Gebühren"));
-            QTest::mouseClick(Form4->ui->QVOfficeButton2, Qt::LeftButton);
+            editBefore = byName<QLineEdit>(Form4, "Edit1")->text();
+            modal::type(byName<QLineEdit>(Form4, "Edit1"), QStringLiteral("Steuern & Gebühren"));
+            QTest::mouseClick(byName<QPushButton>(Form4, "QVOfficeButton2"), Qt::LeftButton);
         });
         QVERIFY(Form10->isVisible()); // the picker stays open
         current = currentCategory();
-        QTest::mouseClick(Form10->ui->QVOfficeButton2, Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
     });
     QCOMPARE(caption, QStringLiteral(" Neue Kategorie"));
     QCOMPARE(editBefore, QString());
@@ -307,12 +305,12 @@ void TstCategories::newCategoryCancelledKeepsTheSelection()
     QString current;
     modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
         QVERIFY(clickCategory(QStringLiteral("Recht")));
-        modal::whileShown(Form4, [] { QTest::mouseClick(Form10->ui->SpeedButton1, Qt::LeftButton); }, [&] {
-            modal::type(Form4->ui->Edit1, QStringLiteral("verworfen"));
+        modal::whileShown(Form4, [] { QTest::mouseClick(byName<QToolButton>(Form10, "SpeedButton1"), Qt::LeftButton); }, [&] {
+            modal::type(byName<QLineEdit>(Form4, "Edit1"), QStringLiteral("verworfen"));
             modal::press(Form4, Qt::Key_Escape);
         });
         current = currentCategory();
-        QCOMPARE(Form10->ui->DBAdvGrid1->currentIndex().data().toString(), QStringLiteral("Recht"));
+        QCOMPARE(byName<QTableView>(Form10, "DBAdvGrid1")->currentIndex().data().toString(), QStringLiteral("Recht"));
     });
     QCOMPARE(current, QStringLiteral("Recht"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien")), categoriesBefore);

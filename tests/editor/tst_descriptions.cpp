@@ -5,10 +5,10 @@
 #include "data/datamodule.h"
 #include "editor/descriptions.h"
 #include "editor/tform24.h"
+#include "tests/support/byname.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm24.h"
 
 #include <QLabel>
 #include <QSqlQuery>
@@ -87,21 +87,21 @@ void TstDescriptions::startWith(const QStringList &statements)
 void TstDescriptions::addStoresANewDescription()
 {
     startWith();
-    Form24->ui->edt_MemoTitel->setText(QStringLiteral("vom letzten Mal"));
-    Form24->ui->Memo1->setPlainText(QStringLiteral("alter Text"));
+    byName<QLineEdit>(Form24, "edt_MemoTitel")->setText(QStringLiteral("vom letzten Mal"));
+    byName<QPlainTextEdit>(Form24, "Memo1")->setPlainText(QStringLiteral("alter Text"));
     QString label, titleBefore, textBefore;
     const bool shown = modal::whileShown(Form24, [] { descriptions::addDescription(*DM, *Form24); }, [&] {
-        label = Form24->ui->Label1->text();
-        titleBefore = Form24->ui->edt_MemoTitel->text();
-        textBefore = Form24->ui->Memo1->toPlainText();
-        modal::type(Form24->ui->edt_MemoTitel, QStringLiteral("Kündigung \"früh\""));
-        QTest::keyClick(Form24->ui->edt_MemoTitel, Qt::Key_Tab);
-        QCOMPARE(Form24->focusWidget(), Form24->ui->Memo1);
-        modal::type(Form24->ui->Memo1, QStringLiteral("Zeile 1"));
-        QTest::keyClick(Form24->ui->Memo1, Qt::Key_Return); // a line break, no button
+        label = byName<QLabel>(Form24, "Label1")->text();
+        titleBefore = byName<QLineEdit>(Form24, "edt_MemoTitel")->text();
+        textBefore = byName<QPlainTextEdit>(Form24, "Memo1")->toPlainText();
+        modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("Kündigung \"früh\""));
+        QTest::keyClick(byName<QLineEdit>(Form24, "edt_MemoTitel"), Qt::Key_Tab);
+        QCOMPARE(Form24->focusWidget(), byName<QPlainTextEdit>(Form24, "Memo1"));
+        modal::type(byName<QPlainTextEdit>(Form24, "Memo1"), QStringLiteral("Zeile 1"));
+        QTest::keyClick(byName<QPlainTextEdit>(Form24, "Memo1"), Qt::Key_Return); // a line break, no button
         QVERIFY(Form24->isVisible());
-        modal::type(Form24->ui->Memo1, QStringLiteral("Zeile 2"));
-        QTest::mouseClick(Form24->ui->AdvGlowButton1, Qt::LeftButton);
+        modal::type(byName<QPlainTextEdit>(Form24, "Memo1"), QStringLiteral("Zeile 2"));
+        QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
     });
     QVERIFY(shown);
     QCOMPARE(label, QStringLiteral("Titel"));
@@ -127,11 +127,11 @@ void TstDescriptions::addCancelledLeavesNoRow()
     QFETCH(bool, escape);
     startWith();
     modal::whileShown(Form24, [] { descriptions::addDescription(*DM, *Form24); }, [&] {
-        modal::type(Form24->ui->edt_MemoTitel, QStringLiteral("nie gespeichert"));
+        modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("nie gespeichert"));
         if (escape)
             modal::press(Form24, Qt::Key_Escape);
         else
-            QTest::mouseClick(Form24->ui->AdvGlowButton2, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton2"), Qt::LeftButton);
         QVERIFY(!Form24->isVisible());
     });
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Memos")), 3);
@@ -146,10 +146,10 @@ void TstDescriptions::editChangesOnlyThatRow()
     QString titleShown, textShown;
     int opened = 0;
     modal::whileShown(Form24, [&] { descriptions::editDescription(*DM, *Form24, true, [&] { ++opened; }); }, [&] {
-        titleShown = Form24->ui->edt_MemoTitel->text();
-        textShown = Form24->ui->Memo1->toPlainText();
-        modal::retype(Form24->ui->edt_MemoTitel, QStringLiteral("Neu"));
-        QTest::mouseClick(Form24->ui->AdvGlowButton1, Qt::LeftButton);
+        titleShown = byName<QLineEdit>(Form24, "edt_MemoTitel")->text();
+        textShown = byName<QPlainTextEdit>(Form24, "Memo1")->toPlainText();
+        modal::retype(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("Neu"));
+        QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
     });
     QCOMPARE(opened, 0);
     QCOMPARE(titleShown, QStringLiteral("Vertrag \"Alt\" 'x'"));
@@ -164,7 +164,7 @@ void TstDescriptions::editCancelledKeepsTheStoredTexts()
     startWith();
     QVERIFY(DM->Memos->locate(QStringLiteral("ID"), 30));
     modal::whileShown(Form24, [&] { descriptions::editDescription(*DM, *Form24, true, {}); }, [&] {
-        modal::retype(Form24->ui->edt_MemoTitel, QStringLiteral("verworfen"));
+        modal::retype(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("verworfen"));
         modal::press(Form24, Qt::Key_Escape);
     });
     QCOMPARE(storedTitles(1), (QStringList{"Verlauf", "Vertrag \"Alt\" 'x'"}));
@@ -239,12 +239,12 @@ void TstDescriptions::failedSaveKeepsTheEditorOpen()
     bool stillOpen = false;
     Dataset::State pending = Dataset::State::Browse;
     modal::whileShown(Form24, [] { descriptions::addDescription(*DM, *Form24); }, [&] {
-        modal::type(Form24->ui->edt_MemoTitel, QStringLiteral("gesperrt"));
-        QTest::mouseClick(Form24->ui->AdvGlowButton1, Qt::LeftButton);
+        modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("gesperrt"));
+        QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
         stillOpen = Form24->isVisible();
         pending = DM->Memos->state();
-        QCOMPARE(Form24->ui->edt_MemoTitel->text(), QStringLiteral("gesperrt"));
-        QTest::mouseClick(Form24->ui->AdvGlowButton2, Qt::LeftButton);
+        QCOMPARE(byName<QLineEdit>(Form24, "edt_MemoTitel")->text(), QStringLiteral("gesperrt"));
+        QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton2"), Qt::LeftButton);
     });
     QVERIFY(stillOpen);
     QCOMPARE(pending, Dataset::State::Insert);

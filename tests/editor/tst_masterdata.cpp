@@ -6,12 +6,10 @@
 #include "data/connection.h"
 #include "data/datamodule.h"
 #include "editor/masterdatadialogs.h"
+#include "tests/support/byname.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
-#include "ui_TForm5.h"
-#include "ui_TForm6.h"
-#include "ui_TForm8.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -55,9 +53,6 @@ void standOn(const Target &t, int key)
     t.dataset->setFiltered(true);
     t.dataset->first();
 }
-
-QLineEdit *edit(QDialog *d, const char *name) { return d->findChild<QLineEdit *>(QLatin1String(name)); }
-QPushButton *button(QDialog *d, const char *name) { return d->findChild<QPushButton *>(QLatin1String(name)); }
 
 } // namespace
 
@@ -147,12 +142,12 @@ void TstMasterData::saveWritesTypedTexts()
     int result = -1;
     const bool shown = modal::whileShown(t.dialog, [&] { result = t.dialog->editCurrent(); }, [&] {
         shownCaption = t.dialog->windowTitle();
-        QLineEdit *first = edit(t.dialog, "DBEdit1");
+        QLineEdit *first = byName<QLineEdit>(t.dialog, "DBEdit1");
         shownFirst = first->text();
         firstHasFocus = t.dialog->focusWidget() == first;
         modal::retype(first, typed);
-        edit(t.dialog, "DBEdit2")->clear(); // an emptied field is stored empty
-        QTest::mouseClick(button(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+        byName<QLineEdit>(t.dialog, "DBEdit2")->clear(); // an emptied field is stored empty
+        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
     });
     QVERIFY(shown);
     QCOMPARE(result, int(QDialog::Accepted));
@@ -161,7 +156,7 @@ void TstMasterData::saveWritesTypedTexts()
     QVERIFY(firstHasFocus);
     const QString where = QStringLiteral(" FROM %1 WHERE %2=%3").arg(t.table, t.keyField).arg(t.key);
     QCOMPARE(dbValue(QStringLiteral("SELECT ") + firstColumn + where).toString(), typed);
-    const QString second = t.dialog->findChild<QLabel *>(QStringLiteral("Label2"))->text() == QLatin1String("Vorname:")
+    const QString second = byName<QLabel>(t.dialog, "Label2")->text() == QLatin1String("Vorname:")
         ? QStringLiteral("Vorname") : QStringLiteral("Strasse");
     QCOMPARE(dbValue(QStringLiteral("SELECT ") + second + where).toString(), QString());
     QCOMPARE(refreshes.count(), 1);
@@ -193,11 +188,11 @@ void TstMasterData::cancelWritesNothing()
     int result = -1;
     bool closedByUser = false;
     modal::whileShown(t.dialog, [&] { result = t.dialog->editCurrent(); }, [&] {
-        modal::retype(edit(t.dialog, "DBEdit1"), QStringLiteral("verworfen"));
+        modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("verworfen"));
         if (escape)
             modal::press(t.dialog, Qt::Key_Escape);
         else
-            QTest::mouseClick(button(t.dialog, "QVOfficeButton3"), Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton3"), Qt::LeftButton);
         closedByUser = !t.dialog->isVisible();
     });
     QVERIFY(closedByUser);
@@ -229,7 +224,7 @@ void TstMasterData::companyDependentsOnlyOnce()
     for (int round = 0; round < 2; ++round) {
         standOn(t, company);
         modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); },
-                          [&] { QTest::mouseClick(button(t.dialog, "QVOfficeButton2"), Qt::LeftButton); });
+                          [&] { QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton); });
         QVERIFY(!t.dialog->isVisible());
         // saving again adds nothing more
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Abteilungen WHERE UID=%1").arg(company)), departmentsBefore + added);
@@ -264,7 +259,7 @@ void TstMasterData::partnerContactOnlyOnce()
         bool flagWhileShown = false;
         modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); }, [&] {
             flagWhileShown = DM->partnerDialogShowing;
-            QTest::mouseClick(button(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
         });
         QVERIFY(flagWhileShown);
         QVERIFY(!DM->partnerDialogShowing);
@@ -308,14 +303,14 @@ void TstMasterData::salutationsByKey()
     QStringList names, keys;
     QString current;
     modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); }, [&] {
-        auto *combo = t.dialog->findChild<QComboBox *>(QStringLiteral("cbb_Anrede"));
+        auto *combo = byName<QComboBox>(t.dialog, "cbb_Anrede");
         for (int i = 0; i < combo->count(); ++i)
             names << combo->itemText(i);
         keys = t.dialog->salutationKeys();
         if (choose >= 0)
             combo->setCurrentIndex(choose);
         current = combo->currentText();
-        QTest::mouseClick(button(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
     });
     QCOMPARE(names, (QStringList{"Herr", "Frau", "Herr"}));
     QCOMPARE(keys, (QStringList{"1", "2", "5"}));
@@ -360,7 +355,7 @@ void TstMasterData::rowDeletedMeanwhile()
     bool stillOpen = false;
     modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); }, [&] {
         fixtures::execAll(*DM, {QStringLiteral("DELETE FROM Unternehmen WHERE UID=60")});
-        QTest::mouseClick(button(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
         stillOpen = t.dialog->isVisible();
     });
     QVERIFY(stillOpen);
@@ -387,11 +382,10 @@ void TstMasterData::failedSaveRollsBackCompanyAndDependents()
     const int clerksBefore = count(QStringLiteral("SELECT COUNT(*) FROM Bearbeiter"));
     Dataset::State state = Dataset::State::Inactive;
     modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); }, [&] {
-        auto *ui = static_cast<TForm5 *>(t.dialog)->ui;
-        modal::retype(ui->DBEdit1, QStringLiteral("Nord-Ost GmbH"));
-        QTest::mouseClick(ui->QVOfficeButton2, Qt::LeftButton);
+        modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("Nord-Ost GmbH"));
+        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
         stillOpen = t.dialog->isVisible();
-        typedAfter = ui->DBEdit1->text();
+        typedAfter = byName<QLineEdit>(t.dialog, "DBEdit1")->text();
         inMemory = DM->Unternehmen->asString(QStringLiteral("Bezeichnung"));
         state = DM->Unternehmen->state();
         storedName = dbValue(QStringLiteral("SELECT Bezeichnung FROM Unternehmen WHERE UID=60")).toString();
@@ -403,7 +397,7 @@ void TstMasterData::failedSaveRollsBackCompanyAndDependents()
             departmentsInMemory += DM->Abteilungen->valueAt(i, uidCol).toInt() == 60;
         // once the cause is gone, the same dialog saves what is still typed
         fixtures::execAll(*DM, {QStringLiteral("DROP TRIGGER nope")});
-        QTest::mouseClick(ui->QVOfficeButton2, Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
         closedAfterRetry = !t.dialog->isVisible();
     });
     QVERIFY(stillOpen);

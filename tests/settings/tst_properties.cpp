@@ -18,8 +18,6 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
-#include "ui_Tfrm_Properties.h"
-#include "ui_Tfrm_UserPassword.h"
 #include "users/tfrm_userpassword.h"
 #include "users/useradministration.h"
 
@@ -52,8 +50,6 @@ QString upTo127(const QString &field)
 {
     return QStringLiteral("Bitte geben Sie bei „%1“ eine ganze Zahl von 0 bis 127 ein.").arg(field);
 }
-
-Ui::Tfrm_Properties *ui() { return frm_Properties->ui; }
 
 void click(QAbstractButton *b)
 {
@@ -297,27 +293,27 @@ void TstProperties::closeChecksEveryField()
     bool stillOpen = false;
     QString focusAfter;
     QVERIFY(openDialog([&] {
-        click(ui()->btn_config);
-        setTicked(ui()->chk_SetzeWV, autoWV);
-        typeInto(ui()->edt_WVSetzen, lead);
-        setTicked(ui()->chk_Aktualisierung, !seconds.isEmpty());
+        click(byName<QToolButton>(frm_Properties, "btn_config"));
+        setTicked(byName<QCheckBox>(frm_Properties, "chk_SetzeWV"), autoWV);
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_WVSetzen"), lead);
+        setTicked(byName<QCheckBox>(frm_Properties, "chk_Aktualisierung"), !seconds.isEmpty());
         if (!seconds.isEmpty())
-            typeInto(ui()->edt_Aktualisierug, seconds);
-        click(ui()->btn_UserDefined);
-        typeInto(ui()->edt_UDef2, QStringLiteral("Neuer Titel"));
-        click(ui()->btn_Security);
+            typeInto(byName<QLineEdit>(frm_Properties, "edt_Aktualisierug"), seconds);
+        click(byName<QToolButton>(frm_Properties, "btn_UserDefined"));
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef2"), QStringLiteral("Neuer Titel"));
+        click(byName<QToolButton>(frm_Properties, "btn_Security"));
         if (mode == 1) {
-            click(ui()->rbtn_simplelogin);
-            typeInto(ui()->edt_PW, pw);
-            typeInto(ui()->edt_PWWiederholung, repeat);
+            click(byName<QRadioButton>(frm_Properties, "rbtn_simplelogin"));
+            typeInto(byName<QLineEdit>(frm_Properties, "edt_PW"), pw);
+            typeInto(byName<QLineEdit>(frm_Properties, "edt_PWWiederholung"), repeat);
         }
-        typeInto(ui()->edt_PWLength, minLength);
-        typeInto(ui()->edt_PWage, age);
-        typeInto(ui()->edt_PWCount, attempts);
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_PWLength"), minLength);
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_PWage"), age);
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_PWCount"), attempts);
         if (mode == 2)
-            typeInto(ui()->edt_unlockcontract, unlock); // usable under user login only
-        setTicked(ui()->chkbx_complex, complex);
-        click(ui()->btn_Close);
+            typeInto(byName<QLineEdit>(frm_Properties, "edt_unlockcontract"), unlock); // usable under user login only
+        setTicked(byName<QCheckBox>(frm_Properties, "chkbx_complex"), complex);
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
         stillOpen = frm_Properties->isVisible();
         focusAfter = focusName();
     }));
@@ -371,17 +367,17 @@ void TstProperties::multiCompanyNeedsACompany()
     QStringList firstMessages;
     QVERIFY(openDialog([&] {
         // the reserved first entry is selected: the box cannot be unticked
-        QCOMPARE(ui()->cbb__UnternehmenBez->currentIndex(), 0);
-        click(ui()->chk_Mandantfaehig);
-        tickedAgain = ui()->chk_Mandantfaehig->isChecked();
+        QCOMPARE(byName<NameCombo>(frm_Properties, "cbb__UnternehmenBez")->currentIndex(), 0);
+        click(byName<QCheckBox>(frm_Properties, "chk_Mandantfaehig"));
+        tickedAgain = byName<QCheckBox>(frm_Properties, "chk_Mandantfaehig")->isChecked();
         firstMessages = m_run->dialogs().messageTexts();
         // with a company it can; a name field emptied afterwards names none
-        typeName(ui()->cbb__UnternehmenBez, QStringLiteral("acme"));
-        QCOMPARE(ui()->cbb__UnternehmenBez->currentText(), QStringLiteral("Acme"));
-        click(ui()->chk_Mandantfaehig);
-        QVERIFY(!ui()->chk_Mandantfaehig->isChecked());
-        typeName(ui()->cbb__UnternehmenBez, QString());
-        click(ui()->btn_Close);
+        typeName(byName<NameCombo>(frm_Properties, "cbb__UnternehmenBez"), QStringLiteral("acme"));
+        QCOMPARE(byName<NameCombo>(frm_Properties, "cbb__UnternehmenBez")->currentText(), QStringLiteral("Acme"));
+        click(byName<QCheckBox>(frm_Properties, "chk_Mandantfaehig"));
+        QVERIFY(!byName<QCheckBox>(frm_Properties, "chk_Mandantfaehig")->isChecked());
+        typeName(byName<NameCombo>(frm_Properties, "cbb__UnternehmenBez"), QString());
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
         stillOpen = frm_Properties->isVisible();
     }));
     QVERIFY(tickedAgain);
@@ -392,9 +388,9 @@ void TstProperties::multiCompanyNeedsACompany()
 
     // chosen again and closed: stored
     QVERIFY(openDialog([&] {
-        typeName(ui()->cbb__UnternehmenBez, QStringLiteral("Acme"));
-        click(ui()->chk_Mandantfaehig);
-        click(ui()->btn_Close);
+        typeName(byName<NameCombo>(frm_Properties, "cbb__UnternehmenBez"), QStringLiteral("Acme"));
+        click(byName<QCheckBox>(frm_Properties, "chk_Mandantfaehig"));
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
     QCOMPARE(dbValue(QStringLiteral("SELECT StdUnternehmen FROM optionen")).toInt(), 5);
     QCOMPARE(dbValue(QStringLiteral("SELECT Mandanten FROM optionen")).toBool(), false);
@@ -410,21 +406,21 @@ void TstProperties::boxesTakeEffectAtOnce()
     bool autoWVOff = true, leadEnabledOff = true;
     int secondsAtOnce = -1;
     QVERIFY(openDialog([&] {
-        QCOMPARE(ui()->edt_Aktualisierug->text(), QStringLiteral("30"));
-        click(ui()->chk_SetzeWV);
-        leadOff = ui()->edt_WVSetzen->text();
-        leadEnabledOff = ui()->edt_WVSetzen->isEnabled();
+        QCOMPARE(byName<QLineEdit>(frm_Properties, "edt_Aktualisierug")->text(), QStringLiteral("30"));
+        click(byName<QCheckBox>(frm_Properties, "chk_SetzeWV"));
+        leadOff = byName<QLineEdit>(frm_Properties, "edt_WVSetzen")->text();
+        leadEnabledOff = byName<QLineEdit>(frm_Properties, "edt_WVSetzen")->isEnabled();
         autoWVOff = Program.options.AutoWV;
-        click(ui()->chk_SetzeWV);
-        leadOn = ui()->edt_WVSetzen->text();
-        click(ui()->chk_Aktualisierung);
-        secondsOff = ui()->edt_Aktualisierug->text();
+        click(byName<QCheckBox>(frm_Properties, "chk_SetzeWV"));
+        leadOn = byName<QLineEdit>(frm_Properties, "edt_WVSetzen")->text();
+        click(byName<QCheckBox>(frm_Properties, "chk_Aktualisierung"));
+        secondsOff = byName<QLineEdit>(frm_Properties, "edt_Aktualisierug")->text();
         secondsAtOnce = Program.options.RefreshSeconds;
-        click(ui()->chk_Aktualisierung);
-        secondsOn = ui()->edt_Aktualisierug->text();
-        click(ui()->btn_Close); // "0" seconds are refused
-        click(ui()->chk_Aktualisierung);
-        click(ui()->btn_Close);
+        click(byName<QCheckBox>(frm_Properties, "chk_Aktualisierung"));
+        secondsOn = byName<QLineEdit>(frm_Properties, "edt_Aktualisierug")->text();
+        click(byName<QPushButton>(frm_Properties, "btn_Close")); // "0" seconds are refused
+        click(byName<QCheckBox>(frm_Properties, "chk_Aktualisierung"));
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
     QCOMPARE(leadOff, QStringLiteral("0"));
     QVERIFY(!leadEnabledOff);
@@ -446,15 +442,15 @@ void TstProperties::failedStoreKeepsEverything()
     bool stillOpen = false;
     QString lead, title;
     QVERIFY(openDialog([&] {
-        typeInto(ui()->edt_WVSetzen, QStringLiteral("5"));
-        click(ui()->btn_UserDefined);
-        typeInto(ui()->edt_UDef4, QStringLiteral("Kostenstelle"));
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_WVSetzen"), QStringLiteral("5"));
+        click(byName<QToolButton>(frm_Properties, "btn_UserDefined"));
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef4"), QStringLiteral("Kostenstelle"));
         // the titles' table goes away while the dialog is open
         fixtures::execAll(*DM, {QStringLiteral("DROP TABLE Columns")});
-        click(ui()->btn_Close);
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
         stillOpen = frm_Properties->isVisible();
-        lead = ui()->edt_WVSetzen->text();
-        title = ui()->edt_UDef4->text();
+        lead = byName<QLineEdit>(frm_Properties, "edt_WVSetzen")->text();
+        title = byName<QLineEdit>(frm_Properties, "edt_UDef4")->text();
     }));
     QVERIFY(stillOpen);
     const QStringList messages = m_run->dialogs().messageTexts();
@@ -520,21 +516,21 @@ void TstProperties::programPassword()
     QString shownPw, shownRepeat;
     bool stillOpen = false;
     QVERIFY(openDialog([&] {
-        click(ui()->btn_Security);
-        QVERIFY(ui()->rbtn_simplelogin->isChecked());
-        QVERIFY(ui()->edt_PW->isEnabled());
-        QCOMPARE(ui()->edt_PW->echoMode(), QLineEdit::Password);
-        shownPw = ui()->edt_PW->text();
-        shownRepeat = ui()->edt_PWWiederholung->text();
+        click(byName<QToolButton>(frm_Properties, "btn_Security"));
+        QVERIFY(byName<QRadioButton>(frm_Properties, "rbtn_simplelogin")->isChecked());
+        QVERIFY(byName<QLineEdit>(frm_Properties, "edt_PW")->isEnabled());
+        QCOMPARE(byName<QLineEdit>(frm_Properties, "edt_PW")->echoMode(), QLineEdit::Password);
+        shownPw = byName<QLineEdit>(frm_Properties, "edt_PW")->text();
+        shownRepeat = byName<QLineEdit>(frm_Properties, "edt_PWWiederholung")->text();
         if (away) {
-            click(ui()->rbtn_withoutlogin);
-            QVERIFY(!ui()->edt_PW->isEnabled());
-            click(ui()->rbtn_simplelogin);
-            QVERIFY(ui()->edt_PW->text().isEmpty());
+            click(byName<QRadioButton>(frm_Properties, "rbtn_withoutlogin"));
+            QVERIFY(!byName<QLineEdit>(frm_Properties, "edt_PW")->isEnabled());
+            click(byName<QRadioButton>(frm_Properties, "rbtn_simplelogin"));
+            QVERIFY(byName<QLineEdit>(frm_Properties, "edt_PW")->text().isEmpty());
         }
-        typeInto(ui()->edt_PW, typed);
-        typeInto(ui()->edt_PWWiederholung, typed);
-        click(ui()->btn_Close);
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_PW"), typed);
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_PWWiederholung"), typed);
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
         stillOpen = frm_Properties->isVisible();
     }));
     const QString shown = stored ? Tfrm_Properties::passwordMask() : QString();
@@ -559,11 +555,12 @@ void TstProperties::loginModeNotSet()
     Program.options.LoginMode = quint8(LoginKind::Unset);
     bool noneTicked = false, rightsHidden = false;
     QVERIFY(openDialog([&] {
-        click(ui()->btn_Security);
-        noneTicked = !ui()->rbtn_withoutlogin->isChecked() && !ui()->rbtn_simplelogin->isChecked() &&
-                     !ui()->rbtn_UserLogin->isChecked();
-        rightsHidden = !ui()->btn_Rights->isVisible();
-        click(ui()->btn_Close);
+        click(byName<QToolButton>(frm_Properties, "btn_Security"));
+        noneTicked = !byName<QRadioButton>(frm_Properties, "rbtn_withoutlogin")->isChecked()
+                     && !byName<QRadioButton>(frm_Properties, "rbtn_simplelogin")->isChecked()
+                     && !byName<QRadioButton>(frm_Properties, "rbtn_UserLogin")->isChecked();
+        rightsHidden = !byName<QToolButton>(frm_Properties, "btn_Rights")->isVisible();
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
     QVERIFY(noneTicked);
     QVERIFY(rightsHidden);
@@ -605,26 +602,26 @@ void TstProperties::switchToUserLogin()
     bool rightsButton = false, unlockEnabled = false, stillOpen = false, passwordShown = false, fieldsEmpty = false;
     QStringList messagesInside;
     QVERIFY(openDialog([&] {
-        click(ui()->btn_UserDefined);
-        typeInto(ui()->edt_UDef5, QStringLiteral("Kostenstelle"));
-        click(ui()->btn_Security);
-        QVERIFY(!ui()->btn_Rights->isVisible());
-        click(ui()->rbtn_UserLogin);
-        rightsButton = ui()->btn_Rights->isVisible();
-        unlockEnabled = ui()->edt_unlockcontract->isEnabled();
+        click(byName<QToolButton>(frm_Properties, "btn_UserDefined"));
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef5"), QStringLiteral("Kostenstelle"));
+        click(byName<QToolButton>(frm_Properties, "btn_Security"));
+        QVERIFY(!byName<QToolButton>(frm_Properties, "btn_Rights")->isVisible());
+        click(byName<QRadioButton>(frm_Properties, "rbtn_UserLogin"));
+        rightsButton = byName<QToolButton>(frm_Properties, "btn_Rights")->isVisible();
+        unlockEnabled = byName<QLineEdit>(frm_Properties, "edt_unlockcontract")->isEnabled();
         QCOMPARE(Program.options.LoginMode, quint8(2)); // at once
-        typeInto(ui()->edt_PWLength, minLength);
-        pwDialog->ui->Edit2->setText(QStringLiteral("left from before"));
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_PWLength"), minLength);
+        byName<QLineEdit>(pwDialog, "Edit2")->setText(QStringLiteral("left from before"));
         m_run->dialogs().answerNext(dialogs::Ok); // the information
         const auto handler = modal::onNextModal([&](QDialog *d) {
             passwordShown = d == pwDialog;
-            fieldsEmpty = pwDialog->ui->Edit2->text().isEmpty() && pwDialog->ui->Edit3->text().isEmpty();
-            typeInto(pwDialog->ui->Edit2, adminPw);
-            typeInto(pwDialog->ui->Edit3, adminPw);
-            click(confirm ? pwDialog->ui->AdvGlowButton1 : pwDialog->ui->AdvGlowButton4);
+            fieldsEmpty = byName<QLineEdit>(pwDialog, "Edit2")->text().isEmpty() && byName<QLineEdit>(pwDialog, "Edit3")->text().isEmpty();
+            typeInto(byName<QLineEdit>(pwDialog, "Edit2"), adminPw);
+            typeInto(byName<QLineEdit>(pwDialog, "Edit3"), adminPw);
+            click(confirm ? byName<QPushButton>(pwDialog, "AdvGlowButton1") : byName<QPushButton>(pwDialog, "AdvGlowButton4"));
             messagesInside = m_run->dialogs().messageTexts();
         });
-        click(ui()->btn_Close);
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
         stillOpen = frm_Properties->isVisible();
     }));
     QVERIFY(rightsButton);
@@ -676,24 +673,24 @@ void TstProperties::titlesOfTheUserDefinedFields()
     QStringList shown;
     bool openAfterReturnInField = false, focusOnClose = false, closedByReturn = false;
     QVERIFY(openDialog([&] {
-        click(ui()->btn_UserDefined);
-        for (QLineEdit *e : {ui()->edt_Udef1, ui()->edt_UDef2, ui()->edt_UDef3, ui()->edt_UDef4, ui()->edt_UDef5,
-                             ui()->edt_UDEF6, ui()->edt_UDef7, ui()->edt_UDef8, ui()->edt_UDef9, ui()->edt_UDef10})
-            shown << e->text();
-        typeInto(ui()->edt_UDef3, QStringLiteral("Kostenstelle"));
-        typeInto(ui()->edt_UDef10, QStringLiteral("Projekt „Nord“"));
+        click(byName<QToolButton>(frm_Properties, "btn_UserDefined"));
+        for (const char *name : {"edt_Udef1", "edt_UDef2", "edt_UDef3", "edt_UDef4", "edt_UDef5", "edt_UDEF6", "edt_UDef7",
+                                 "edt_UDef8", "edt_UDef9", "edt_UDef10"})
+            shown << byName<QLineEdit>(frm_Properties, name)->text();
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef3"), QStringLiteral("Kostenstelle"));
+        typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef10"), QStringLiteral("Projekt „Nord“"));
         // Return in a field leaves the dialog open: only "Schließen" closes it
-        QTest::keyClick(ui()->edt_UDef10, Qt::Key_Return);
+        QTest::keyClick(byName<QLineEdit>(frm_Properties, "edt_UDef10"), Qt::Key_Return);
         openAfterReturnInField = frm_Properties->isVisible();
         if (byReturn) {
             // Tab from the last field of the page reaches "Schließen"
-            QTest::keyClick(ui()->edt_UDef10, Qt::Key_Tab);
-            focusOnClose = QApplication::focusWidget() == ui()->btn_Close;
-            QTest::keyClick(ui()->btn_Close, Qt::Key_Return);
+            QTest::keyClick(byName<QLineEdit>(frm_Properties, "edt_UDef10"), Qt::Key_Tab);
+            focusOnClose = QApplication::focusWidget() == byName<QPushButton>(frm_Properties, "btn_Close");
+            QTest::keyClick(byName<QPushButton>(frm_Properties, "btn_Close"), Qt::Key_Return);
             closedByReturn = !frm_Properties->isVisible();
         }
         if (frm_Properties->isVisible())
-            click(ui()->btn_Close);
+            click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
     QVERIFY(openAfterReturnInField);
     if (byReturn) {
@@ -750,14 +747,16 @@ void TstProperties::pagesOfTheLogin()
     Program.options.MaxPasswordAge = 99;
     const QStringList rowBefore = optionsRow();
 
-    QAbstractButton *buttons[] = {ui()->btn_config, ui()->btn_UserDefined, ui()->btn_TablesEdit, ui()->btn_Security,
-                                  ui()->btn_Rights};
+    QAbstractButton *buttons[] = {byName<QToolButton>(frm_Properties, "btn_config"),
+                                  byName<QToolButton>(frm_Properties, "btn_UserDefined"),
+                                  byName<QToolButton>(frm_Properties, "btn_TablesEdit"),
+                                  byName<QToolButton>(frm_Properties, "btn_Security"), byName<QToolButton>(frm_Properties, "btn_Rights")};
     QString usable;
     int current = -3, afterDisabledClick = -3;
     QList<bool> pressed;
     const bool shown = openDialog([&] {
         current = frm_Properties->currentPage();
-        QCOMPARE(ui()->tbc_properties->isVisible(), current >= 0);
+        QCOMPARE(byName<QTabWidget>(frm_Properties, "tbc_properties")->isVisible(), current >= 0);
         for (QAbstractButton *b : buttons) {
             usable += !b->isVisible() ? QStringLiteral("-") : b->isEnabled() ? QStringLiteral("1") : QStringLiteral("0");
             pressed << b->isChecked();
@@ -768,8 +767,8 @@ void TstProperties::pagesOfTheLogin()
                 QTest::mouseClick(b, Qt::LeftButton);
         afterDisabledClick = frm_Properties->currentPage();
         if (userLogin && pages == QLatin1String("01000")) {
-            typeInto(ui()->edt_Udef1, QStringLiteral("Kostenstelle"));
-            click(ui()->btn_Close);
+            typeInto(byName<QLineEdit>(frm_Properties, "edt_Udef1"), QStringLiteral("Kostenstelle"));
+            click(byName<QPushButton>(frm_Properties, "btn_Close"));
         }
     });
     if (shownPage == -2) {
@@ -861,8 +860,8 @@ void TstProperties::nameFields()
     QString text, focusAfter;
     int defaultCurAtOnce = -1;
     QVERIFY(openDialog([&] {
-        click(ui()->btn_config);
-        NameCombo *field = currency ? ui()->cmb_Currency : ui()->cbb__UnternehmenBez;
+        click(byName<QToolButton>(frm_Properties, "btn_config"));
+        NameCombo *field = byName<NameCombo>(frm_Properties, currency ? "cmb_Currency" : "cbb__UnternehmenBez");
         QCOMPARE(field->currentText(), QLatin1String(currency ? "USD" : "Acme"));
         typeName(field, typed);
         text = field->currentText();
@@ -878,7 +877,7 @@ void TstProperties::nameFields()
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        click(ui()->btn_Close);
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
     const QStringList asked = answer == 0 ? QStringList() : answer == dialogs::No ? QStringList{AddQuestion, AddQuestion}
                                                                                   : QStringList{AddQuestion};
@@ -912,17 +911,17 @@ void TstProperties::escapeGivesTheNameBack()
     QString afterEscape;
     bool stillOpen = false;
     QVERIFY(openDialog([&] {
-        NameCombo *field = ui()->cmb_Currency;
+        NameCombo *field = byName<NameCombo>(frm_Properties, "cmb_Currency");
         QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
         modal::retype(field->lineEdit(), QStringLiteral("CHF"));
         QTest::keyClick(field, Qt::Key_Escape);
         afterEscape = field->currentText();
         stillOpen = frm_Properties->isVisible();
         // nor does Escape anywhere else leave the dialog
-        ui()->chk_Mandantfaehig->setFocus();
-        QTest::keyClick(ui()->chk_Mandantfaehig, Qt::Key_Escape);
+        byName<QCheckBox>(frm_Properties, "chk_Mandantfaehig")->setFocus();
+        QTest::keyClick(byName<QCheckBox>(frm_Properties, "chk_Mandantfaehig"), Qt::Key_Escape);
         stillOpen = stillOpen && frm_Properties->isVisible();
-        click(ui()->btn_Close);
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
     QCOMPARE(afterEscape, QStringLiteral("EUR"));
     QVERIFY(stillOpen);
@@ -948,23 +947,23 @@ void TstProperties::rightsGroups()
     QStringList titles;
     QString focusAfterDelete;
     QVERIFY(openDialog([&] {
-        click(ui()->btn_Rights);
-        QTableView *grid = ui()->dbgrid_rights;
+        click(byName<QToolButton>(frm_Properties, "btn_Rights"));
+        QTableView *grid = byName<QTableView>(frm_Properties, "dbgrid_rights");
         for (int r = 0; r < grid->model()->rowCount(); ++r)
             titles << grid->model()->index(r, 0).data().toString();
-        click(ui()->AdvGlowButton3);
+        click(byName<QToolButton>(frm_Properties, "AdvGlowButton3"));
         auto select = [&](int row) {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
         };
         select(2);
-        click(ui()->AdvGlowButton7);
+        click(byName<QToolButton>(frm_Properties, "AdvGlowButton7"));
         select(1);
-        click(ui()->AdvGlowButton6); // refused by the check
+        click(byName<QToolButton>(frm_Properties, "AdvGlowButton6")); // refused by the check
         select(2);
         m_run->dialogs().answerNext(dialogs::No);
-        click(ui()->AdvGlowButton6);
+        click(byName<QToolButton>(frm_Properties, "AdvGlowButton6"));
         m_run->dialogs().answerNext(dialogs::Yes);
-        click(ui()->AdvGlowButton6);
+        click(byName<QToolButton>(frm_Properties, "AdvGlowButton6"));
         focusAfterDelete = focusName();
     }));
     QCOMPARE(titles, (QStringList{"Administratoren", "Sachbearbeiter", "Gäste"}));
@@ -986,8 +985,10 @@ void TstProperties::everyPageLaidOut()
     asUser(1);
     const QString grabDir = qEnvironmentVariable("QUORVANTA_GRAB_DIR");
     QVERIFY(openDialog([&] {
-        QAbstractButton *buttons[] = {ui()->btn_config, ui()->btn_UserDefined, ui()->btn_TablesEdit, ui()->btn_Security,
-                                      ui()->btn_Rights};
+        QAbstractButton *buttons[] = {byName<QToolButton>(frm_Properties, "btn_config"),
+                                      byName<QToolButton>(frm_Properties, "btn_UserDefined"),
+                                      byName<QToolButton>(frm_Properties, "btn_TablesEdit"),
+                                      byName<QToolButton>(frm_Properties, "btn_Security"), byName<QToolButton>(frm_Properties, "btn_Rights")};
         for (int page = 0; page < 5; ++page) {
             click(buttons[page]);
             QCOMPARE(frm_Properties->currentPage(), page);
@@ -1014,7 +1015,7 @@ void TstProperties::everyPageLaidOut()
             if (!grabDir.isEmpty())
                 frm_Properties->grab().save(QStringLiteral("%1/properties-%2.png").arg(grabDir).arg(page));
         }
-        click(ui()->btn_Close);
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
 }
 

@@ -8,9 +8,9 @@
 #include "data/schema.h"
 #include "settings/servercreation.h"
 #include "settings/tfrm_db.h"
+#include "tests/support/byname.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_Tfrm_DB.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -108,38 +108,38 @@ void TstServerCreation::dropCreated()
 
 void TstServerCreation::createMySql(const QString &adminPassword)
 {
-    Ui::Tfrm_DB *ui = dialog().ui;
+    Tfrm_DB *form = &dialog();
     // after a failure the administrator page is still there to try again
-    if (ui->tbc_DB->currentIndex() != int(Tfrm_DB::PageCreateMySQL)) {
-        QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageMySQL));
-        QTest::mouseClick(ui->btn_MySQLCreateDB, Qt::LeftButton);
-        QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
-        QVERIFY(ui->edt_MySQLAdmin->hasFocus());
+    if (byName<QTabWidget>(form, "tbc_DB")->currentIndex() != int(Tfrm_DB::PageCreateMySQL)) {
+        QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageMySQL));
+        QTest::mouseClick(byName<QPushButton>(form, "btn_MySQLCreateDB"), Qt::LeftButton);
+        QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
+        QVERIFY(byName<QLineEdit>(form, "edt_MySQLAdmin")->hasFocus());
     }
-    typeInto(ui->edt_MySQLAdmin, testsupport::mariaDb().user);
-    QTest::keyClick(ui->edt_MySQLAdmin, Qt::Key_Tab);
-    QVERIFY(ui->edt_MySQLAdminPasswort->hasFocus());
-    QTest::keyClicks(ui->edt_MySQLAdminPasswort, adminPassword);
+    typeInto(byName<QLineEdit>(form, "edt_MySQLAdmin"), testsupport::mariaDb().user);
+    QTest::keyClick(byName<QLineEdit>(form, "edt_MySQLAdmin"), Qt::Key_Tab);
+    QVERIFY(byName<QLineEdit>(form, "edt_MySQLAdminPasswort")->hasFocus());
+    QTest::keyClicks(byName<QLineEdit>(form, "edt_MySQLAdminPasswort"), adminPassword);
     m_run->dialogs().answerNext(dialogs::Ok);
-    QTest::mouseClick(ui->btn_MySQLCreate, Qt::LeftButton);
+    QTest::mouseClick(byName<QPushButton>(form, "btn_MySQLCreate"), Qt::LeftButton);
 }
 
 void TstServerCreation::createsDatabaseAndLogin()
 {
-    Ui::Tfrm_DB *ui = dialog().ui;
+    Tfrm_DB *form = &dialog();
     // an earlier run's log: read into the dialog, not touched by a success
     const QByteArray earlier = "01.02.26 10:00:00: ein früherer Fehler\n";
     fixtures::writeFile(paths::creationLogFile(), earlier);
-    QCOMPARE(ui->edt_MySQLPasswort->text(), Tfrm_DB::passwordMask());
+    QCOMPARE(byName<QLineEdit>(form, "edt_MySQLPasswort")->text(), Tfrm_DB::passwordMask());
     createMySql(testsupport::mariaDb().password);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Datenbank erfolgreich erstellt!")});
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Information);
-    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageMySQL));
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageMySQL));
     QCOMPARE(readFile(paths::creationLogFile()), earlier);
-    QCOMPARE(ui->Memo1->toPlainText(), QString::fromLocal8Bit(earlier).trimmed());
+    QCOMPARE(byName<QPlainTextEdit>(form, "Memo1")->toPlainText(), QString::fromLocal8Bit(earlier).trimmed());
     // the administrator's connection is gone and its password with it
     QVERIFY(!QSqlDatabase::contains(QStringLiteral("frm_DB_con_Create")));
-    QVERIFY(ui->edt_MySQLAdminPasswort->text().isEmpty());
+    QVERIFY(byName<QLineEdit>(form, "edt_MySQLAdminPasswort")->text().isEmpty());
 
     // the new login, with the stored password as it was typed, finds the whole schema
     const testsupport::MariaDb m = testsupport::mariaDb();
@@ -180,13 +180,13 @@ void TstServerCreation::createsDatabaseAndLogin()
     Clock::Override at(QDateTime(QDate(2026, 12, 21), QTime(23, 45, 6)));
     createMySql(AdminMarker);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{NoConnection}); // a wrong administrator password
-    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
     m_run->dialogs().clearRecords();
     createMySql(testsupport::mariaDb().password);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{servercreation::nameTakenText(m_db)});
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
-    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageMySQL));
-    QVERIFY(ui->edt_MySQLDatenbankname->hasFocus());
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageMySQL));
+    QVERIFY(byName<QLineEdit>(form, "edt_MySQLDatenbankname")->hasFocus());
     QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.takeFirst(), QString::fromLocal8Bit(earlier).trimmed());
@@ -198,7 +198,7 @@ void TstServerCreation::createsDatabaseAndLogin()
     // account's step fails and is logged with its time, the next step and
     // the script run all the same, and the server's fields come back.
     m_otherDb = unique(QStringLiteral("qvnew_"));
-    typeInto(ui->edt_MySQLDatenbankname, m_otherDb);
+    typeInto(byName<QLineEdit>(form, "edt_MySQLDatenbankname"), m_otherDb);
     m_run->dialogs().clearRecords();
     createMySql(testsupport::mariaDb().password);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Failed});
@@ -206,8 +206,8 @@ void TstServerCreation::createsDatabaseAndLogin()
     lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[2].startsWith(stamp) && lines[2].contains(QStringLiteral("CREATE USER")), qPrintable(lines[2]));
-    QCOMPARE(ui->Memo1->toPlainText(), logText().trimmed());
-    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageMySQL));
+    QCOMPARE(byName<QPlainTextEdit>(form, "Memo1")->toPlainText(), logText().trimmed());
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageMySQL));
     QSqlDatabase other = testsupport::openMariaDb(QStringLiteral("check_other"), m_otherDb);
     QVERIFY(other.isOpen());
     QVERIFY(other.record(QStringLiteral("Vertraege")).count() > 0);
@@ -224,7 +224,7 @@ void TstServerCreation::createsDatabaseAndLogin()
 // login is made, no log is written.
 void TstServerCreation::existingDatabaseRefusedUntouched()
 {
-    Ui::Tfrm_DB *ui = dialog().ui;
+    Tfrm_DB *form = &dialog();
     {
         QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("foreign"), QString());
         QSqlQuery q(admin);
@@ -235,7 +235,7 @@ void TstServerCreation::existingDatabaseRefusedUntouched()
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
     createMySql(testsupport::mariaDb().password);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{servercreation::nameTakenText(m_db)});
-    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageMySQL));
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageMySQL));
     QVERIFY(!QFile::exists(paths::creationLogFile()));
     {
         QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("foreign"), QString());
@@ -258,9 +258,9 @@ void TstServerCreation::existingDatabaseRefusedUntouched()
 
 void TstServerCreation::refusedConnection()
 {
-    Ui::Tfrm_DB *ui = dialog().ui;
-    typeInto(ui->edt_MySQLServername, QStringLiteral("127.0.0.1"));
-    typeInto(ui->edt_MySQLPort, QStringLiteral("1")); // nothing listens there
+    Tfrm_DB *form = &dialog();
+    typeInto(byName<QLineEdit>(form, "edt_MySQLServername"), QStringLiteral("127.0.0.1"));
+    typeInto(byName<QLineEdit>(form, "edt_MySQLPort"), QStringLiteral("1")); // nothing listens there
     createMySql(AdminMarker);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{NoConnection});
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
@@ -269,8 +269,8 @@ void TstServerCreation::refusedConnection()
     QVERIFY2(!QRegularExpression(QStringLiteral("^\\d")).match(log).hasMatch(), qPrintable(log)); // no time stamp
     QVERIFY(!log.contains(AdminMarker));
     QVERIFY(!log.contains(UserPassword));
-    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
-    QVERIFY(ui->edt_MySQLAdminPasswort->text().isEmpty());
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
+    QVERIFY(byName<QLineEdit>(form, "edt_MySQLAdminPasswort")->text().isEmpty());
     m_db.clear(); // nothing was created
 }
 
@@ -278,27 +278,27 @@ void TstServerCreation::refusedConnection()
 // (or no ODBC driver) is a failed connection with its text in the log.
 void TstServerCreation::sqlServerWithoutServer()
 {
-    Ui::Tfrm_DB *ui = dialog().ui;
-    ui->cbb_DBType->setCurrentIndex(2);
-    typeInto(ui->edt_MSSQLServername, QStringLiteral("127.0.0.1"));
-    typeInto(ui->edt_MSSQLPort, QStringLiteral("1"));
-    typeInto(ui->edt_MSSQLDatenbankname, m_db);
-    typeInto(ui->edt_MSSQLBenutzername, m_user);
-    typeInto(ui->edt_MSSQLPasswort, UserPassword);
-    QTest::mouseClick(ui->btn_MSSQLCresateDB, Qt::LeftButton);
-    QCOMPARE(ui->tbc_DB->currentIndex(), int(Tfrm_DB::PageCreateMSSQL));
-    QVERIFY(ui->edt_MSSQLAdmin->hasFocus());
-    QTest::keyClicks(ui->edt_MSSQLAdmin, QStringLiteral("sa"));
-    QTest::keyClick(ui->edt_MSSQLAdmin, Qt::Key_Tab);
-    QTest::keyClicks(ui->edt_MSSQLAdminPasswort, AdminMarker);
+    Tfrm_DB *form = &dialog();
+    byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(2);
+    typeInto(byName<QLineEdit>(form, "edt_MSSQLServername"), QStringLiteral("127.0.0.1"));
+    typeInto(byName<QLineEdit>(form, "edt_MSSQLPort"), QStringLiteral("1"));
+    typeInto(byName<QLineEdit>(form, "edt_MSSQLDatenbankname"), m_db);
+    typeInto(byName<QLineEdit>(form, "edt_MSSQLBenutzername"), m_user);
+    typeInto(byName<QLineEdit>(form, "edt_MSSQLPasswort"), UserPassword);
+    QTest::mouseClick(byName<QPushButton>(form, "btn_MSSQLCresateDB"), Qt::LeftButton);
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageCreateMSSQL));
+    QVERIFY(byName<QLineEdit>(form, "edt_MSSQLAdmin")->hasFocus());
+    QTest::keyClicks(byName<QLineEdit>(form, "edt_MSSQLAdmin"), QStringLiteral("sa"));
+    QTest::keyClick(byName<QLineEdit>(form, "edt_MSSQLAdmin"), Qt::Key_Tab);
+    QTest::keyClicks(byName<QLineEdit>(form, "edt_MSSQLAdminPasswort"), AdminMarker);
     m_run->dialogs().answerNext(dialogs::Ok);
-    QTest::mouseClick(ui->btnCreateMSSQL, Qt::LeftButton);
+    QTest::mouseClick(byName<QPushButton>(form, "btnCreateMSSQL"), Qt::LeftButton);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{NoConnection});
     const QString log = logText();
     QVERIFY(!log.trimmed().isEmpty());
     QVERIFY(!log.contains(AdminMarker));
     QVERIFY(!log.contains(UserPassword));
-    QVERIFY(ui->edt_MSSQLAdminPasswort->text().isEmpty());
+    QVERIFY(byName<QLineEdit>(form, "edt_MSSQLAdminPasswort")->text().isEmpty());
     m_db.clear();
 }
 
@@ -342,25 +342,25 @@ void TstServerCreation::namesRefusedBeforeConnecting()
     QFETCH(QString, dbName);
     QFETCH(QString, user);
     QFETCH(QString, field);
-    Ui::Tfrm_DB *ui = dialog().ui;
+    Tfrm_DB *form = &dialog();
     m_db.clear();
     // a port where a connection attempt would fail and be logged
-    QLineEdit *port = mysql ? ui->edt_MySQLPort : ui->edt_MSSQLPort;
-    ui->cbb_DBType->setCurrentIndex(mysql ? 1 : 2);
+    QLineEdit *port = byName<QLineEdit>(form, mysql ? "edt_MySQLPort" : "edt_MSSQLPort");
+    byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(mysql ? 1 : 2);
     typeInto(port, QStringLiteral("1"));
-    typeInto(mysql ? ui->edt_MySQLServername : ui->edt_MSSQLServername, QStringLiteral("127.0.0.1"));
-    typeInto(mysql ? ui->edt_MySQLDatenbankname : ui->edt_MSSQLDatenbankname, dbName);
-    typeInto(mysql ? ui->edt_MySQLBenutzername : ui->edt_MSSQLBenutzername, user);
-    QTest::mouseClick(mysql ? ui->btn_MySQLCreateDB : ui->btn_MSSQLCresateDB, Qt::LeftButton);
-    QTest::keyClicks(mysql ? ui->edt_MySQLAdmin : ui->edt_MSSQLAdmin, QStringLiteral("admin"));
+    typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLServername" : "edt_MSSQLServername"), QStringLiteral("127.0.0.1"));
+    typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLDatenbankname" : "edt_MSSQLDatenbankname"), dbName);
+    typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLBenutzername" : "edt_MSSQLBenutzername"), user);
+    QTest::mouseClick(byName<QPushButton>(form, mysql ? "btn_MySQLCreateDB" : "btn_MSSQLCresateDB"), Qt::LeftButton);
+    QTest::keyClicks(byName<QLineEdit>(form, mysql ? "edt_MySQLAdmin" : "edt_MSSQLAdmin"), QStringLiteral("admin"));
     m_run->dialogs().answerNext(dialogs::Ok);
-    QTest::mouseClick(mysql ? ui->btn_MySQLCreate : ui->btnCreateMSSQL, Qt::LeftButton);
+    QTest::mouseClick(byName<QPushButton>(form, mysql ? "btn_MySQLCreate" : "btnCreateMSSQL"), Qt::LeftButton);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
     QVERIFY2(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der ") + field), qPrintable(m_run->dialogs().messages()[0].text));
     QVERIFY(!QFile::exists(paths::creationLogFile()));
-    QVERIFY(ui->Memo1->toPlainText().isEmpty());
-    QCOMPARE(ui->edt_MySQLAdmin->text().isEmpty(), !mysql); // nothing cleared or changed
+    QVERIFY(byName<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
+    QCOMPARE(byName<QLineEdit>(form, "edt_MySQLAdmin")->text().isEmpty(), !mysql); // nothing cleared or changed
 }
 
 QTEST_MAIN(TstServerCreation)

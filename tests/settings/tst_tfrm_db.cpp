@@ -11,7 +11,6 @@
 #include "settings/tfrm_db.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testsupport.h"
-#include "ui_Tfrm_DB.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,25 +137,25 @@ void TstTfrmDb::showsTheStoredSettings()
     Program.config.databasePath = dbSource == 4 ? sqliteFolder(databaseInFolder) : QString();
     Program.config.mysql.password = QStringLiteral("geheim");
     dialog().show();
-    Ui::Tfrm_DB *ui = dialog().ui;
-    QCOMPARE(ui->tbc_DB->currentIndex(), page);
-    QCOMPARE(ui->cbb_DBType->currentIndex(), page);
-    QVERIFY(!ui->tbc_DB->tabBar()->isVisible());
-    QCOMPARE(ui->edt_DBPFad->text(), Program.DatabasePath());
-    QCOMPARE(ui->lbl_NoDatabase->isVisibleTo(ui->tab_SQLite), hint);
-    QCOMPARE(ui->btn_CreateEmpty->isVisibleTo(ui->tab_SQLite), hint);
-    QCOMPARE(ui->btn_CopyDB->isVisibleTo(ui->tab_SQLite), hint);
-    QCOMPARE(ui->edt_MySQLServername->text(), QStringLiteral("my.example.org"));
-    QCOMPARE(ui->edt_MySQLDatenbankname->text(), QStringLiteral("vertraege"));
-    QCOMPARE(ui->edt_MySQLBenutzername->text(), QStringLiteral("qv"));
-    QCOMPARE(ui->edt_MySQLPort->text(), QStringLiteral("3307"));
-    QCOMPARE(ui->edt_MSSQLServername->text(), QStringLiteral("sql\\INST"));
-    QCOMPARE(ui->edt_MSSQLPort->text(), QStringLiteral("1433"));
+    Tfrm_DB *form = &dialog();
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), page);
+    QCOMPARE(byName<QComboBox>(form, "cbb_DBType")->currentIndex(), page);
+    QVERIFY(!byName<QTabWidget>(form, "tbc_DB")->tabBar()->isVisible());
+    QCOMPARE(byName<QLineEdit>(form, "edt_DBPFad")->text(), Program.DatabasePath());
+    QCOMPARE(byName<QLabel>(form, "lbl_NoDatabase")->isVisibleTo(byName<QWidget>(form, "tab_SQLite")), hint);
+    QCOMPARE(byName<QPushButton>(form, "btn_CreateEmpty")->isVisibleTo(byName<QWidget>(form, "tab_SQLite")), hint);
+    QCOMPARE(byName<QPushButton>(form, "btn_CopyDB")->isVisibleTo(byName<QWidget>(form, "tab_SQLite")), hint);
+    QCOMPARE(byName<QLineEdit>(form, "edt_MySQLServername")->text(), QStringLiteral("my.example.org"));
+    QCOMPARE(byName<QLineEdit>(form, "edt_MySQLDatenbankname")->text(), QStringLiteral("vertraege"));
+    QCOMPARE(byName<QLineEdit>(form, "edt_MySQLBenutzername")->text(), QStringLiteral("qv"));
+    QCOMPARE(byName<QLineEdit>(form, "edt_MySQLPort")->text(), QStringLiteral("3307"));
+    QCOMPARE(byName<QLineEdit>(form, "edt_MSSQLServername")->text(), QStringLiteral("sql\\INST"));
+    QCOMPARE(byName<QLineEdit>(form, "edt_MSSQLPort")->text(), QStringLiteral("1433"));
     // a stored password shows as the mask, never itself; none leaves the field as it is
-    QCOMPARE(ui->edt_MySQLPasswort->text(), Tfrm_DB::passwordMask());
-    QCOMPARE(ui->edt_MySQLPasswort->echoMode(), QLineEdit::Password);
-    QCOMPARE(ui->edt_MSSQLPasswort->text(), QString());
-    QVERIFY(!ui->chk_AllUSer->isChecked());
+    QCOMPARE(byName<QLineEdit>(form, "edt_MySQLPasswort")->text(), Tfrm_DB::passwordMask());
+    QCOMPARE(byName<QLineEdit>(form, "edt_MySQLPasswort")->echoMode(), QLineEdit::Password);
+    QCOMPARE(byName<QLineEdit>(form, "edt_MSSQLPasswort")->text(), QString());
+    QVERIFY(!byName<QCheckBox>(form, "chk_AllUSer")->isChecked());
     QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
 
@@ -165,37 +164,37 @@ void TstTfrmDb::browsingChecksTheFolder()
     const QString empty = sqliteFolder(false), full = sqliteFolder(true);
     Program.config.databasePath = full;
     showActive(dialog());
-    Ui::Tfrm_DB *ui = dialog().ui;
-    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    Tfrm_DB *form = &dialog();
+    QVERIFY(!byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
     // the browse button lies inside the folder field
-    QCOMPARE(ui->btn_BrowseSQLite->parentWidget(), ui->edt_DBPFad);
+    QCOMPARE(byName<QToolButton>(form, "btn_BrowseSQLite")->parentWidget(), byName<QLineEdit>(form, "edt_DBPFad"));
 
     m_run->dialogs().answerNextFile(empty);
-    click(ui->btn_BrowseSQLite);
+    click(byName<QToolButton>(form, "btn_BrowseSQLite"));
     QCOMPARE(m_run->dialogs().choosers().size(), 1);
     QCOMPARE(m_run->dialogs().choosers()[0].kind, dialogs::ChooserKind::Folder);
     QCOMPARE(m_run->dialogs().choosers()[0].caption, QStringLiteral("SQLite Pfad"));
     QCOMPARE(m_run->dialogs().choosers()[0].folder, full);
-    QCOMPARE(ui->edt_DBPFad->text(), empty);
-    QVERIFY(ui->lbl_NoDatabase->isVisible());
-    QVERIFY(ui->btn_CopyDB->isVisible());
+    QCOMPARE(byName<QLineEdit>(form, "edt_DBPFad")->text(), empty);
+    QVERIFY(byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
+    QVERIFY(byName<QPushButton>(form, "btn_CopyDB")->isVisible());
 
     m_run->dialogs().cancelNextFile();
-    click(ui->btn_BrowseSQLite);
-    QCOMPARE(ui->edt_DBPFad->text(), empty);
-    QVERIFY(ui->lbl_NoDatabase->isVisible());
+    click(byName<QToolButton>(form, "btn_BrowseSQLite"));
+    QCOMPARE(byName<QLineEdit>(form, "edt_DBPFad")->text(), empty);
+    QVERIFY(byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
 
     // a folder typed by hand is checked when the field is left
-    typeInto(ui->edt_DBPFad, full);
-    QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
-    QVERIFY(!ui->lbl_NoDatabase->isVisible());
-    typeInto(ui->edt_DBPFad, empty);
-    QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
-    QVERIFY(ui->lbl_NoDatabase->isVisible());
+    typeInto(byName<QLineEdit>(form, "edt_DBPFad"), full);
+    QTest::keyClick(byName<QLineEdit>(form, "edt_DBPFad"), Qt::Key_Tab);
+    QVERIFY(!byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
+    typeInto(byName<QLineEdit>(form, "edt_DBPFad"), empty);
+    QTest::keyClick(byName<QLineEdit>(form, "edt_DBPFad"), Qt::Key_Tab);
+    QVERIFY(byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
     // an emptied field is no folder to check, as when the dialog opens
-    typeInto(ui->edt_DBPFad, QString());
-    QTest::keyClick(ui->edt_DBPFad, Qt::Key_Tab);
-    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    typeInto(byName<QLineEdit>(form, "edt_DBPFad"), QString());
+    QTest::keyClick(byName<QLineEdit>(form, "edt_DBPFad"), Qt::Key_Tab);
+    QVERIFY(!byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
     QCOMPARE(m_run->dialogs().unscripted(), 0);
 }
 
@@ -206,11 +205,11 @@ void TstTfrmDb::saveRefusedWhileNoDatabaseThenTemplate()
     const QString empty = sqliteFolder(false);
     Program.config.databasePath = empty;
     dialog().show();
-    Ui::Tfrm_DB *ui = dialog().ui;
-    ui->chk_AllUSer->setChecked(false);
+    Tfrm_DB *form = &dialog();
+    byName<QCheckBox>(form, "chk_AllUSer")->setChecked(false);
     QSignalSpy closed(&dialog(), &Tfrm_DB::closed);
 
-    click(ui->btn_Save);
+    click(byName<QPushButton>(form, "btn_Save"));
     QVERIFY(dialog().isVisible());
     QCOMPARE(m_run->dialogs().messages().size(), 0);
     QVERIFY(!QFile::exists(cfg()));
@@ -218,16 +217,16 @@ void TstTfrmDb::saveRefusedWhileNoDatabaseThenTemplate()
     QCOMPARE(closed.count(), 0);
 
     // switching to a server kind may save while the hint shows
-    ui->cbb_DBType->setCurrentIndex(1);
-    QCOMPARE(ui->tbc_DB->currentIndex(), 1);
-    ui->cbb_DBType->setCurrentIndex(0);
+    byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(1);
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), 1);
+    byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(0);
 
-    click(ui->btn_CreateEmpty);
-    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    click(byName<QPushButton>(form, "btn_CreateEmpty"));
+    QVERIFY(!byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
     QCOMPARE(readFile(empty + QStringLiteral("Quorvanta.sqlite")), readFile(testsupport::resourcesDir() + QStringLiteral("/Quorvanta.sqlite")));
 
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(ui->btn_Save);
+    click(byName<QPushButton>(form, "btn_Save"));
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Plain);
     QVERIFY(!dialog().isVisible());
@@ -243,11 +242,11 @@ void TstTfrmDb::copyCurrentDatabase()
                          {QStringLiteral("INSERT INTO Kategorien (Bezeichnung) VALUES ('nur in der laufenden')")});
     Program.config.databasePath = current;
     dialog().show();
-    Ui::Tfrm_DB *ui = dialog().ui;
+    Tfrm_DB *form = &dialog();
     m_run->dialogs().answerNextFile(target);
-    click(ui->btn_BrowseSQLite);
-    click(ui->btn_CopyDB);
-    QVERIFY(!ui->lbl_NoDatabase->isVisible());
+    click(byName<QToolButton>(form, "btn_BrowseSQLite"));
+    click(byName<QPushButton>(form, "btn_CopyDB"));
+    QVERIFY(!byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
     QCOMPARE(readFile(target + QStringLiteral("Quorvanta.sqlite")), readFile(current + QStringLiteral("Quorvanta.sqlite")));
     QVERIFY(QDir(target).entryList(QDir::Files) == QStringList{QStringLiteral("Quorvanta.sqlite")}); // no temporary left
     QCOMPARE(m_run->dialogs().messages().size(), 0);
@@ -273,7 +272,7 @@ void TstTfrmDb::copyRefusals()
     const QByteArray before = readFile(from + QStringLiteral("Quorvanta.sqlite"));
     Program.config.databasePath = from;
     dialog().show();
-    dialog().ui->edt_DBPFad->setText(to);
+    byName<QLineEdit>(&dialog(), "edt_DBPFad")->setText(to);
     m_run->dialogs().answerNext(dialogs::Ok);
     dialog().btn_CopyDBClick();
     QCOMPARE(m_run->dialogs().messages().size(), 1);
@@ -291,10 +290,10 @@ void TstTfrmDb::missingTemplate()
     dialog().resourcesDir = m_tmp.filePath(QStringLiteral("no-resources/"));
     dialog().show();
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(dialog().ui->btn_CreateEmpty);
+    click(byName<QPushButton>(&dialog(), "btn_CreateEmpty"));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("nicht gefunden")));
-    QVERIFY(dialog().ui->lbl_NoDatabase->isVisible());
+    QVERIFY(byName<QLabel>(&dialog(), "lbl_NoDatabase")->isVisible());
     QVERIFY(QDir(empty).entryList(QDir::Files).isEmpty());
 }
 
@@ -331,15 +330,15 @@ void TstTfrmDb::saveEachKind()
     Program.config.dbSource = position == 0 ? 4 : 2;
     Program.config.databasePath = folder;
     showActive(dialog());
-    Ui::Tfrm_DB *ui = dialog().ui;
-    ui->cbb_DBType->setCurrentIndex(position);
-    QCOMPARE(ui->tbc_DB->currentIndex(), position);
+    Tfrm_DB *form = &dialog();
+    byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(position);
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), position);
     if (mysqlPassword != QLatin1String("<mask>"))
-        typeInto(ui->edt_MySQLPasswort, mysqlPassword);
+        typeInto(byName<QLineEdit>(form, "edt_MySQLPasswort"), mysqlPassword);
     if (mssqlPassword != QLatin1String("<mask>"))
-        typeInto(ui->edt_MSSQLPasswort, mssqlPassword);
+        typeInto(byName<QLineEdit>(form, "edt_MSSQLPasswort"), mssqlPassword);
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(ui->btn_Save);
+    click(byName<QPushButton>(form, "btn_Save"));
 
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
     file.replace("<folder>", folder.toUtf8());
@@ -360,16 +359,16 @@ void TstTfrmDb::portThatIsNoNumber()
 {
     Program.config.dbSource = 2;
     showActive(dialog());
-    Ui::Tfrm_DB *ui = dialog().ui;
-    typeInto(ui->edt_MySQLPort, QStringLiteral("33o6"));
+    Tfrm_DB *form = &dialog();
+    typeInto(byName<QLineEdit>(form, "edt_MySQLPort"), QStringLiteral("33o6"));
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(ui->btn_Save);
+    click(byName<QPushButton>(form, "btn_Save"));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
     QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("MySQL-Port „33o6“")));
     QVERIFY(dialog().isVisible());
     QVERIFY(!QFile::exists(cfg()));
-    QVERIFY(ui->edt_MySQLPort->hasFocus());
+    QVERIFY(byName<QLineEdit>(form, "edt_MySQLPort")->hasFocus());
 }
 
 void TstTfrmDb::passwordKeyMovesIntoKeychain()
@@ -381,9 +380,9 @@ void TstTfrmDb::passwordKeyMovesIntoKeychain()
     Program.config = readStartConfig(start, m_run->passwords());
     QCOMPARE(Program.MySQL().password, QStringLiteral("aus der Datei"));
     dialog().show();
-    QCOMPARE(dialog().ui->edt_MySQLPasswort->text(), Tfrm_DB::passwordMask());
+    QCOMPARE(byName<QLineEdit>(&dialog(), "edt_MySQLPasswort")->text(), Tfrm_DB::passwordMask());
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(dialog().ui->btn_Save);
+    click(byName<QPushButton>(&dialog(), "btn_Save"));
     QCOMPARE(m_run->passwords().items().value(QStringLiteral("MySQL")), QStringLiteral("aus der Datei"));
     QVERIFY(!ConfigFile(cfg()).valueExists(QStringLiteral("MySQL"), QStringLiteral("Password")));
     QVERIFY(!readFile(cfg()).contains("aus der Datei"));
@@ -434,16 +433,16 @@ void TstTfrmDb::itemNotReadIsLeftAlone()
     QVERIFY(!server.passwordKnown);
 
     showActive(dialog());
-    Ui::Tfrm_DB *ui = dialog().ui;
-    QLineEdit *field = account == QLatin1String("MySQL") ? ui->edt_MySQLPasswort : ui->edt_MSSQLPasswort;
+    Tfrm_DB *form = &dialog();
+    QLineEdit *field = account == QLatin1String("MySQL") ? byName<QLineEdit>(form, "edt_MySQLPasswort") : byName<QLineEdit>(form, "edt_MSSQLPasswort");
     QCOMPARE(field->text(), fileKey.isNull() ? QString() : Tfrm_DB::passwordMask());
     if (!typed.isNull()) {
-        ui->cbb_DBType->setCurrentIndex(account == QLatin1String("MySQL") ? 1 : 2);
+        byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(account == QLatin1String("MySQL") ? 1 : 2);
         typeInto(field, typed);
         QTest::keyClick(field, Qt::Key_Tab);
     }
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(ui->btn_Save);
+    click(byName<QPushButton>(form, "btn_Save"));
 
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
     QCOMPARE(store.items().value(account, QStringLiteral("<none>")), item.isNull() ? QStringLiteral("<none>") : item);
@@ -459,22 +458,22 @@ void TstTfrmDb::allUsersRoundTrip()
     writeFile(cfg(), Bom + "[MySQL]\nPassword=klartext\n[WPosition]\nLeft=7\n");
     Program.config.dbSource = 2;
     dialog().show();
-    Ui::Tfrm_DB *ui = dialog().ui;
-    QTest::mouseClick(ui->chk_AllUSer, Qt::LeftButton);
-    QVERIFY(ui->chk_AllUSer->isChecked());
+    Tfrm_DB *form = &dialog();
+    QTest::mouseClick(byName<QCheckBox>(form, "chk_AllUSer"), Qt::LeftButton);
+    QVERIFY(byName<QCheckBox>(form, "chk_AllUSer")->isChecked());
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(ui->btn_Save);
+    click(byName<QPushButton>(form, "btn_Save"));
     QCOMPARE(ConfigFile(paths::allUsersConfigFile()).readInteger(QStringLiteral("Database"), QStringLiteral("DBSource"), 0), 2);
     // the per-user file keeps its geometry but no password in the clear
     QCOMPARE(readFile(cfg()), Bom + "[MySQL]\n[WPosition]\nLeft=7\n");
 
     // shown again, the box is ticked because the file exists
-    ui->chk_AllUSer->setChecked(false);
+    byName<QCheckBox>(form, "chk_AllUSer")->setChecked(false);
     dialog().show();
-    QVERIFY(ui->chk_AllUSer->isChecked());
-    QTest::mouseClick(ui->chk_AllUSer, Qt::LeftButton);
+    QVERIFY(byName<QCheckBox>(form, "chk_AllUSer")->isChecked());
+    QTest::mouseClick(byName<QCheckBox>(form, "chk_AllUSer"), Qt::LeftButton);
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(ui->btn_Save);
+    click(byName<QPushButton>(form, "btn_Save"));
     QVERIFY(!QFile::exists(paths::allUsersConfigFile()));
     QCOMPARE(ConfigFile(cfg()).readInteger(QStringLiteral("Database"), QStringLiteral("DBSource"), 0), 2);
 }
@@ -485,13 +484,13 @@ void TstTfrmDb::keychainRefusalKeepsFiles()
     writeFile(paths::allUsersConfigFile(), shared);
     Program.config.dbSource = 2;
     showActive(dialog());
-    Ui::Tfrm_DB *ui = dialog().ui;
-    QVERIFY(ui->chk_AllUSer->isChecked());
-    QTest::mouseClick(ui->chk_AllUSer, Qt::LeftButton);
-    typeInto(ui->edt_MySQLPasswort, QStringLiteral("neu"));
+    Tfrm_DB *form = &dialog();
+    QVERIFY(byName<QCheckBox>(form, "chk_AllUSer")->isChecked());
+    QTest::mouseClick(byName<QCheckBox>(form, "chk_AllUSer"), Qt::LeftButton);
+    typeInto(byName<QLineEdit>(form, "edt_MySQLPasswort"), QStringLiteral("neu"));
     m_run->passwords().setFailing(true);
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(ui->btn_Save);
+    click(byName<QPushButton>(form, "btn_Save"));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
     QVERIFY(dialog().isVisible());
@@ -506,10 +505,10 @@ void TstTfrmDb::everyPageLaidOut()
 {
     Program.config.databasePath = sqliteFolder(false);
     showActive(dialog());
-    Ui::Tfrm_DB *ui = dialog().ui;
+    Tfrm_DB *form = &dialog();
     const QString grabDir = qEnvironmentVariable("QUORVANTA_GRAB_DIR");
     for (int page : {0, 1, 2, 4, 5}) {
-        ui->tbc_DB->setCurrentIndex(page);
+        byName<QTabWidget>(form, "tbc_DB")->setCurrentIndex(page);
         QApplication::processEvents();
         const QRect inside = dialog().rect();
         for (QWidget *w : dialog().findChildren<QWidget *>()) {
@@ -526,8 +525,8 @@ void TstTfrmDb::everyPageLaidOut()
             dialog().grab().save(QStringLiteral("%1/frm_DB_page%2.png").arg(grabDir).arg(page));
     }
     // the focus moves from the kind through the page to the two buttons
-    ui->tbc_DB->setCurrentIndex(1);
-    ui->cbb_DBType->setFocus();
+    byName<QTabWidget>(form, "tbc_DB")->setCurrentIndex(1);
+    byName<QComboBox>(form, "cbb_DBType")->setFocus();
     QStringList order;
     for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -548,7 +547,7 @@ void TstTfrmDb::mainWindowPanels()
     QVERIFY(frm_DB->isVisible());
     QVERIFY(!byName<QFrame>(Form1, "pnl_Back")->isEnabled());
     QVERIFY(!byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
-    click(frm_DB->ui->btn_cancel);
+    click(byName<QPushButton>(frm_DB, "btn_cancel"));
     QVERIFY(!frm_DB->isVisible());
     QVERIFY(byName<QFrame>(Form1, "pnl_Back")->isEnabled());
     QVERIFY(byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
@@ -556,7 +555,7 @@ void TstTfrmDb::mainWindowPanels()
 
     byName<QAction>(Form1, "mm_DB")->trigger();
     m_run->dialogs().answerNext(dialogs::Ok);
-    click(frm_DB->ui->btn_Save);
+    click(byName<QPushButton>(frm_DB, "btn_Save"));
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
     QVERIFY(byName<QFrame>(Form1, "pnl_Back")->isEnabled());
     QVERIFY(byName<QFrame>(Form1, "pnl_topbar")->isEnabled());

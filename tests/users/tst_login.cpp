@@ -16,7 +16,6 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
-#include "ui_Tfrm_PWChange.h"
 #include "users/tfrm_pwchange.h"
 #include "users/tfrm_userdata.h"
 #include "users/useradministration.h"
@@ -513,19 +512,19 @@ void TstLogin::expiry()
     startWith({QStringLiteral("UPDATE optionen SET maxpasswordage = %1").arg(maxAge),
                QStringLiteral("UPDATE Users SET PWChange = %1 WHERE ID = 2").arg(changed)});
     Tfrm_PWChange *dlg = Form1->users->frm_PWChange();
-    dlg->ui->Edit1->setText(QStringLiteral("von vorher"));
+    byName<QLineEdit>(dlg, "Edit1")->setText(QStringLiteral("von vorher"));
     modal::retype(edit("Edit3"), QStringLiteral("anna"));
     modal::retype(edit("Edit2"), QStringLiteral("Anna-Pw1"));
     bool shown = false;
     const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, static_cast<QDialog *>(dlg));
-        QVERIFY(dlg->ui->Edit1->text().isEmpty());
+        QVERIFY(byName<QLineEdit>(dlg, "Edit1")->text().isEmpty());
         if (dialog == QLatin1String("cancel"))
             return; // closed with "Abbrechen"
-        modal::type(dlg->ui->Edit1, QStringLiteral("Anna-Pw1"));
-        modal::type(dlg->ui->Edit2, QStringLiteral("Anna-Pw2"));
-        modal::type(dlg->ui->Edit3, QStringLiteral("Anna-Pw2"));
-        QTest::mouseClick(dlg->ui->AdvGlowButton1, Qt::LeftButton);
+        modal::type(byName<QLineEdit>(dlg, "Edit1"), QStringLiteral("Anna-Pw1"));
+        modal::type(byName<QLineEdit>(dlg, "Edit2"), QStringLiteral("Anna-Pw2"));
+        modal::type(byName<QLineEdit>(dlg, "Edit3"), QStringLiteral("Anna-Pw2"));
+        QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
     }, &shown);
     QTest::mouseClick(byName<QPushButton>(Form1, "BTN_Anmeldung"), Qt::LeftButton);
     QCoreApplication::processEvents();

@@ -12,9 +12,6 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
-#include "ui_Tfrm_PWChange.h"
-#include "ui_Tfrm_UserPassword.h"
-#include "ui_Tfrm_Userlist.h"
 #include "users/tfrm_pwchange.h"
 #include "users/tfrm_userlist.h"
 #include "users/tfrm_userpassword.h"
@@ -189,19 +186,19 @@ void TstPasswordDialogs::ownPassword()
     const QString before = storedPw(2);
 
     Tfrm_PWChange *dlg = Form1->users->frm_PWChange();
-    dlg->ui->Edit1->setText(QStringLiteral("left from before"));
+    byName<QLineEdit>(dlg, "Edit1")->setText(QStringLiteral("left from before"));
     bool ran = false, stillOpen = false;
     QString keptNew;
     int result = -1;
     const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, dlg);
-        QVERIFY(dlg->ui->Edit1->text().isEmpty()); // emptied by the command
-        type(dlg->ui->Edit1, oldPw);
-        type(dlg->ui->Edit2, newPw);
-        type(dlg->ui->Edit3, confirm);
-        QTest::mouseClick(dlg->ui->AdvGlowButton1, Qt::LeftButton);
+        QVERIFY(byName<QLineEdit>(dlg, "Edit1")->text().isEmpty()); // emptied by the command
+        type(byName<QLineEdit>(dlg, "Edit1"), oldPw);
+        type(byName<QLineEdit>(dlg, "Edit2"), newPw);
+        type(byName<QLineEdit>(dlg, "Edit3"), confirm);
+        QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
         stillOpen = dlg->isVisible();
-        keptNew = dlg->ui->Edit2->text();
+        keptNew = byName<QLineEdit>(dlg, "Edit2")->text();
         result = dlg->result();
     }, &ran);
     byName<QAction>(Form1, "mm_ChangePW")->trigger();
@@ -215,7 +212,7 @@ void TstPasswordDialogs::ownPassword()
         QVERIFY(storedPw(2).startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
         QCOMPARE(pwChange(2), Now);
         QVERIFY(!DM->qry_users->isActive());
-        QVERIFY(dlg->ui->Edit2->text().isEmpty()); // no password stays in the closed window
+        QVERIFY(byName<QLineEdit>(dlg, "Edit2")->text().isEmpty()); // no password stays in the closed window
     } else {
         QCOMPARE(m_run->dialogs().messageTexts(), QStringList{message});
         QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
@@ -241,14 +238,14 @@ void TstPasswordDialogs::ownPasswordCancelWritesNothing()
     Tfrm_PWChange *dlg = Form1->users->frm_PWChange();
     int result = -1;
     const auto handler = modal::onNextModal([&](QDialog *) {
-        type(dlg->ui->Edit1, QStringLiteral("Alt-Pass1"));
-        type(dlg->ui->Edit2, QStringLiteral("Neu-Pass2"));
-        type(dlg->ui->Edit3, QStringLiteral("Neu-Pass2"));
+        type(byName<QLineEdit>(dlg, "Edit1"), QStringLiteral("Alt-Pass1"));
+        type(byName<QLineEdit>(dlg, "Edit2"), QStringLiteral("Neu-Pass2"));
+        type(byName<QLineEdit>(dlg, "Edit3"), QStringLiteral("Neu-Pass2"));
         if (byReturn) {
-            dlg->ui->AdvGlowButton4->setFocus();
-            QTest::keyClick(dlg->ui->AdvGlowButton4, Qt::Key_Return);
+            byName<QPushButton>(dlg, "AdvGlowButton4")->setFocus();
+            QTest::keyClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::Key_Return);
         } else {
-            QTest::mouseClick(dlg->ui->AdvGlowButton4, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::LeftButton);
         }
         result = dlg->result();
     });
@@ -326,23 +323,23 @@ void TstPasswordDialogs::setPassword()
     QString buttonText;
     const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, list);
-        buttonText = list->ui->AdvGlowButton1->text();
-        selectRow(list->ui->DBAdvGrid1, 3); // Admin, anna, bernd, carla
+        buttonText = byName<QPushButton>(list, "AdvGlowButton1")->text();
+        selectRow(byName<QTableView>(list, "DBAdvGrid1"), 3); // Admin, anna, bernd, carla
         const auto handler = modal::onNextModal([&](QDialog *p) {
             QCOMPARE(p, dlg);
-            focusOnEdit2 = dlg->focusWidget() == dlg->ui->Edit2;
-            type(dlg->ui->Edit2, newPw);
-            type(dlg->ui->Edit3, confirm);
-            QTest::mouseClick(dlg->ui->AdvGlowButton1, Qt::LeftButton);
+            focusOnEdit2 = dlg->focusWidget() == byName<QLineEdit>(dlg, "Edit2");
+            type(byName<QLineEdit>(dlg, "Edit2"), newPw);
+            type(byName<QLineEdit>(dlg, "Edit3"), confirm);
+            QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
             stillOpen = dlg->isVisible();
             if (stillOpen && cancelByReturn) {
-                dlg->ui->AdvGlowButton4->setFocus();
-                QTest::keyClick(dlg->ui->AdvGlowButton4, Qt::Key_Return);
+                byName<QPushButton>(dlg, "AdvGlowButton4")->setFocus();
+                QTest::keyClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::Key_Return);
             } else if (stillOpen) {
-                QTest::mouseClick(dlg->ui->AdvGlowButton4, Qt::LeftButton);
+                QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::LeftButton);
             }
         }, &dlgShown);
-        QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
         listBack = list->isVisible();
     }, &listShown);
     byName<QAction>(Form1, "mm_UserChangePW")->trigger();

@@ -13,7 +13,6 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
-#include "ui_Tfrm_Rights.h"
 #include "app/tform1.h"
 #include "users/rightsgroups.h"
 #include "users/tfrm_rights.h"
@@ -160,7 +159,7 @@ private:
     void start(const QStringList &more = {});
     // Opens the editor through the settings dialog's entry point and runs
     // inside while it shows; returns the editor's result.
-    int openEditor(int mode, const std::function<void(Ui::Tfrm_Rights *)> &inside, bool *shown = nullptr);
+    int openEditor(int mode, const std::function<void(Tfrm_Rights *)> &inside, bool *shown = nullptr);
     Provider m_provider;
     std::unique_ptr<fixtures::ProgramRun> m_run;
 };
@@ -185,12 +184,12 @@ void TstRightsEditor::start(const QStringList &more)
     m_run->dialogs().clearRecords();
 }
 
-int TstRightsEditor::openEditor(int mode, const std::function<void(Ui::Tfrm_Rights *)> &inside, bool *shown)
+int TstRightsEditor::openEditor(int mode, const std::function<void(Tfrm_Rights *)> &inside, bool *shown)
 {
     const auto handler = modal::onNextModal([&](QDialog *d) {
         if (d != frm_Rights)
             return;
-        inside(frm_Rights->ui);
+        inside(frm_Rights);
     }, shown);
     return rightsgroups::editRightsGroup(*frm_Rights, mode);
 }
@@ -283,23 +282,24 @@ void TstRightsEditor::newGroup()
     QFETCH(QString, saveBy);
     start();
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM rights"));
-    frm_Rights->ui->dbedt_title->setText(QStringLiteral("left from before"));
-    boxItem(frm_Rights->ui->tv_Rights, QStringLiteral("Datenexport"))->setCheckState(0, Qt::Checked);
+    byName<QLineEdit>(frm_Rights, "dbedt_title")->setText(QStringLiteral("left from before"));
+    boxItem(byName<QTreeWidget>(frm_Rights, "tv_Rights"), QStringLiteral("Datenexport"))->setCheckState(0, Qt::Checked);
     QString shownTitle;
     QStringList shownTicked;
     bool focusOnTitle = false, closed = false;
-    const int result = openEditor(1, [&](Ui::Tfrm_Rights *ui) {
-        shownTitle = ui->dbedt_title->text();
-        shownTicked = tickedIn(ui->tv_Rights);
-        focusOnTitle = QApplication::focusWidget() == ui->dbedt_title;
-        typeTitle(ui->dbedt_title, title);
+    const int result = openEditor(1, [&](Tfrm_Rights *form) {
+        QTreeWidget *tree = byName<QTreeWidget>(form, "tv_Rights");
+        shownTitle = byName<QLineEdit>(form, "dbedt_title")->text();
+        shownTicked = tickedIn(tree);
+        focusOnTitle = QApplication::focusWidget() == byName<QLineEdit>(form, "dbedt_title");
+        typeTitle(byName<QLineEdit>(form, "dbedt_title"), title);
         for (const QString &caption : ticked) {
-            QTreeWidgetItem *item = boxItem(ui->tv_Rights, caption);
-            clickBox(ui->tv_Rights, item);
+            QTreeWidgetItem *item = boxItem(tree, caption);
+            clickBox(tree, item);
             QCOMPARE(item->checkState(0), Qt::Checked);
         }
         if (saveBy == QStringLiteral("click")) {
-            QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(form, "btn_save"), Qt::LeftButton);
         } else {
             QWidget *in = byName<QWidget>(frm_Rights, qPrintable(saveBy));
             in->setFocus();
@@ -365,14 +365,15 @@ void TstRightsEditor::changeGroup()
     QVERIFY(DM->tbl_rights->locate(QStringLiteral("ID"), id));
     QString shownTitle;
     QStringList shownTicked;
-    const int result = openEditor(2, [&](Ui::Tfrm_Rights *ui) {
-        shownTitle = ui->dbedt_title->text();
-        shownTicked = tickedIn(ui->tv_Rights);
+    const int result = openEditor(2, [&](Tfrm_Rights *form) {
+        QTreeWidget *tree = byName<QTreeWidget>(form, "tv_Rights");
+        shownTitle = byName<QLineEdit>(form, "dbedt_title")->text();
+        shownTicked = tickedIn(tree);
         if (!title.isEmpty())
-            typeTitle(ui->dbedt_title, title);
+            typeTitle(byName<QLineEdit>(form, "dbedt_title"), title);
         for (const QString &caption : clicked)
-            clickBox(ui->tv_Rights, boxItem(ui->tv_Rights, caption));
-        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+            clickBox(tree, boxItem(tree, caption));
+        QTest::mouseClick(byName<QPushButton>(form, "btn_save"), Qt::LeftButton);
     });
     QCOMPARE(shownTitle, before.value(QStringLiteral("title")).toString());
     QCOMPARE(shownTicked, expected);
@@ -411,21 +412,22 @@ void TstRightsEditor::cancelLeavesTheRow()
     start();
     const QVariantHash before = rightsRow(2);
     QVERIFY(DM->tbl_rights->locate(QStringLiteral("ID"), 2));
-    const int result = openEditor(2, [&](Ui::Tfrm_Rights *ui) {
-        typeTitle(ui->dbedt_title, QStringLiteral("Anders"));
-        clickBox(ui->tv_Rights, boxItem(ui->tv_Rights, QStringLiteral("Vertrag erstellen")));
-        clickBox(ui->tv_Rights, boxItem(ui->tv_Rights, QStringLiteral("Datenexport")));
+    const int result = openEditor(2, [&](Tfrm_Rights *form) {
+        QTreeWidget *tree = byName<QTreeWidget>(form, "tv_Rights");
+        typeTitle(byName<QLineEdit>(form, "dbedt_title"), QStringLiteral("Anders"));
+        clickBox(tree, boxItem(tree, QStringLiteral("Vertrag erstellen")));
+        clickBox(tree, boxItem(tree, QStringLiteral("Datenexport")));
         if (how == QStringLiteral("Escape")) {
-            QTest::keyClick(ui->tv_Rights, Qt::Key_Escape);
+            QTest::keyClick(tree, Qt::Key_Escape);
         } else if (how == QStringLiteral("Return")) {
             // Tab from the tree passes "Speichern" and reaches "Abbrechen"
-            ui->tv_Rights->setFocus();
-            QTest::keyClick(ui->tv_Rights, Qt::Key_Tab);
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Tab);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), ui->btn_cancel);
-            QTest::keyClick(ui->btn_cancel, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), byName<QPushButton>(form, "btn_cancel"));
+            QTest::keyClick(byName<QPushButton>(form, "btn_cancel"), Qt::Key_Return);
         } else {
-            QTest::mouseClick(ui->btn_cancel, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(form, "btn_cancel"), Qt::LeftButton);
         }
         QVERIFY(!frm_Rights->isVisible());
     });
@@ -442,15 +444,16 @@ void TstRightsEditor::titleOfBlanksIsRefused()
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM rights"));
     bool stillOpen = false;
     QStringList keptTicked;
-    const int result = openEditor(1, [&](Ui::Tfrm_Rights *ui) {
-        typeTitle(ui->dbedt_title, QStringLiteral("   "));
-        clickBox(ui->tv_Rights, boxItem(ui->tv_Rights, QStringLiteral("Benutzer sperren")));
-        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+    const int result = openEditor(1, [&](Tfrm_Rights *form) {
+        QTreeWidget *tree = byName<QTreeWidget>(form, "tv_Rights");
+        typeTitle(byName<QLineEdit>(form, "dbedt_title"), QStringLiteral("   "));
+        clickBox(tree, boxItem(tree, QStringLiteral("Benutzer sperren")));
+        QTest::mouseClick(byName<QPushButton>(form, "btn_save"), Qt::LeftButton);
         stillOpen = frm_Rights->isVisible();
-        keptTicked = tickedIn(ui->tv_Rights);
+        keptTicked = tickedIn(tree);
         // corrected, it saves
-        typeTitle(ui->dbedt_title, QStringLiteral("Sperrer"));
-        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        typeTitle(byName<QLineEdit>(form, "dbedt_title"), QStringLiteral("Sperrer"));
+        QTest::mouseClick(byName<QPushButton>(form, "btn_save"), Qt::LeftButton);
     });
     QVERIFY(stillOpen);
     QCOMPARE(keptTicked, QStringList{QStringLiteral("Benutzer sperren")});
@@ -467,13 +470,13 @@ void TstRightsEditor::vanishedGroupKeepsTheEditorOpen()
     QVERIFY(DM->tbl_rights->locate(QStringLiteral("ID"), 3));
     bool stillOpen = false;
     QString keptTitle;
-    const int result = openEditor(2, [&](Ui::Tfrm_Rights *ui) {
+    const int result = openEditor(2, [&](Tfrm_Rights *form) {
         // another program deletes the group meanwhile
         fixtures::execAll(*DM, {QStringLiteral("DELETE FROM rights WHERE ID = 3")});
-        typeTitle(ui->dbedt_title, QStringLiteral("Neu"));
-        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        typeTitle(byName<QLineEdit>(form, "dbedt_title"), QStringLiteral("Neu"));
+        QTest::mouseClick(byName<QPushButton>(form, "btn_save"), Qt::LeftButton);
         stillOpen = frm_Rights->isVisible();
-        keptTitle = ui->dbedt_title->text();
+        keptTitle = byName<QLineEdit>(form, "dbedt_title")->text();
     });
     QVERIFY(stillOpen);
     QCOMPARE(keptTitle, QStringLiteral("Neu"));
@@ -492,13 +495,13 @@ void TstRightsEditor::refusedWithoutTheRightsPage()
     Program.user.CurrentUserId = 1;
     Program.user.SettingsPages = {true, true, true, true, false};
     bool shown = false;
-    QCOMPARE(openEditor(1, [](Ui::Tfrm_Rights *) {}, &shown), int(QDialog::Rejected));
+    QCOMPARE(openEditor(1, [](Tfrm_Rights *) {}, &shown), int(QDialog::Rejected));
     QVERIFY(!shown);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Refused});
     // with the page, the same user may
     Program.user.SettingsPages[4] = true;
     m_run->dialogs().clearRecords();
-    QCOMPARE(openEditor(1, [](Ui::Tfrm_Rights *ui) { QTest::mouseClick(ui->btn_cancel, Qt::LeftButton); }, &shown),
+    QCOMPARE(openEditor(1, [](Tfrm_Rights *form) { QTest::mouseClick(byName<QPushButton>(form, "btn_cancel"), Qt::LeftButton); }, &shown),
              int(QDialog::Rejected));
     QVERIFY(shown);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());

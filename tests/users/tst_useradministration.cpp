@@ -12,8 +12,6 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
-#include "ui_Tfrm_UserData.h"
-#include "ui_Tfrm_Userlist.h"
 #include "users/tfrm_userdata.h"
 #include "users/tfrm_userlist.h"
 #include "users/useradministration.h"
@@ -92,6 +90,19 @@ void chooseGroup(QComboBox *box, int index)
     for (int i = 0; i < index; ++i)
         QTest::keyClick(box, Qt::Key_Down);
 }
+
+// Types the new user emil Eck with the password "Neu-Pass2" into the user
+// data dialog and chooses rights group `group` (in list order).
+void typeNewUser(QDialog *dlg, int group)
+{
+    type(byName<QLineEdit>(dlg, "edt_UserID"), QStringLiteral("emil"));
+    type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Eck"));
+    type(byName<QLineEdit>(dlg, "edt_Firstname"), QStringLiteral("Emil"));
+    chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), group);
+    type(byName<QLineEdit>(dlg, "edt_Password"), QStringLiteral("Neu-Pass2"));
+    type(byName<QLineEdit>(dlg, "edt_PWRepeat"), QStringLiteral("Neu-Pass2"));
+}
+
 } // namespace
 
 class TstUserAdministration : public QObject {
@@ -217,30 +228,29 @@ void TstUserAdministration::newUser()
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM Users"));
 
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
-    Ui::Tfrm_UserData *ui = dlg->ui;
-    ui->edt_UserID->setText(QStringLiteral("left from before"));
+    byName<QLineEdit>(dlg, "edt_UserID")->setText(QStringLiteral("left from before"));
     bool ran = false, stillOpen = false, passwordRows = false, focusOnId = false;
     QStringList groups;
     QString keptId;
     const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, dlg);
         QCOMPARE(Program.modes.UserDialogMode, quint8(1));
-        QVERIFY(ui->edt_UserID->text().isEmpty());
-        QCOMPARE(ui->cbb_rights->currentIndex(), -1);
-        passwordRows = ui->edt_Password->isVisible() && ui->edt_PWRepeat->isVisible() && ui->lbl_Password->isVisible();
-        focusOnId = dlg->focusWidget() == ui->edt_UserID;
-        QVERIFY(!ui->btn_ShowedtPW->isVisible() && !ui->btn_showRepeat->isVisible() && !ui->cbb_rightsid->isVisible());
-        for (int i = 0; i < ui->cbb_rights->count(); ++i)
-            groups << ui->cbb_rights->itemText(i);
-        type(ui->edt_UserID, userId);
-        type(ui->edt_Lastname, lastname);
-        type(ui->edt_Firstname, firstname);
-        chooseGroup(ui->cbb_rights, group);
-        type(ui->edt_Password, pw);
-        type(ui->edt_PWRepeat, repeat);
-        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        QVERIFY(byName<QLineEdit>(dlg, "edt_UserID")->text().isEmpty());
+        QCOMPARE(byName<QComboBox>(dlg, "cbb_rights")->currentIndex(), -1);
+        passwordRows = byName<QLineEdit>(dlg, "edt_Password")->isVisible() && byName<QLineEdit>(dlg, "edt_PWRepeat")->isVisible() && byName<QLabel>(dlg, "lbl_Password")->isVisible();
+        focusOnId = dlg->focusWidget() == byName<QLineEdit>(dlg, "edt_UserID");
+        QVERIFY(!byName<QToolButton>(dlg, "btn_ShowedtPW")->isVisible() && !byName<QToolButton>(dlg, "btn_showRepeat")->isVisible() && !byName<QComboBox>(dlg, "cbb_rightsid")->isVisible());
+        for (int i = 0; i < byName<QComboBox>(dlg, "cbb_rights")->count(); ++i)
+            groups << byName<QComboBox>(dlg, "cbb_rights")->itemText(i);
+        type(byName<QLineEdit>(dlg, "edt_UserID"), userId);
+        type(byName<QLineEdit>(dlg, "edt_Lastname"), lastname);
+        type(byName<QLineEdit>(dlg, "edt_Firstname"), firstname);
+        chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), group);
+        type(byName<QLineEdit>(dlg, "edt_Password"), pw);
+        type(byName<QLineEdit>(dlg, "edt_PWRepeat"), repeat);
+        QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
         stillOpen = dlg->isVisible();
-        keptId = ui->edt_UserID->text();
+        keptId = byName<QLineEdit>(dlg, "edt_UserID")->text();
     }, &ran);
     action(1)->trigger();
     QVERIFY(ran);
@@ -276,17 +286,11 @@ void TstUserAdministration::newUserWithoutRightsGroups()
     // is opened as the command would open it.
     startWith({QStringLiteral("DELETE FROM rights")});
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
-    Ui::Tfrm_UserData *ui = dlg->ui;
     int groups = -1;
     const auto handler = modal::onNextModal([&](QDialog *) {
-        groups = ui->cbb_rights->count();
-        type(ui->edt_UserID, QStringLiteral("emil"));
-        type(ui->edt_Lastname, QStringLiteral("Eck"));
-        type(ui->edt_Firstname, QStringLiteral("Emil"));
-        chooseGroup(ui->cbb_rights, 0);
-        type(ui->edt_Password, QStringLiteral("Neu-Pass2"));
-        type(ui->edt_PWRepeat, QStringLiteral("Neu-Pass2"));
-        QTest::keyClick(ui->edt_PWRepeat, Qt::Key_Return); // the default button
+        groups = byName<QComboBox>(dlg, "cbb_rights")->count();
+        typeNewUser(dlg, 0);
+        QTest::keyClick(byName<QLineEdit>(dlg, "edt_PWRepeat"), Qt::Key_Return); // the default button
     });
     Program.modes.UserDialogMode = 1;
     DM->qry_users->setSql(QStringLiteral("SELECT * FROM Users"));
@@ -302,19 +306,13 @@ void TstUserAdministration::newUserWithoutRandomNumbers()
     startWith();
     auto previous = passwordhash::setRandomSource([](unsigned char *, int) { return false; });
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
-    Ui::Tfrm_UserData *ui = dlg->ui;
     bool stillOpen = false;
     QString keptLastname;
     const auto handler = modal::onNextModal([&](QDialog *) {
-        type(ui->edt_UserID, QStringLiteral("emil"));
-        type(ui->edt_Lastname, QStringLiteral("Eck"));
-        type(ui->edt_Firstname, QStringLiteral("Emil"));
-        chooseGroup(ui->cbb_rights, 1);
-        type(ui->edt_Password, QStringLiteral("Neu-Pass2"));
-        type(ui->edt_PWRepeat, QStringLiteral("Neu-Pass2"));
-        QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+        typeNewUser(dlg, 1);
+        QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
         stillOpen = dlg->isVisible();
-        keptLastname = ui->edt_Lastname->text();
+        keptLastname = byName<QLineEdit>(dlg, "edt_Lastname")->text();
     });
     action(1)->trigger();
     passwordhash::setRandomSource(std::move(previous));
@@ -354,13 +352,13 @@ void TstUserAdministration::listPerMode()
     const QString stamped = QStringLiteral("SELECT COUNT(*) FROM Users WHERE deleted IS NOT NULL OR Locked IS NOT NULL");
     const QVariant stampsBefore = dbValue(stamped);
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
-    QTableView *grid = list->ui->DBAdvGrid1;
+    QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
     QStringList shown, headers, lastnames;
     QString text, caption;
     QList<int> widths;
     const auto handler = modal::onNextModal([&](QDialog *) {
         caption = list->windowTitle();
-        text = list->ui->AdvGlowButton1->text();
+        text = byName<QPushButton>(list, "AdvGlowButton1")->text();
         shown = column(grid, 0);
         lastnames = column(grid, 1);
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
@@ -368,10 +366,10 @@ void TstUserAdministration::listPerMode()
             widths << grid->columnWidth(c);
         }
         if (cancelByReturn) {
-            list->ui->AdvGlowButton4->setFocus();
-            QTest::keyClick(list->ui->AdvGlowButton4, Qt::Key_Return);
+            byName<QPushButton>(list, "AdvGlowButton4")->setFocus();
+            QTest::keyClick(byName<QPushButton>(list, "AdvGlowButton4"), Qt::Key_Return);
         } else {
-            QTest::mouseClick(list->ui->AdvGlowButton4, Qt::LeftButton);
+            QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton4"), Qt::LeftButton);
         }
     });
     action(mode)->trigger();
@@ -406,25 +404,25 @@ void TstUserAdministration::changeUser()
     startWith();
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
-    Ui::Tfrm_UserData *ui = dlg->ui;
     QString shownId, shownLast, shownGroup;
     bool passwordRowsHidden = false, dataShown = false, stillOpen = false;
     const auto handler = modal::onNextModal([&](QDialog *) {
         const auto handler = modal::onNextModal([&](QDialog *d) {
             QCOMPARE(d, dlg);
-            shownId = ui->edt_UserID->text();
-            shownLast = ui->edt_Lastname->text();
-            shownGroup = ui->cbb_rights->currentText();
-            passwordRowsHidden = !ui->edt_Password->isVisible() && !ui->lbl_PWRepeat->isVisible();
-            type(ui->edt_UserID, userId);
-            type(ui->edt_Lastname, QStringLiteral("Claßen"));
-            chooseGroup(ui->cbb_rights, 0);
-            QTest::mouseClick(ui->btn_save, Qt::LeftButton);
+            shownId = byName<QLineEdit>(dlg, "edt_UserID")->text();
+            shownLast = byName<QLineEdit>(dlg, "edt_Lastname")->text();
+            shownGroup = byName<QComboBox>(dlg, "cbb_rights")->currentText();
+            passwordRowsHidden = !byName<QLineEdit>(dlg, "edt_Password")->isVisible() && !byName<QLabel>(dlg, "lbl_PWRepeat")->isVisible();
+            type(byName<QLineEdit>(dlg, "edt_UserID"), userId);
+            type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Claßen"));
+            chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), 0);
+            QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
             stillOpen = dlg->isVisible();
         }, &dataShown);
         // carla is the fourth row; a double-click does what the button does
-        QTest::mouseClick(list->ui->DBAdvGrid1->viewport(), Qt::LeftButton, {}, cellCentre(list->ui->DBAdvGrid1, 3));
-        QTest::mouseDClick(list->ui->DBAdvGrid1->viewport(), Qt::LeftButton, {}, cellCentre(list->ui->DBAdvGrid1, 3));
+        QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3));
     });
     action(2)->trigger();
     QVERIFY(dataShown);
@@ -466,15 +464,15 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     bool listBack = false, dataShown = false;
     const auto handler = modal::onNextModal([&](QDialog *) {
         const auto handler = modal::onNextModal([&](QDialog *) {
-            type(dlg->ui->edt_Lastname, QStringLiteral("Geändert"));
+            type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Geändert"));
             if (byReturn) {
-                dlg->ui->btn_cancel->setFocus();
-                QTest::keyClick(dlg->ui->btn_cancel, Qt::Key_Return);
+                byName<QPushButton>(dlg, "btn_cancel")->setFocus();
+                QTest::keyClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::Key_Return);
             } else {
-                QTest::mouseClick(dlg->ui->btn_cancel, Qt::LeftButton);
+                QTest::mouseClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::LeftButton);
             }
         }, &dataShown);
-        QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
+        QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
         listBack = list->isVisible() && QApplication::activeModalWidget() == list;
     });
     action(2)->trigger();
@@ -518,8 +516,9 @@ void TstUserAdministration::stamps()
     bool stillOpen = false;
     m_run->dialogs().answerNext(answer);
     const auto handler = modal::onNextModal([&](QDialog *) {
-        QTest::mouseClick(list->ui->DBAdvGrid1->viewport(), Qt::LeftButton, {}, cellCentre(list->ui->DBAdvGrid1, row));
-        QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
+        QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row));
+        QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
         stillOpen = list->isVisible();
     });
     action(mode)->trigger();
@@ -559,9 +558,9 @@ void TstUserAdministration::emptyListDoesNothing()
     int rows = -1;
     bool stillOpen = false;
     const auto handler = modal::onNextModal([&](QDialog *) {
-        rows = list->ui->DBAdvGrid1->model()->rowCount();
-        QTest::mouseClick(list->ui->AdvGlowButton1, Qt::LeftButton);
-        QTest::mouseDClick(list->ui->DBAdvGrid1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        rows = byName<QTableView>(list, "DBAdvGrid1")->model()->rowCount();
+        QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
+        QTest::mouseDClick(byName<QTableView>(list, "DBAdvGrid1")->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         stillOpen = list->isVisible();
     });
     action(4)->trigger();
