@@ -280,7 +280,13 @@ void TstListCommands::serverGoneDuringRefresh()
     Form1->tmr_refreshTimer();
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden")));
-    QVERIFY(!Form1->tmr_refresh->isActive()); // one message, not one per interval
+    QVERIFY(!Program.run.RefreshRunning);
+    // the timer tries again at its next interval, and the same outage is
+    // told once, not once per interval
+    QVERIFY(Form1->tmr_refresh->isActive());
+    Form1->tmr_refreshTimer();
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QVERIFY(Form1->tmr_refresh->isActive());
     QVERIFY(!Program.run.RefreshRunning);
 }
 

@@ -129,6 +129,8 @@ void MySqlRelay::run()
             continue;
         if (m_stop)
             break;
+        // the links polled this round; one accepted now waits for the next
+        const size_t polled = links.size();
         if (fds[0].revents & POLLIN) {
             const int client = ::accept(m_listen, nullptr, nullptr);
             if (client >= 0) {
@@ -139,7 +141,7 @@ void MySqlRelay::run()
                     links.push_back(Link{client, server, {}, false, false});
             }
         }
-        for (size_t i = 0; i < links.size(); ++i) {
+        for (size_t i = 0; i < polled; ++i) {
             Link &l = links[i];
             const pollfd &c = fds[2 + 2 * i];
             const pollfd &s = fds[3 + 2 * i];
