@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 ConnectionTimeouts Connection::Timeouts;
 
@@ -185,21 +186,25 @@ void Connection::beginTransaction()
 
 void Connection::commit()
 {
-    QSqlDatabase d = db();
-    if (!d.commit()) {
-        const DbError e = DbError::fromSql(d.lastError(), m_params.provider, QStringLiteral("COMMIT"));
-        std::vector<WriteCheck> checks = std::move(m_checks);
-        m_checks.clear();
-        if (!e.isConnectionLost()) {
-            rollback();
-            throw e;
+    std::optional<DbError> failed;
+    {
+        QSqlDatabase d = db();
+        if (d.commit()) {
+            m_inTransaction = false;
+            m_checks.clear();
+            return;
         }
-        m_inTransaction = false;
-        settleLostCommit(e, checks);
-        return;
+        failed.emplace(DbError::fromSql(d.lastError(), m_params.provider, QStringLiteral("COMMIT")));
+    } // no handle of the connection is left for opening it again
+    const DbError e = *failed;
+    std::vector<WriteCheck> checks = std::move(m_checks);
+    m_checks.clear();
+    if (!e.isConnectionLost()) {
+        rollback();
+        throw e;
     }
     m_inTransaction = false;
-    m_checks.clear();
+    settleLostCommit(e, checks);
 }
 
 void Connection::rollback() noexcept
