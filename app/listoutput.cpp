@@ -2,6 +2,7 @@
 // commands, and the handlers under their names.
 #include "app/tform1.h"
 #include "contractlist/contractreports.h"
+#include "contractlist/detailpanel.h"
 #include "contractlist/listexport.h"
 #include "ui_TForm1.h"
 
@@ -9,16 +10,9 @@ void TForm1::createListOutput(TDM &dm)
 {
     if (m_listExport)
         return;
-    ListExport::Widgets ew;
-    ew.grid = ui->DBAdvGrid1;
-    ew.topbar = ui->pnl_topbar;
-    ew.listPanel = ui->pnl_MainGrid;
-    ew.detailTabs = ui->AdvOfficePager1;
-    ew.panel = ui->pnl_export;
-    ew.label = ui->lbl_bez;
-    ew.indicator = ui->AniIndicator1;
-    ew.okButton = ui->btn_ExportOK;
-    m_listExport = new ListExport(ew, [this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }, this);
+    m_listExport = new ListExport(*ui->pnl_export, ui->DBAdvGrid1,
+                                  {ui->pnl_topbar, ui->pnl_MainGrid, ui->pnl_Details->pages()},
+                                  [this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }, this);
 
     ContractReports::Widgets rw;
     rw.window = this;
@@ -39,11 +33,11 @@ void TForm1::createListOutput(TDM &dm)
     registerCommand(ui->mm_printlist, [this] { mm_printlistClick(); });
 }
 
-void TForm1::btn_exportClick() { m_listExport->btn_exportClick(); }
-void TForm1::DoExport() { m_listExport->DoExport(); }
-void TForm1::btn_ExportOKClick() { m_listExport->btn_ExportOKClick(); }
-void TForm1::btn_printClick() { m_reports->btn_printClick(); }
-void TForm1::Label64Click() { m_reports->Label64Click(); }
-void TForm1::Label65Click() { m_reports->Label65Click(); }
-void TForm1::Label17Click() { m_reports->Label17Click(); }
-void TForm1::mm_printlistClick() { m_reports->mm_printlistClick(); }
+void TForm1::btn_exportClick() { m_listExport->exportList(); }
+void TForm1::DoExport() { m_listExport->fillBuffer(); }
+void TForm1::btn_ExportOKClick() { m_listExport->closeBusyPanel(); }
+void TForm1::btn_printClick() { m_reports->popUpPrintMenu(); }
+void TForm1::Label64Click() { m_reports->printContractSheet(); }
+void TForm1::Label65Click() { m_reports->printContractList(); }
+void TForm1::Label17Click() { m_reports->chooseExpiryList(); }
+void TForm1::mm_printlistClick() { m_reports->chooseListPrint(); }

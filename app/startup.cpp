@@ -2,7 +2,9 @@
 
 #include "app/application.h"
 #include "app/tform1.h"
+#include "contractlist/attachedfiles.h"
 #include "contractlist/autorefresh.h"
+#include "contractlist/filterbar.h"
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "data/dbconfig.h"
@@ -13,7 +15,7 @@
 #include "data/programstate.h"
 #include "data/templatedatabase.h"
 #include "editor/lookuplists.h"
-#include "ui_TForm1.h"
+#include "users/login.h"
 #include "widgets/dialogs.h"
 
 #include <QApplication>
@@ -71,7 +73,7 @@ void StartupSequence::FormCreate()
 
 void StartupSequence::setStatus(const QString &text)
 {
-    m_w.ui->lbl_Status->setText(text);
+    m_w.showStartStatus(text);
     QApplication::processEvents(); // so that the text is painted
 }
 
@@ -83,14 +85,13 @@ void StartupSequence::pause()
 
 void StartupSequence::hideStartPanel()
 {
-    m_w.ui->pnl_StartingStatus->hide();
-    m_w.ui->pnl_startback->hide();
+    m_w.hideStartPanel();
     QApplication::processEvents();
 }
 
 void StartupSequence::centreOnBack(QWidget *panel)
 {
-    const QWidget *back = m_w.ui->pnl_Back;
+    const QWidget *back = m_w.mainArea();
     panel->move(int((back->width() - panel->width()) * 0.5), int((back->height() - panel->height()) * 0.5));
     panel->raise();
 }
@@ -193,7 +194,7 @@ void StartupSequence::ReadConfig()
     Dataset *o = DM->Optionen;
     Program.options = readOptionsRow(*o, Program.options);
     o->close();
-    m_w.ui->dbgrid_files->setVisible(true);
+    m_w.attachedFiles()->showList();
     m_w.autoRefresh()->refreshTimerOnByRule();
 }
 
@@ -244,29 +245,8 @@ void StartupSequence::runOnceExposed(int waited)
 
 void StartupSequence::showStartPanel()
 {
-    m_w.ui->img_Apple->hide();
-    m_w.ui->img_WIN->hide();
-    m_w.ui->grd_export->hide();
-    m_w.ui->pnl_export->hide();
-    m_w.ui->mm_Benutzer->menuAction()->setVisible(false);
-    m_w.ui->lyt_User->hide();
-    m_w.ui->mm_Properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    m_w.ui->mm_QuorvantaHelp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    m_w.ui->pnl_SimpleLogin->hide();
-    m_w.ui->SMPN_Anmeldung->hide();
-    m_w.ui->pnl_MainGrid->hide();
-    m_w.ui->pnl_Details->hide();
-    m_w.ui->AdvOfficePager1->setTabVisible(m_w.ui->AdvOfficePager1->indexOf(m_w.ui->AdvOfficePage4), true);
+    m_w.showStartPanel();
     Program.run.DBConnectFailed = false;
-
-    // the start panel over the whole window
-    m_w.ui->pnl_startback->setGeometry(m_w.ui->centralwidget->rect());
-    m_w.ui->pnl_startback->show();
-    m_w.ui->pnl_startback->raise();
-    m_w.ui->pnl_StartingStatus->move(int((m_w.width() - m_w.ui->pnl_StartingStatus->width()) * 0.5),
-                                     int((m_w.height() - m_w.ui->pnl_StartingStatus->height()) * 0.5));
-    m_w.ui->pnl_StartingStatus->show();
-    m_w.ui->pnl_StartingStatus->raise();
 }
 
 void StartupSequence::run()
@@ -294,7 +274,7 @@ void StartupSequence::run()
     checkdb();
     pause();
 
-    m_w.ui->ComboBox1->setCurrentIndex(-1);
+    m_w.filterBar()->clearCriterion();
     m_w.ComboBox1Change();
 
     pause();
@@ -314,31 +294,26 @@ void StartupSequence::run()
         activateUserInterface();
         Program.user.MayEditContracts = true;
         hideStartPanel();
-        m_w.ui->pnl_MainGrid->show();
-        m_w.ui->pnl_Details->show();
+        m_w.setContractListVisible(true);
         Program.run.StartupPending = false;
         break;
     case LoginKind::ProgramPassword:
         // the database settings wait for the login, as everything else does
-        m_w.ui->mm_DB->setEnabled(false);
+        m_w.disableCommand(m_w.findChild<QObject *>(QStringLiteral("mm_DB")));
         hideStartPanel();
-        m_w.ui->pnl_SimpleLogin->show();
-        m_w.ui->Edit4->setFocus();
-        centreOnBack(m_w.ui->pnl_SimpleLogin);
+        m_w.login()->offerProgramPassword();
         enableDetailButtons();
         Program.user.MayEditContracts = true;
         break;
     case LoginKind::UserLogin:
         // also any value the settings never write
-        m_w.ui->mm_DB->setEnabled(false);
+        m_w.disableCommand(m_w.findChild<QObject *>(QStringLiteral("mm_DB")));
         hideStartPanel();
-        m_w.ui->SMPN_Anmeldung->show();
-        m_w.ui->Edit3->setFocus();
-        centreOnBack(m_w.ui->SMPN_Anmeldung);
+        m_w.login()->offerUserLogin();
         break;
     }
     // The list takes the focus when it shows; a login panel keeps it in its
     // first field, so that the user can type at once.
-    if (!m_w.ui->pnl_MainGrid->isHidden())
-        m_w.ui->DBAdvGrid1->setFocus();
+    if (m_w.contractListVisible())
+        m_w.focusContractList();
 }

@@ -5,6 +5,7 @@
 #include "contractlist/autorefresh.h"
 #include "contractlist/contractdelete.h"
 #include "contractlist/contractgrid.h"
+#include "contractlist/detailpanel.h"
 #include "contractlist/filterbar.h"
 #include "contractlist/followup.h"
 #include "contractlist/tform19.h"
@@ -30,7 +31,7 @@
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::TForm1), m_startup(std::make_unique<StartupSequence>(*this))
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), m_startup(std::make_unique<StartupSequence>(*this))
 {
     ui->setupUi(this);
     setMinimumSize(850, 640); // the window is never smaller than this
@@ -92,7 +93,6 @@ void TForm1::setUpToolbar()
 
 TForm1::~TForm1()
 {
-    delete ui;
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -102,8 +102,7 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
     m_dm = &dm;
     ContractGrid::Widgets g;
     g.grid = ui->DBAdvGrid1;
-    g.benDefLabels = {ui->Label67, ui->Label68, ui->Label69, ui->Label70, ui->Label71,
-                      ui->Label72, ui->Label73, ui->Label74, ui->Label75, ui->Label76};
+    g.benDefLabels = ui->pnl_Details->userFieldTitles();
     g.popup = PopupMenu1;
     m_grid = new ContractGrid(g, dm, this);
 
@@ -195,6 +194,14 @@ void TForm1::disableCommand(QObject *control)
         w->setEnabled(false);
 }
 
+QAbstractButton *TForm1::buttonNamed(const char *name) const
+{
+    auto *button = findChild<QAbstractButton *>(QLatin1String(name));
+    if (!button)
+        qFatal("the main window has no button %s", name);
+    return button;
+}
+
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -274,19 +281,19 @@ void TForm1::FormShow() { m_startup->FormShow(); }
 void TForm1::checkdb() { m_startup->checkdb(); }
 void TForm1::ReadConfig() { m_startup->ReadConfig(); }
 
-void TForm1::ReadColumns() { m_grid->ReadColumns(); }
-void TForm1::BenDefFelderaktualisieren() { m_grid->BenDefFelderaktualisieren(); }
-void TForm1::DBAdvGrid1CanSortColumn(int column) { m_grid->DBAdvGrid1CanSortColumn(column); }
-void TForm1::DBAdvGrid1ColumnSized(int column, double newWidth) { m_grid->DBAdvGrid1ColumnSized(column, newWidth); }
+void TForm1::ReadColumns() { m_grid->readColumns(); }
+void TForm1::BenDefFelderaktualisieren() { m_grid->readUserFieldTitles(); }
+void TForm1::DBAdvGrid1CanSortColumn(int column) { m_grid->sortByColumn(column); }
+void TForm1::DBAdvGrid1ColumnSized(int column, double newWidth) { m_grid->columnResized(column, newWidth); }
 
-void TForm1::ComboBox1Change() { m_filterBar->ComboBox1Change(); }
-void TForm1::QVOfficeButton28Click() { m_filterBar->QVOfficeButton28Click(); }
-void TForm1::QVOfficeButton27Click() { m_filterBar->QVOfficeButton27Click(); }
+void TForm1::ComboBox1Change() { m_filterBar->criterionChanged(); }
+void TForm1::QVOfficeButton28Click() { m_filterBar->start(); }
+void TForm1::QVOfficeButton27Click() { m_filterBar->stop(); }
 
 void TForm1::Vertragsverlaengerung() { followup::Vertragsverlaengerung(*m_dm); }
 void TForm1::CheckWV()
 {
-    followup::CheckWV(*m_dm, *m_filterBar, ui->AdvOfficePager1, [this](const QString &s) { m_startup->setStatus(s); });
+    followup::CheckWV(*m_dm, *m_filterBar, ui->pnl_Details->pages(), [this](const QString &s) { m_startup->setStatus(s); });
 }
 
 void TForm1::btn_contractchangeClick() { m_opening->Eintragaendern(); }
@@ -294,13 +301,13 @@ void TForm1::Label8Click() { m_opening->Eintragaendern(); }
 void TForm1::Eintragaendern() { m_opening->Eintragaendern(); }
 void TForm1::act_contractnewExecute() { m_opening->act_contractnewExecute(); }
 
-void TForm1::mm_UserNewClick() { users->mm_UserNewClick(); }
-void TForm1::btn_UserEditClick() { users->btn_UserEditClick(); }
-void TForm1::btn_UserDeleteClick() { users->btn_UserDeleteClick(); }
-void TForm1::btn_UserPasswordClick() { users->btn_UserPasswordClick(); }
-void TForm1::btn_unlockClick() { users->btn_unlockClick(); }
-void TForm1::btn_lockClick() { users->btn_lockClick(); }
-void TForm1::btn_passwordClick() { users->btn_passwordClick(); }
+void TForm1::mm_UserNewClick() { users->newUser(); }
+void TForm1::btn_UserEditClick() { users->editUser(); }
+void TForm1::btn_UserDeleteClick() { users->deleteUser(); }
+void TForm1::btn_UserPasswordClick() { users->setUserPassword(); }
+void TForm1::btn_unlockClick() { users->unlockUser(); }
+void TForm1::btn_lockClick() { users->lockUser(); }
+void TForm1::btn_passwordClick() { users->changeOwnPassword(); }
 
 void TForm1::Label2Click() { deleteSelectedContract(*m_dm, *m_refresh, ui->DBAdvGrid1); }
 void TForm1::abelleanpassen1Click()

@@ -43,7 +43,6 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    Ui::TForm1 *ui;
     QMenu *PopupMenu1; // the contract grid's pop-up menu
     QMenu *pm_print;   // the print button's menu
     QAction *abelleanpassen1, *Eintragdrucken1, *Listedrucken1, *Ablauflistedrucken1;
@@ -79,6 +78,17 @@ public:
     // What a login or the log-off grants, onto the window's commands and
     // controls (found by object name) and into the login state.
     void applyLoginGrant(const LoginGrant &grant);
+
+    // What the start-up shows (app/tform1_startpanel.cpp): the start panel
+    // over the whole window with its status text, the contract list with
+    // the detail area, and the main area a login panel is centred on.
+    void showStartPanel();
+    void hideStartPanel();
+    void showStartStatus(const QString &text);
+    void setContractListVisible(bool shown);
+    bool contractListVisible() const;
+    void focusContractList();
+    QWidget *mainArea() const;
 
     // Start-up and closing
     void FormCreate();
@@ -190,14 +200,16 @@ protected:
 
 private:
     void setUpToolbar();
+    // A button of the window found by its object name.
+    QAbstractButton *buttonNamed(const char *name) const;
     // Creates the export and the printouts and registers their commands.
     void createListOutput(TDM &dm);
     // Creates the features of the detail area over the data module.
     void setUpDetailPages(TDM &dm);
-    bool descriptionSelected() const;
     // Creates the login over the two login panels and registers log-off.
     void setUpLogin(TDM &dm);
 
+    std::unique_ptr<Ui::TForm1> ui;
     TDM *m_dm = nullptr;
     std::unique_ptr<StartupSequence> m_startup;
     ContractGrid *m_grid = nullptr;

@@ -15,26 +15,14 @@ void TForm1::setUpLogin(TDM &dm)
 {
     if (m_login)
         return;
-    Login::Widgets w;
-    w.pnl_SimpleLogin = ui->pnl_SimpleLogin;
-    w.Edit4 = ui->Edit4;
-    w.btn_SimpleLoginLogin = ui->btn_SimpleLoginLogin;
-    w.btn_SimpleLoginCancel = ui->btn_SimpleLoginCancel;
-    w.SMPN_Anmeldung = ui->SMPN_Anmeldung;
-    w.Edit3 = ui->Edit3;
-    w.Edit2 = ui->Edit2;
-    w.BTN_Anmeldung = ui->BTN_Anmeldung;
-    w.BTN_AnmAbbrechen = ui->BTN_AnmAbbrechen;
-
     Login::Hooks h;
     h.endProgram = [this] { close(); };
     h.checkWV = [this] { CheckWV(); };
     h.apply = [this](const LoginGrant &g) { applyLoginGrant(g); };
     h.showContractList = [this](bool shown) {
-        ui->pnl_MainGrid->setVisible(shown);
-        ui->pnl_Details->setVisible(shown);
+        setContractListVisible(shown);
         if (shown)
-            ui->DBAdvGrid1->setFocus(); // as after the start without login
+            focusContractList(); // as after the start without login
     };
     h.changeOwnPassword = [this] {
         Tfrm_PWChange *dialog = users->frm_PWChange();
@@ -44,7 +32,7 @@ void TForm1::setUpLogin(TDM &dm)
     h.refreshTimerOff = [this] { refreshTimerOff(); };
     h.refreshTimerOnByRule = [this] { refreshTimerOnByRule(); };
     h.centreOnBack = [this](QWidget *panel) { m_startup->centreOnBack(panel); };
-    m_login = new Login(w, dm, std::move(h), this);
+    m_login = new Login(*ui->pnl_SimpleLogin, *ui->SMPN_Anmeldung, dm, std::move(h), this);
 
     registerCommand(ui->mm_Logoff, [this] { btn_logoffClick(); }); // also the user bar's "Abmelden"
 }
@@ -76,9 +64,9 @@ void TForm1::applyLoginGrant(const LoginGrant &grant)
     loginrights::applyToState(grant, Program.user);
 }
 
-void TForm1::BTN_AnmeldungClick() { m_login->BTN_AnmeldungClick(); }
-void TForm1::btn_SimpleLoginLoginClick() { m_login->btn_SimpleLoginLoginClick(); }
-void TForm1::BTN_AnmAbbrechenClick() { m_login->BTN_AnmAbbrechenClick(); }
-void TForm1::btn_logoffClick() { m_login->btn_logoffClick(); }
-int TForm1::setlogoncounter() { return m_login->setlogoncounter(); }
-void TForm1::usersperren() { m_login->usersperren(); }
+void TForm1::BTN_AnmeldungClick() { m_login->logInUser(); }
+void TForm1::btn_SimpleLoginLoginClick() { m_login->logInWithProgramPassword(); }
+void TForm1::BTN_AnmAbbrechenClick() { m_login->cancel(); }
+void TForm1::btn_logoffClick() { m_login->logOff(); }
+int TForm1::setlogoncounter() { return m_login->countFailedLogon(); }
+void TForm1::usersperren() { m_login->lockUser(); }

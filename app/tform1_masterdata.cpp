@@ -32,17 +32,11 @@ void TForm1::connectMasterDataDialogs()
         thenList();
     });
 
-    registerCommand(ui->AdvGlowButton6, [this] { SpeedButton17Click(); });
-    registerCommand(ui->AdvGlowButton7, [this] { SpeedButton18Click(); });
-    registerCommand(ui->AdvGlowButton1, [this] { AdvGlowButton1Click(); });
-    registerCommand(ui->AdvGlowButton2, [this] { AdvGlowButton2Click(); });
-    registerCommand(ui->AdvGlowButton3, [this] { AdvGlowButton3Click(); });
-}
-
-bool TForm1::descriptionSelected() const
-{
-    const QItemSelectionModel *s = ui->DBAdvGrid2->selectionModel();
-    return s && s->hasSelection();
+    registerCommand(buttonNamed("AdvGlowButton6"), [this] { SpeedButton17Click(); });
+    registerCommand(buttonNamed("AdvGlowButton7"), [this] { SpeedButton18Click(); });
+    registerCommand(buttonNamed("AdvGlowButton1"), [this] { AdvGlowButton1Click(); });
+    registerCommand(buttonNamed("AdvGlowButton2"), [this] { AdvGlowButton2Click(); });
+    registerCommand(buttonNamed("AdvGlowButton3"), [this] { AdvGlowButton3Click(); });
 }
 
 void TForm1::SpeedButton17Click() { categories::addToSelectedContract(*m_dm, *Form10); }
@@ -50,6 +44,6 @@ void TForm1::SpeedButton18Click() { categories::removeSelectedAssignment(*m_dm);
 void TForm1::AdvGlowButton1Click() { descriptions::addDescription(*m_dm, *Form24); }
 void TForm1::AdvGlowButton2Click()
 {
-    descriptions::editDescription(*m_dm, *Form24, descriptionSelected(), [this] { btn_contractchangeClick(); });
+    descriptions::editDescription(*m_dm, *Form24, m_detailPages->descriptionSelected(), [this] { btn_contractchangeClick(); });
 }
-void TForm1::AdvGlowButton3Click() { descriptions::deleteDescription(*m_dm, descriptionSelected()); }
+void TForm1::AdvGlowButton3Click() { descriptions::deleteDescription(*m_dm, m_detailPages->descriptionSelected()); }

@@ -17,7 +17,7 @@ void TForm1::connectSettingsDialog(Tfrm_Properties &dialog)
     frm_Properties = &dialog;
     Tfrm_Properties::Hooks &h = dialog.hooks;
     h.userLoginPanelVisible = [this] { return ui->SMPN_Anmeldung->isVisible(); };
-    h.showUserMenu = [this] { ui->mm_Benutzer->menuAction()->setVisible(true); };
+    h.showUserMenu = [this](bool shown) { ui->mm_Benutzer->menuAction()->setVisible(shown); };
     h.BenDefFelderaktualisieren = [this] { BenDefFelderaktualisieren(); };
     h.refreshTimerOnByRule = [this] { refreshTimerOnByRule(); };
     h.setUserPassword = [this] {

@@ -7,6 +7,7 @@
 #include "data/programstate.h"
 #include "widgets/dialogs.h"
 #include "widgets/opener.h"
+#include "ui_detailpanel.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -55,7 +56,7 @@ QString valueAt(const Dataset *ds, int row, const QString &field)
 
 } // namespace
 
-AttachedFiles::AttachedFiles(const Widgets &widgets, TDM &dm, QObject *parent) : QObject(parent), w(widgets), m_dm(dm)
+AttachedFiles::AttachedFiles(Ui::DetailPanel &form, TDM &dm, QObject *parent) : QObject(parent), w(form), m_dm(dm)
 {
     QStyle *style = w.dbgrid_files->style();
     if (w.img_Apple->pixmap().isNull())
@@ -88,13 +89,13 @@ AttachedFiles::AttachedFiles(const Widgets &widgets, TDM &dm, QObject *parent) :
         Dataset *f = m_dm.qry_Files;
         if (index.isValid() && f->isActive() && f->state() == Dataset::State::Browse)
             f->setRecNo(index.row() + 1);
-        dbgrid_filesDblClick();
+        openSelected();
     });
-    connect(&dm, &TDM::filesUpdateDue, this, &AttachedFiles::UpdateFiles);
+    connect(&dm, &TDM::filesUpdateDue, this, &AttachedFiles::loadCurrent);
     layOutList();
 }
 
-void AttachedFiles::UpdateFiles()
+void AttachedFiles::loadCurrent()
 {
     Dataset *f = m_dm.qry_Files;
     f->close();
@@ -189,7 +190,7 @@ bool AttachedFiles::appendRow(qint64 contract, const QString &path, const Stored
     }
 }
 
-void AttachedFiles::QVOfficeButton29Click()
+void AttachedFiles::addFiles()
 {
     if (!Program.options.FilesEnabled)
         return;
@@ -202,7 +203,7 @@ void AttachedFiles::QVOfficeButton29Click()
     Dataset *f = m_dm.qry_Files;
     if (!f->isActive()) {
         try {
-            UpdateFiles();
+            loadCurrent();
         } catch (const DbError &e) {
             dialogs::messageDlg(e.text(), dialogs::MsgKind::Error, dialogs::Ok);
             return;
@@ -229,7 +230,7 @@ void AttachedFiles::QVOfficeButton29Click()
         dialogs::messageDlg(error, dialogs::MsgKind::Error, dialogs::Ok);
 }
 
-void AttachedFiles::QVOfficeButton36Click()
+void AttachedFiles::removeSelected()
 {
     if (!Program.options.FilesEnabled)
         return;
@@ -247,7 +248,7 @@ void AttachedFiles::QVOfficeButton36Click()
     }
 }
 
-void AttachedFiles::dbgrid_filesDblClick()
+void AttachedFiles::openSelected()
 {
     const Dataset *f = m_dm.qry_Files;
     if (!f->isActive() || f->isEmpty())
@@ -267,3 +268,5 @@ void AttachedFiles::OpenFile(const QString &path)
     // handed on as one path, never through a shell
     opener::openFile(path);
 }
+
+void AttachedFiles::showList() { w.dbgrid_files->setVisible(true); }

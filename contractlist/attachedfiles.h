@@ -14,25 +14,24 @@ class QLabel;
 class QTableView;
 class TDM;
 
+namespace Ui {
+class DetailPanel;
+}
+
 class AttachedFiles : public QObject {
     Q_OBJECT
 public:
-    struct Widgets {
-        QTableView *dbgrid_files;
-        QAbstractButton *AdvGlowButton18; // "Dateien hinzufügen"
-        QAbstractButton *AdvGlowButton19; // "Datei löschen"
-        QLabel *img_Apple;                // rows attached by this program
-        QLabel *img_WIN;                  // rows without an origin mark
-    };
 
-    AttachedFiles(const Widgets &widgets, TDM &dm, QObject *parent = nullptr);
+    AttachedFiles(Ui::DetailPanel &form, TDM &dm, QObject *parent = nullptr);
 
     // Loads the current contract's files (none without a current contract)
     // and lays out the list.
-    void UpdateFiles();
-    void QVOfficeButton29Click(); // add files
-    void QVOfficeButton36Click(); // remove the selected row
-    void dbgrid_filesDblClick();  // open the selected row's file
+    void loadCurrent();
+    // Shows the list of files (once the options are read).
+    void showList();
+    void addFiles();
+    void removeSelected(); // the selected row
+    void openSelected();   // the selected row's file
     void OpenFile(const QString &path);
     // The picture of a row's icon cell.
     QPixmap dbgrid_filesGetCellLayout(int row) const;
@@ -56,7 +55,7 @@ private:
     void selectCurrentRow();
     bool appendRow(qint64 contract, const QString &path, const StoredPath &p, QString &error);
 
-    Widgets w;
+    Ui::DetailPanel &w;
     TDM &m_dm;
     DatasetModel *m_model;
     bool m_syncing = false;

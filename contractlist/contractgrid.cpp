@@ -33,14 +33,14 @@ ContractGrid::ContractGrid(const Widgets &widgets, TDM &dm, QObject *parent) : Q
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // no row is measured
     connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
         try {
-            DBAdvGrid1CanSortColumn(logical);
+            sortByColumn(logical);
         } catch (const DbError &e) {
             dialogs::messageDlg(e.text(), dialogs::MsgKind::Error, dialogs::Ok);
         }
     });
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         if (!m_applyingColumns)
-            DBAdvGrid1ColumnSized(logical, newSize);
+            columnResized(logical, newSize);
     });
 
     // The grid's selection and the list's current row follow each other.
@@ -130,7 +130,7 @@ void ContractGrid::setModelColumns()
     m_model->setColumns(cols);
 }
 
-void ContractGrid::ReadColumns()
+void ContractGrid::readColumns()
 {
     QList<mColumn> &cols = columns();
     cols.clear();
@@ -190,7 +190,7 @@ void ContractGrid::moveColumn(int from, int to)
     selectCurrentContract();
 }
 
-void ContractGrid::DBAdvGrid1ColumnSized(int column, double newWidth)
+void ContractGrid::columnResized(int column, double newWidth)
 {
     QList<mColumn> &cols = columns();
     if (column < 0 || column >= cols.size() || !cols[column].visible)
@@ -198,7 +198,7 @@ void ContractGrid::DBAdvGrid1ColumnSized(int column, double newWidth)
     cols[column].width = int(qRound(newWidth));
 }
 
-void ContractGrid::BenDefFelderaktualisieren()
+void ContractGrid::readUserFieldTitles()
 {
     Dataset *t = m_dm.Columns;
     t->close();
@@ -258,7 +258,7 @@ QString ContractGrid::sortLine(const QString &fieldName, bool descending) const
     return line;
 }
 
-void ContractGrid::DBAdvGrid1CanSortColumn(int column)
+void ContractGrid::sortByColumn(int column)
 {
     const QList<mColumn> &cols = columns();
     if (column < 0 || column >= cols.size())

@@ -28,12 +28,12 @@ public:
     ContractListModel *contractModel() const { return m_model; }
     bool sortDescending() const { return m_sortDescending; }
 
-    void ReadColumns();
-    void BenDefFelderaktualisieren();
+    void readColumns();
+    void readUserFieldTitles();
     // A click on the header of grid column `column` (0 = the first listed
     // field): orders the list by that field, flipping the one direction.
-    void DBAdvGrid1CanSortColumn(int column);
-    void DBAdvGrid1ColumnSized(int column, double newWidth);
+    void sortByColumn(int column);
+    void columnResized(int column, double newWidth);
     void saveColumnLayout();
     void storeLinkColumns(Dataset *columns);
 

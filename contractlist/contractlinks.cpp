@@ -3,12 +3,13 @@
 #include "contractlist/labelbinding.h"
 #include "data/datamodule.h"
 #include "widgets/opener.h"
+#include "ui_detailpanel.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
 
-ContractLinks::ContractLinks(const Widgets &widgets, TDM &dm, QObject *parent) : QObject(parent), w(widgets), m_dm(dm)
+ContractLinks::ContractLinks(Ui::DetailPanel &form, TDM &dm, QObject *parent) : QObject(parent), w(form), m_dm(dm)
 {
     for (QLabel *l : {w.DBL_VPEMail, w.DBL_VPHomepage, w.DBL_APEmail, w.DBL_UEMail, w.DBL_UHomepage, w.DBL_BEMail}) {
         l->setTextInteractionFlags(Qt::NoTextInteraction); // a click opens, it selects nothing
@@ -30,17 +31,17 @@ bool ContractLinks::eventFilter(QObject *watched, QEvent *event)
     if (!label->rect().contains(me->position().toPoint()))
         return true;
     if (label == w.DBL_VPEMail)
-        DBL_VPEMailClick();
+        mailPartner();
     else if (label == w.DBL_VPHomepage)
-        DBL_VPHomepageClick();
+        openPartnerHomepage();
     else if (label == w.DBL_APEmail)
-        DBL_APEmailClick();
+        mailContact();
     else if (label == w.DBL_UEMail)
-        DBL_UEMailClick();
+        mailCompany();
     else if (label == w.DBL_UHomepage)
-        DBL_UHomepageClick();
+        openCompanyHomepage();
     else if (label == w.DBL_BEMail)
-        DBL_BEMailClick();
+        mailClerk();
     return true;
 }
 
@@ -87,14 +88,14 @@ QString currentValue(const Dataset *ds, const char *field)
 }
 } // namespace
 
-void ContractLinks::DBL_VPEMailClick() { sendmail(currentValue(m_dm.Vertragspartner, "Email")); }
+void ContractLinks::mailPartner() { sendmail(currentValue(m_dm.Vertragspartner, "Email")); }
 
-void ContractLinks::DBL_VPHomepageClick() { OpenUlr(currentValue(m_dm.Vertragspartner, "Homepage")); }
+void ContractLinks::openPartnerHomepage() { OpenUlr(currentValue(m_dm.Vertragspartner, "Homepage")); }
 
-void ContractLinks::DBL_APEmailClick() { sendmail(currentValue(m_dm.Ansprechpartner, "Email")); }
+void ContractLinks::mailContact() { sendmail(currentValue(m_dm.Ansprechpartner, "Email")); }
 
-void ContractLinks::DBL_UEMailClick() { sendmail(currentValue(m_dm.Unternehmen, "Email")); }
+void ContractLinks::mailCompany() { sendmail(currentValue(m_dm.Unternehmen, "Email")); }
 
-void ContractLinks::DBL_UHomepageClick() { OpenUlr(currentValue(m_dm.Unternehmen, "Homepage")); }
+void ContractLinks::openCompanyHomepage() { OpenUlr(currentValue(m_dm.Unternehmen, "Homepage")); }
 
-void ContractLinks::DBL_BEMailClick() { sendmail(currentValue(m_dm.Bearbeiter, "Email")); }
+void ContractLinks::mailClerk() { sendmail(currentValue(m_dm.Bearbeiter, "Email")); }

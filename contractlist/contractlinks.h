@@ -9,14 +9,15 @@
 class QLabel;
 class TDM;
 
+namespace Ui {
+class DetailPanel;
+}
+
 class ContractLinks : public QObject {
     Q_OBJECT
 public:
-    struct Widgets {
-        QLabel *DBL_VPEMail, *DBL_VPHomepage, *DBL_APEmail, *DBL_UEMail, *DBL_UHomepage, *DBL_BEMail;
-    };
 
-    ContractLinks(const Widgets &widgets, TDM &dm, QObject *parent = nullptr);
+    ContractLinks(Ui::DetailPanel &form, TDM &dm, QObject *parent = nullptr);
 
     // A new message to the address in the default mail program.
     static void sendmail(const QString &address);
@@ -32,17 +33,17 @@ public:
     static QUrl mailUrl(const QString &address);
     static QUrl webUrl(const QString &address);
 
-    void DBL_VPEMailClick();
-    void DBL_VPHomepageClick();
-    void DBL_APEmailClick();
-    void DBL_UEMailClick();
-    void DBL_UHomepageClick();
-    void DBL_BEMailClick();
+    void mailPartner();
+    void openPartnerHomepage();
+    void mailContact();
+    void mailCompany();
+    void openCompanyHomepage();
+    void mailClerk();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    Widgets w;
+    Ui::DetailPanel &w;
     TDM &m_dm;
 };

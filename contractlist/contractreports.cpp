@@ -68,7 +68,7 @@ bool ContractReports::keySet(const QVariant &key)
     return !t.isEmpty() && t != QLatin1String("0") && t != QLatin1String("1");
 }
 
-void ContractReports::btn_printClick()
+void ContractReports::popUpPrintMenu()
 {
     QAbstractButton *b = m_w.printButton;
     m_w.printMenu->popup(b->mapToGlobal(QPoint(0, b->height())));
@@ -125,7 +125,7 @@ printout::Printout ContractReports::contractSheet() const
     return reports::contractSheet(values, Clock::today());
 }
 
-void ContractReports::Label64Click()
+void ContractReports::printContractSheet()
 {
     const TimerPause pause(m_timerOff, m_timerOnByRule);
     if (detailUpdates)
@@ -172,7 +172,7 @@ printout::Printout ContractReports::contractList() const
     return reports::contractList(blocks(m_dm.VTabelle, true), Clock::today());
 }
 
-void ContractReports::Label65Click()
+void ContractReports::printContractList()
 {
     printout::preview(contractList());
     m_w.grid->setFocus();
@@ -220,7 +220,7 @@ bool ContractReports::printExpiryList(bool byEndDate, const QDate &from, const Q
     return true;
 }
 
-void ContractReports::Label17Click()
+void ContractReports::chooseExpiryList()
 {
     int result = QDialog::Rejected;
     {
@@ -233,9 +233,9 @@ void ContractReports::Label17Click()
 
 // --- list print -----------------------------------------------------------------------------------
 
-void ContractReports::mm_printlistClick()
+void ContractReports::chooseListPrint()
 {
-    m_export.DoExport();
+    m_export.fillBuffer();
     m_form25->setTable(m_export.buffer());
     m_form25->exec();
 }

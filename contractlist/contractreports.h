@@ -42,11 +42,11 @@ public:
     ContractReports(const Widgets &w, TDM &dm, ListExport &listExport, std::function<void()> timerOff,
                     std::function<void()> timerOnByRule, QObject *parent = nullptr);
 
-    void btn_printClick();    // pops up the print menu under the button
-    void Label64Click();      // contract sheet
-    void Label65Click();      // contract list
-    void Label17Click();      // expiry list (the dialog TForm21)
-    void mm_printlistClick(); // list print (the dialog TForm25)
+    void popUpPrintMenu();     // under the toolbar's button
+    void printContractSheet();
+    void printContractList();
+    void chooseExpiryList();   // the expiry list (the dialog TForm21)
+    void chooseListPrint();    // the list print (the dialog TForm25)
 
     // Run right before the contract sheet is laid out: the detail pages'
     // updates of the selected contract, which leave the master tables

@@ -7,6 +7,7 @@
 #include "data/datamodule.h"
 #include "data/datasetmodel.h"
 #include "data/programstate.h"
+#include "ui_detailpanel.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -25,8 +26,9 @@ void setUpList(QTableView *grid, DatasetModel *model)
 }
 } // namespace
 
-DetailPages::DetailPages(const Widgets &widgets, TDM &dm, MasterDetails &masters, AttachedFiles &files, QObject *parent)
-    : QObject(parent), w(widgets), m_dm(dm), m_masters(masters), m_files(files), m_binding(new LabelBinding(this))
+DetailPages::DetailPages(Ui::DetailPanel &form, QTableView *contractList, TDM &dm, MasterDetails &masters, AttachedFiles &files,
+                         QObject *parent)
+    : QObject(parent), w(form), m_list(contractList), m_dm(dm), m_masters(masters), m_files(files), m_binding(new LabelBinding(this))
 {
     Dataset *list = dm.VTabelle;
     const struct {
@@ -50,8 +52,11 @@ DetailPages::DetailPages(const Widgets &widgets, TDM &dm, MasterDetails &masters
     };
     for (const auto &b : bound)
         m_binding->bind(b.label, list, QLatin1String(b.field));
-    for (int k = 0; k < int(w.DBL_BenDef.size()); ++k)
-        m_binding->bind(w.DBL_BenDef[size_t(k)], list, QStringLiteral("BenDef%1").arg(k + 1));
+    const std::array<QLabel *, 10> userFields = {w.DBL_BenDef1, w.DBL_BenDef2, w.DBL_BenDef3, w.DBL_BenDef4,
+                                                 w.DBL_BenDef5, w.DBL_BenDef6, w.DBL_BenDef7, w.DBL_BenDef8,
+                                                 w.DBL_BenDef9, w.DBL_BenDef10};
+    for (int k = 0; k < int(userFields.size()); ++k)
+        m_binding->bind(userFields[size_t(k)], list, QStringLiteral("BenDef%1").arg(k + 1));
     m_binding->bind(w.DBMemo1, list, QStringLiteral("Beschreibung"));
     m_binding->bind(w.DBMemo2, dm.Memos, QStringLiteral("Memo"));
 
@@ -63,10 +68,10 @@ DetailPages::DetailPages(const Widgets &widgets, TDM &dm, MasterDetails &masters
     setUpList(w.DBAdvGrid2, m_descriptions);
     showOwnDescription();
 
-    connect(w.AdvOfficePager1, &QTabWidget::currentChanged, this, &DetailPages::AdvOfficePager1Change);
-    connect(&dm, &TDM::detailPagesUpdateDue, this, &DetailPages::OfficePageraktualisieren);
+    connect(w.AdvOfficePager1, &QTabWidget::currentChanged, this, &DetailPages::pageChanged);
+    connect(&dm, &TDM::detailPagesUpdateDue, this, &DetailPages::refreshShownPage);
     connect(&dm, &TDM::memoSelected, this, &DetailPages::showSelectedDescription);
-    connect(w.DBAdvGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, &DetailPages::DBAdvGrid2HeaderClick);
+    connect(w.DBAdvGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, &DetailPages::backToOwnDescription);
     // A row chosen in the descriptions list becomes the current description.
     connect(w.DBAdvGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
@@ -80,9 +85,9 @@ DetailPages::DetailPages(const Widgets &widgets, TDM &dm, MasterDetails &masters
             });
 }
 
-void DetailPages::AdvOfficePager1Change() { OfficePageraktualisieren(); }
+void DetailPages::pageChanged() { refreshShownPage(); }
 
-void DetailPages::OfficePageraktualisieren()
+void DetailPages::refreshShownPage()
 {
     switch (w.AdvOfficePager1->currentIndex()) {
     case ContractPage:
@@ -92,19 +97,19 @@ void DetailPages::OfficePageraktualisieren()
         refreshDescriptionsPage();
         break;
     case StoragePage:
-        m_masters.DetailLagerstellenUpdate();
+        m_masters.showStorageLocation();
         break;
     case PartnerPage:
-        m_masters.DetailVertragspartnerUpdate();
+        m_masters.showPartner();
         break;
     case CompanyPage:
-        m_masters.DetailUnternehmenUpdate();
+        m_masters.showCompany();
         break;
     case UserFieldsPage:
         break; // its labels follow the list by themselves
     case FilesPage:
         if (Program.options.FilesEnabled)
-            m_files.UpdateFiles();
+            m_files.loadCurrent();
         break;
     default:
         break;
@@ -136,10 +141,16 @@ void DetailPages::refreshDescriptionsPage()
     w.DBAdvGrid2->selectionModel()->clearSelection();
     w.DBAdvGrid2->selectionModel()->clearCurrentIndex();
     showOwnDescription();
-    w.DBAdvGrid1->setFocus();
+    m_list->setFocus();
 }
 
-void DetailPages::DBAdvGrid2HeaderClick()
+bool DetailPages::descriptionSelected() const
+{
+    const QItemSelectionModel *s = w.DBAdvGrid2->selectionModel();
+    return s && s->hasSelection();
+}
+
+void DetailPages::backToOwnDescription()
 {
     {
         const QScopedValueRollback<bool> syncing(m_syncing, true);

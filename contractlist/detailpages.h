@@ -18,34 +18,26 @@ class QTabWidget;
 class QTableView;
 class TDM;
 
+namespace Ui {
+class DetailPanel;
+}
+
 class DetailPages : public QObject {
     Q_OBJECT
 public:
-    struct Widgets {
-        QTabWidget *AdvOfficePager1;
-        QTableView *DBAdvGrid1; // the contract list, which gets the focus back
-        // "Vertragsdaten"
-        QLabel *DBL_VertragsNr, *DBL_Vertragsart, *DBL_Status, *DBL_Abschlussdatum, *DBL_VBegin, *DBL_VEnde;
-        QLabel *DBL_KostenOErtraege, *DBL_Betrag, *DBL_Zahlungsweise;
-        QLabel *DBL_KFrist, *DBL_KMoeglich, *DBL_Kam, *DBL_Kzum, *DBL_Kbestaetigt;
-        QTableView *DBAdvGrid3; // categories
-        // "Beschreibungen"
-        QTableView *DBAdvGrid2;
-        QPlainTextEdit *DBMemo1, *DBMemo2;
-        // "Weitere Daten"
-        std::array<QLabel *, 10> DBL_BenDef;
-    };
 
     enum Page { ContractPage, DescriptionsPage, StoragePage, PartnerPage, CompanyPage, UserFieldsPage, FilesPage };
 
-    DetailPages(const Widgets &widgets, TDM &dm, MasterDetails &masters, AttachedFiles &files,
+    DetailPages(Ui::DetailPanel &form, QTableView *list, TDM &dm, MasterDetails &masters, AttachedFiles &files,
                 QObject *parent = nullptr);
 
     // Brings the page shown up to date.
-    void OfficePageraktualisieren();
-    void AdvOfficePager1Change();
+    void refreshShownPage();
+    void pageChanged();
+    // Whether a description is selected on "Beschreibungen".
+    bool descriptionSelected() const;
     // The header "Standardbeschreibung": back to the contract's own text.
-    void DBAdvGrid2HeaderClick();
+    void backToOwnDescription();
 
 signals:
     // The category buttons (AdvGlowButton6, 7) and the description buttons
@@ -70,7 +62,8 @@ private:
     void showOwnDescription();
     void showSelectedDescription();
 
-    Widgets w;
+    Ui::DetailPanel &w;
+    QTableView *m_list; // the contract list, which gets the focus back
     TDM &m_dm;
     MasterDetails &m_masters;
     AttachedFiles &m_files;

@@ -16,22 +16,22 @@ namespace {
 // The key criteria: the master table, its key and name, and the contract
 // column that is compared with the key.
 struct KeyCriterion {
-    int item;
+    FilterBar::Criterion item;
     const char *table, *key, *name, *column;
 };
 constexpr KeyCriterion KeyCriteria[] = {
-    {2, "Vertragsarten", "VAID", "Bezeichnung", "Vertragsart"},
-    {3, "VertragsStatus", "STID", "Bezeichnung", "Status"},
-    {4, "Kategorien", "KID", "Bezeichnung", nullptr},
-    {6, "Lagerstellen", "LID", "Bezeichnung", "Lagerstelle"},
-    {7, "Unternehmen", "UID", "Bezeichnung", "Unternehmen"},
-    {8, "Abteilungen", "AID", "Bezeichnung", "Abteilung"},
-    {9, "Bearbeiter", "BID", "Nachname", "Bearbeiter"},
-    {10, "Vertragspartner", "VPID", "Bezeichnung", "VPartner"},
-    {11, "Ansprechpartner", "APID", "Nachname", "Ansprechpartner"},
+    {FilterBar::Criterion::ContractType, "Vertragsarten", "VAID", "Bezeichnung", "Vertragsart"},
+    {FilterBar::Criterion::Status, "VertragsStatus", "STID", "Bezeichnung", "Status"},
+    {FilterBar::Criterion::Category, "Kategorien", "KID", "Bezeichnung", nullptr},
+    {FilterBar::Criterion::StorageLocation, "Lagerstellen", "LID", "Bezeichnung", "Lagerstelle"},
+    {FilterBar::Criterion::Company, "Unternehmen", "UID", "Bezeichnung", "Unternehmen"},
+    {FilterBar::Criterion::Department, "Abteilungen", "AID", "Bezeichnung", "Abteilung"},
+    {FilterBar::Criterion::Clerk, "Bearbeiter", "BID", "Nachname", "Bearbeiter"},
+    {FilterBar::Criterion::Partner, "Vertragspartner", "VPID", "Bezeichnung", "VPartner"},
+    {FilterBar::Criterion::Contact, "Ansprechpartner", "APID", "Nachname", "Ansprechpartner"},
 };
 
-const KeyCriterion *keyCriterion(int item)
+const KeyCriterion *keyCriterion(FilterBar::Criterion item)
 {
     for (const KeyCriterion &k : KeyCriteria)
         if (k.item == item)
@@ -45,20 +45,20 @@ const QString FullList = QStringLiteral("Select * from Vertragstabelle");
 
 QDateTime FilterBar::endOfDay(const QDate &day) { return QDateTime(day, QTime(23, 59, 59, 99)); }
 
-QStringList FilterBar::filterSql(int criterion)
+QStringList FilterBar::filterSql(Criterion criterion)
 {
     const QString where = QStringLiteral("where ");
     switch (criterion) {
-    case 1: return {FullList, where + QStringLiteral("Vertragstitel like :Suche")};
-    case 5: return {FullList, where + QStringLiteral("VertragsNr like :Suche")};
-    case 4:
+    case Criterion::TitleStartsWith: return {FullList, where + QStringLiteral("Vertragstitel like :Suche")};
+    case Criterion::NumberStartsWith: return {FullList, where + QStringLiteral("VertragsNr like :Suche")};
+    case Criterion::Category:
         return {FullList, where + QStringLiteral("VertragsID in (Select VID from KatZuordnung where KIH = :ID)")};
-    case 12: return {FullList, where + QStringLiteral("KEText = :KEText")};
+    case Criterion::CostsOrEarnings: return {FullList, where + QStringLiteral("KEText = :KEText")};
     // End dates are compared by day: from the day's start to the next day's.
-    case 13: return {FullList, where + QStringLiteral("VEnde >= :datum and VEnde < :datumBis")};
-    case 14: return {FullList, where + QStringLiteral("vende>=:datum")};
-    case 15: return {FullList, where + QStringLiteral("vende<:datum")};
-    case 16: return {FullList, where + QStringLiteral("Wiedervorlage <= :aktDatum")};
+    case Criterion::EndsOn: return {FullList, where + QStringLiteral("VEnde >= :datum and VEnde < :datumBis")};
+    case Criterion::EndsFrom: return {FullList, where + QStringLiteral("vende>=:datum")};
+    case Criterion::EndsBefore: return {FullList, where + QStringLiteral("vende<:datum")};
+    case Criterion::FollowUpsDue: return {FullList, where + QStringLiteral("Wiedervorlage <= :aktDatum")};
     default:
         if (const KeyCriterion *k = keyCriterion(criterion))
             return {FullList, where + QLatin1String(k->column) + QStringLiteral(" = :ID")};
@@ -68,35 +68,39 @@ QStringList FilterBar::filterSql(int criterion)
 
 FilterBar::FilterBar(const Widgets &widgets, TDM &dm, QObject *parent) : QObject(parent), m_w(widgets), m_dm(dm)
 {
-    connect(m_w.criterion, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    connect(m_w.start, &QAbstractButton::clicked, this, [this] { QVOfficeButton28Click(); });
-    connect(m_w.stop, &QAbstractButton::clicked, this, [this] { QVOfficeButton27Click(); });
-    connect(m_w.text, &QLineEdit::returnPressed, this, [this] { QVOfficeButton28Click(); });
+    connect(m_w.criterion, &QComboBox::currentIndexChanged, this, [this] { criterionChanged(); });
+    connect(m_w.start, &QAbstractButton::clicked, this, [this] { start(); });
+    connect(m_w.stop, &QAbstractButton::clicked, this, [this] { stop(); });
+    connect(m_w.text, &QLineEdit::returnPressed, this, [this] { start(); });
     m_w.keys->hide();
     m_w.stop->hide();
 }
 
-void FilterBar::ComboBox1Change()
+FilterBar::Criterion FilterBar::criterion() const { return Criterion(m_w.criterion->currentIndex()); }
+
+void FilterBar::clearCriterion() { m_w.criterion->setCurrentIndex(-1); }
+
+void FilterBar::criterionChanged()
 {
-    const int item = m_w.criterion->currentIndex();
+    const Criterion item = criterion();
     m_w.text->setEnabled(true);
     m_w.start->setEnabled(true);
     m_w.stop->hide();
 
     const bool list = keyCriterion(item) != nullptr;
-    const bool cost = item == 12;
-    const bool date = item >= 13 && item <= 15;
+    const bool cost = item == Criterion::CostsOrEarnings;
+    const bool date = item >= Criterion::EndsOn && item <= Criterion::EndsBefore;
     m_w.text->setVisible(!list && !cost && !date);
     m_w.names->setVisible(list);
     m_w.costs->setVisible(cost);
     m_w.date->setVisible(date);
     m_w.keys->hide();
 
-    if (item <= 0) {
+    if (item <= Criterion::None) {
         m_w.text->clear();
         m_w.text->setEnabled(false);
         m_w.start->setEnabled(false);
-    } else if (item == 1 || item == 5) {
+    } else if (item == Criterion::TitleStartsWith || item == Criterion::NumberStartsWith) {
         m_w.text->clear();
     } else if (const KeyCriterion *k = keyCriterion(item)) {
         m_w.names->clear();
@@ -115,7 +119,7 @@ void FilterBar::ComboBox1Change()
         m_w.names->setCurrentIndex(-1); // no name is preselected
     } else if (date) {
         m_w.date->setDate(Clock::today());
-    } else if (item == 16) {
+    } else if (item == Criterion::FollowUpsDue) {
         m_w.text->setEnabled(false);
     }
 }
@@ -153,9 +157,9 @@ void FilterBar::openFullList()
     list->open();
 }
 
-void FilterBar::QVOfficeButton28Click()
+void FilterBar::start()
 {
-    const int item = m_w.criterion->currentIndex();
+    const Criterion item = criterion();
     const KeyCriterion *key = keyCriterion(item);
     QString keyValue;
     if (key) {
@@ -164,17 +168,17 @@ void FilterBar::QVOfficeButton28Click()
             return; // no name chosen: nothing to look for
         keyValue = m_w.keys->itemText(chosen);
     }
-    if (item == 12 && m_w.costs->currentIndex() < 0)
+    if (item == Criterion::CostsOrEarnings && m_w.costs->currentIndex() < 0)
         return;
-    if (item >= 13 && item <= 15 && !m_w.date->date().isValid())
+    if (item >= Criterion::EndsOn && item <= Criterion::EndsBefore && !m_w.date->date().isValid())
         return; // an empty date starts nothing
 
     running();
     Dataset *list = m_dm.VTabelle;
 
-    if (item <= 0)
+    if (item <= Criterion::None)
         return;
-    if (item == 1 || item == 5) {
+    if (item == Criterion::TitleStartsWith || item == Criterion::NumberStartsWith) {
         if (m_w.text->text().isEmpty())
             return;
         list->close();
@@ -183,7 +187,7 @@ void FilterBar::QVOfficeButton28Click()
         list->open();
         return;
     }
-    if (item == 4) {
+    if (item == Criterion::Category) {
         Dataset *k = m_dm.KatZuOrd;
         k->close();
         k->setSql(QStringLiteral("Select * From KatZuordnung where KIH = :KIH"));
@@ -205,14 +209,14 @@ void FilterBar::QVOfficeButton28Click()
         list->open();
         return;
     }
-    if (item == 12) {
+    if (item == Criterion::CostsOrEarnings) {
         list->close();
         list->setSql(filterSql(item));
         list->setParam(QStringLiteral("KEText"), m_w.costs->currentText());
         list->open();
         return;
     }
-    if (item >= 13 && item <= 15) {
+    if (item >= Criterion::EndsOn && item <= Criterion::EndsBefore) {
         const QDate day = m_w.date->date();
         list->close();
         list->setSql(filterSql(item));
@@ -221,7 +225,7 @@ void FilterBar::QVOfficeButton28Click()
         list->open();
         return;
     }
-    if (item == 16) {
+    if (item == Criterion::FollowUpsDue) {
         list->close();
         list->setSql(filterSql(item));
         list->setParam(QStringLiteral("aktDatum"), endOfDay(Clock::today()));
@@ -234,7 +238,7 @@ void FilterBar::QVOfficeButton28Click()
     }
 }
 
-void FilterBar::QVOfficeButton27Click()
+void FilterBar::stop()
 {
     openFullList();
     idle();
@@ -242,10 +246,10 @@ void FilterBar::QVOfficeButton27Click()
 
 void FilterBar::showFollowUpsRunning()
 {
-    if (m_w.criterion->currentIndex() == 16)
-        ComboBox1Change();
+    if (criterion() == Criterion::FollowUpsDue)
+        criterionChanged();
     else
-        m_w.criterion->setCurrentIndex(16); // runs the bar's change handler
+        m_w.criterion->setCurrentIndex(int(Criterion::FollowUpsDue)); // runs the bar's change handler
     m_w.criterion->setEnabled(false);
     m_w.stop->show();
     m_w.start->hide();

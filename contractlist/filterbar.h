@@ -29,11 +29,36 @@ public:
         QAbstractButton *start = nullptr; // btn_StartFilter
         QAbstractButton *stop = nullptr;  // btn_StopFilter
     };
+    // What the list is filtered by: the items of ComboBox1, in their order
+    // (None is the empty first item; -1 is no item at all).
+    enum class Criterion : int {
+        None,
+        TitleStartsWith,
+        ContractType,
+        Status,
+        Category,
+        NumberStartsWith,
+        StorageLocation,
+        Company,
+        Department,
+        Clerk,
+        Partner,
+        Contact,
+        CostsOrEarnings,
+        EndsOn,
+        EndsFrom,
+        EndsBefore,
+        FollowUpsDue,
+    };
+
     FilterBar(const Widgets &widgets, TDM &dm, QObject *parent = nullptr);
 
-    void ComboBox1Change();
-    void QVOfficeButton28Click(); // start the filter
-    void QVOfficeButton27Click(); // stop the filter
+    Criterion criterion() const;
+    // No criterion chosen.
+    void clearCriterion();
+    void criterionChanged();
+    void start(); // the filter by the chosen criterion
+    void stop();  // back to the whole list
 
     // The bar as after starting the criterion "Wiedervorlagen" whose rows the
     // list already shows (the follow-up check at start).
@@ -42,7 +67,7 @@ public:
     void openFullList();
 
     // The SQL text of a started criterion, for the back end in use.
-    static QStringList filterSql(int criterion);
+    static QStringList filterSql(Criterion criterion);
     static QDateTime endOfDay(const QDate &day);
 
 private:

@@ -190,7 +190,7 @@ void CheckWV(TDM &dm, FilterBar &filterBar, QTabWidget *detailPages, const std::
     status(QStringLiteral("Überprüfe Wiedervorlagen..."));
     Dataset *list = dm.VTabelle;
     list->close();
-    list->setSql(FilterBar::filterSql(16)); // the same selection as the criterion "Wiedervorlagen"
+    list->setSql(FilterBar::filterSql(FilterBar::Criterion::FollowUpsDue)); // as the criterion "Wiedervorlagen"
     list->setParam(QStringLiteral("aktDatum"), FilterBar::endOfDay(Clock::today()));
     try {
         list->open();

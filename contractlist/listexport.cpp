@@ -1,5 +1,6 @@
 #include "contractlist/listexport.h"
 
+#include "contractlist/exportpanel.h"
 #include "widgets/dialogs.h"
 
 #include <QAbstractButton>
@@ -11,11 +12,13 @@
 #include <QTableView>
 #include <QtConcurrent>
 
-ListExport::ListExport(const Widgets &w, std::function<void()> timerOff, std::function<void()> timerOnByRule,
-                       QObject *parent)
-    : QObject(parent), m_w(w), m_timerOff(std::move(timerOff)), m_timerOnByRule(std::move(timerOnByRule))
+ListExport::ListExport(ExportPanel &panel, QTableView *grid, QList<QWidget *> locked, std::function<void()> timerOff,
+                       std::function<void()> timerOnByRule, QObject *parent)
+    : QObject(parent), m_panel(panel), m_grid(grid), m_locked(std::move(locked)), m_timerOff(std::move(timerOff)),
+      m_timerOnByRule(std::move(timerOnByRule))
 {
-    connect(m_w.okButton, &QAbstractButton::clicked, this, &ListExport::btn_ExportOKClick);
+    m_locked << grid;
+    connect(m_panel.okButton(), &QAbstractButton::clicked, this, &ListExport::closeBusyPanel);
 }
 
 QString ListExport::fileFilter()
@@ -24,7 +27,7 @@ QString ListExport::fileFilter()
                           "Word-Dokument (*.doc)");
 }
 
-void ListExport::btn_exportClick()
+void ListExport::exportList()
 {
     if (m_busy)
         return; // the menu item while the panel is up
@@ -36,7 +39,7 @@ void ListExport::btn_exportClick()
     }
     m_busy = true;
     showBusy();
-    DoExport();
+    fillBuffer();
     auto *watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file] {
         const QString error = watcher->result();
@@ -49,46 +52,46 @@ void ListExport::btn_exportClick()
 
 void ListExport::showBusy()
 {
-    m_w.label->setText(QStringLiteral("Exportiere Daten...!"));
-    if (const QWidget *client = m_w.panel->parentWidget())
-        m_w.panel->move(int((client->width() - 300) / 2.0), int((client->height() - 200) / 2.0));
-    m_w.okButton->hide();
-    for (QWidget *c : {m_w.topbar, m_w.listPanel, m_w.detailTabs, static_cast<QWidget *>(m_w.grid)})
+    m_panel.label()->setText(QStringLiteral("Exportiere Daten...!"));
+    if (const QWidget *client = m_panel.parentWidget())
+        m_panel.move(int((client->width() - 300) / 2.0), int((client->height() - 200) / 2.0));
+    m_panel.okButton()->hide();
+    for (QWidget *c : std::as_const(m_locked))
         c->setEnabled(false);
-    m_w.panel->setEnabled(true);
-    m_w.panel->show();
-    m_w.panel->raise();
-    m_w.indicator->setEnabled(true);
-    m_w.indicator->show();
+    m_panel.setEnabled(true);
+    m_panel.show();
+    m_panel.raise();
+    m_panel.indicator()->setEnabled(true);
+    m_panel.indicator()->show();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // so that the panel is drawn
 }
 
 void ListExport::finish(const QString &path, const QString &error)
 {
-    m_w.indicator->hide();
+    m_panel.indicator()->hide();
     if (error.isEmpty()) {
-        m_w.label->setText(QStringLiteral("Export erfolgreich durchgeführt!"));
-        m_w.okButton->show();
+        m_panel.label()->setText(QStringLiteral("Export erfolgreich durchgeführt!"));
+        m_panel.okButton()->show();
     } else {
-        m_w.label->setText(QStringLiteral("Export fehlgeschlagen!"));
-        m_w.okButton->show();
+        m_panel.label()->setText(QStringLiteral("Export fehlgeschlagen!"));
+        m_panel.okButton()->show();
         dialogs::messageDlg(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\n%2").arg(path, error),
                             dialogs::MsgKind::Error, dialogs::Ok);
     }
-    m_w.okButton->setFocus();
+    m_panel.okButton()->setFocus();
     emit exportFinished(path, error);
 }
 
-void ListExport::btn_ExportOKClick()
+void ListExport::closeBusyPanel()
 {
-    for (QWidget *c : {m_w.topbar, m_w.listPanel, m_w.detailTabs, static_cast<QWidget *>(m_w.grid)})
+    for (QWidget *c : std::as_const(m_locked))
         c->setEnabled(true);
-    m_w.panel->hide();
+    m_panel.hide();
     m_busy = false;
     m_timerOnByRule();
 }
 
-void ListExport::DoExport() { m_buffer = shownColumns(m_w.grid); }
+void ListExport::fillBuffer() { m_buffer = shownColumns(m_grid); }
 
 ExportTable ListExport::shownColumns(const QTableView *grid)
 {

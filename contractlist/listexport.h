@@ -9,8 +9,7 @@
 #include <QStringList>
 #include <functional>
 
-class QAbstractButton;
-class QLabel;
+class ExportPanel;
 class QTableView;
 class QWidget;
 
@@ -23,26 +22,19 @@ struct ExportTable {
 class ListExport : public QObject {
     Q_OBJECT
 public:
-    struct Widgets {
-        QTableView *grid = nullptr;       // the contract grid (DBAdvGrid1)
-        QWidget *topbar = nullptr;        // disabled while the file is written
-        QWidget *listPanel = nullptr;
-        QWidget *detailTabs = nullptr;
-        QWidget *panel = nullptr;         // the busy panel pnl_export
-        QLabel *label = nullptr;          // lbl_bez
-        QWidget *indicator = nullptr;     // AniIndicator1
-        QAbstractButton *okButton = nullptr; // btn_ExportOK
-    };
-    // timerOff and timerOnByRule switch the auto-refresh off and back on.
-    ListExport(const Widgets &w, std::function<void()> timerOff, std::function<void()> timerOnByRule,
-               QObject *parent = nullptr);
+    // grid is the contract grid; the controls of locked (the toolbar, the
+    // list and the detail tabs) are disabled with it while the file is
+    // written. timerOff and timerOnByRule switch the auto-refresh off and
+    // back on.
+    ListExport(ExportPanel &panel, QTableView *grid, QList<QWidget *> locked, std::function<void()> timerOff,
+               std::function<void()> timerOnByRule, QObject *parent = nullptr);
 
     // The export command: save dialog, busy panel, copy, background write.
-    void btn_exportClick();
+    void exportList();
     // Fills the buffer from the grid.
-    void DoExport();
+    void fillBuffer();
     // The busy panel's OK.
-    void btn_ExportOKClick();
+    void closeBusyPanel();
 
     const ExportTable &buffer() const { return m_buffer; }
     bool busy() const { return m_busy; }
@@ -68,7 +60,10 @@ private:
     void showBusy();
     void finish(const QString &path, const QString &error);
 
-    Widgets m_w;
+    ExportPanel &m_panel;
+    QTableView *m_grid;
+    QList<QWidget *> m_locked; // the grid last
+
     std::function<void()> m_timerOff, m_timerOnByRule;
     ExportTable m_buffer;
     bool m_busy = false;

@@ -5,6 +5,7 @@
 #include "data/datamodule.h"
 #include "data/programstate.h"
 #include "widgets/dialogs.h"
+#include "ui_detailpanel.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -29,8 +30,8 @@ void narrowTo(Dataset *ds, const QString &keyColumn, qint64 key)
 
 } // namespace
 
-MasterDetails::MasterDetails(const Widgets &widgets, TDM &dm, QObject *parent)
-    : QObject(parent), w(widgets), m_dm(dm), m_binding(new LabelBinding(this))
+MasterDetails::MasterDetails(Ui::DetailPanel &form, TDM &dm, QObject *parent)
+    : QObject(parent), w(form), m_dm(dm), m_binding(new LabelBinding(this))
 {
     m_storage = {w.DBL_Lagerort, w.DBL_LOStrasse, w.DBL_LOPLZ, w.DBL_LOOrt, w.DBL_LOLand};
     m_partner = {w.DBL_VPName, w.DBL_VPStrasse, w.DBL_VPPLZ, w.DBL_VPOrt, w.DBL_VPLand,
@@ -79,7 +80,7 @@ QVariant MasterDetails::contractValue(const char *column) const
     return detailkeys::current(*m_dm.VTabelle, QLatin1String(column));
 }
 
-void MasterDetails::DetailLagerstellenUpdate()
+void MasterDetails::showStorageLocation()
 {
     const QVariant key = contractValue("Lagerstelle");
     if (!detailkeys::isSet(key)) {
@@ -95,7 +96,7 @@ void MasterDetails::DetailLagerstellenUpdate()
     w.AdvGlowButton8->setEnabled(Program.user.MayEditContracts);
 }
 
-void MasterDetails::DetailVertragspartnerUpdate()
+void MasterDetails::showPartner()
 {
     const QVariant partner = contractValue("VPartner");
     m_partnerShown = detailkeys::isSet(partner);
@@ -117,7 +118,7 @@ void MasterDetails::DetailVertragspartnerUpdate()
     w.AdvGlowButton12->setVisible(m_contactShown);
 }
 
-void MasterDetails::DetailUnternehmenUpdate()
+void MasterDetails::showCompany()
 {
     const QVariant company = contractValue("Unternehmen");
     const bool companySet = detailkeys::isSet(company);
@@ -159,11 +160,11 @@ void MasterDetails::fitColumn(QScrollArea *column, const QList<QLabel *> &labels
         column->setFixedWidth(width);
 }
 
-void MasterDetails::QVOfficeButton13Click() { emit changeStorageLocationRequested(); }
+void MasterDetails::changeStorageLocation() { emit changeStorageLocationRequested(); }
 
-void MasterDetails::QVOfficeButton15Click() { emit changePartnerRequested(); }
+void MasterDetails::changePartner() { emit changePartnerRequested(); }
 
-void MasterDetails::QVOfficeButton20Click()
+void MasterDetails::changeContact()
 {
     if (detailkeys::toKey(contractValue("VPartner")).value_or(0) == 0) {
         dialogs::messageDlg(QStringLiteral("Es wurde noch kein Vertragspartner ausgewählt!"), dialogs::MsgKind::Information,
@@ -173,9 +174,9 @@ void MasterDetails::QVOfficeButton20Click()
     emit changeContactRequested();
 }
 
-void MasterDetails::QVOfficeButton22Click() { emit changeCompanyRequested(); }
+void MasterDetails::changeCompany() { emit changeCompanyRequested(); }
 
-void MasterDetails::QVOfficeButton24Click()
+void MasterDetails::changeClerk()
 {
     if (detailkeys::toKey(contractValue("Abteilung")).value_or(0) == 0) {
         dialogs::messageDlg(QStringLiteral("Es wurde noch keine Abteilung ausgewählt!"), dialogs::MsgKind::Information,

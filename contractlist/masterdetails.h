@@ -14,37 +14,19 @@ class QLabel;
 class QScrollArea;
 class TDM;
 
+namespace Ui {
+class DetailPanel;
+}
+
 class MasterDetails : public QObject {
     Q_OBJECT
 public:
-    struct Widgets {
-        // "Lagerort"
-        QLabel *DBL_Lagerort, *DBL_LOStrasse, *DBL_LOPLZ, *DBL_LOOrt, *DBL_LOLand;
-        QLabel *DBL_Stockwerk, *DBL_RaumNr, *DBL_AktenNr;
-        QAbstractButton *AdvGlowButton8; // "Adressdaten ändern"
-        // "Vertragspartner"
-        QScrollArea *scbx_VPLeft;
-        QLabel *DBL_VPName, *DBL_VPStrasse, *DBL_VPPLZ, *DBL_VPOrt, *DBL_VPLand, *DBL_VPTelefon, *DBL_VPFax,
-            *DBL_VPHomepage, *DBL_VPEMail;
-        QAbstractButton *AdvGlowButton10;
-        QLabel *DBL_APAnrede, *DBL_APNachname, *DBL_APVorname, *DBL_APTelefon, *DBL_APFaxnummer, *DBL_APHandy,
-            *DBL_APEmail;
-        QAbstractButton *AdvGlowButton12;
-        // "Unternehmen"
-        QScrollArea *scbx_Test;
-        QLabel *DBL_UName, *DBL_UStrasse, *DBL_UPLZ, *DBL_UOrt, *DBL_ULand, *DBL_UTelefon, *DBL_UFax,
-            *DBL_UHomepage, *DBL_UEMail;
-        QAbstractButton *AdvGlowButton14;
-        QLabel *DBL_BAbteilung;
-        QLabel *DBL_BAnrede, *DBL_BNachname, *DBL_BVorname, *DBL_BTelefon, *DBL_BFax, *DBL_BHandy, *DBL_BEMail;
-        QAbstractButton *AdvGlowButton16;
-    };
 
-    MasterDetails(const Widgets &widgets, TDM &dm, QObject *parent = nullptr);
+    MasterDetails(Ui::DetailPanel &form, TDM &dm, QObject *parent = nullptr);
 
-    void DetailLagerstellenUpdate();
-    void DetailVertragspartnerUpdate();
-    void DetailUnternehmenUpdate();
+    void showStorageLocation();
+    void showPartner();
+    void showCompany();
 
     // Whether the last update found the contract's partner or contact set
     // (the contract sheet prints their values only then).
@@ -54,11 +36,11 @@ public:
     // The page buttons. The contact's and the clerk's first check that the
     // contract has a partner or a department; the dialogs themselves open
     // through the signals below.
-    void QVOfficeButton13Click(); // storage location
-    void QVOfficeButton15Click(); // partner
-    void QVOfficeButton20Click(); // contact person
-    void QVOfficeButton22Click(); // company
-    void QVOfficeButton24Click(); // clerk
+    void changeStorageLocation();
+    void changePartner();
+    void changeContact();
+    void changeCompany();
+    void changeClerk();
 
     // Width of a left column (design width 280, values from x = 100) that
     // holds values up to `largest` wide; current when that is wider already.
@@ -77,7 +59,7 @@ private:
     void fitColumn(QScrollArea *column, const QList<QLabel *> &labels);
     QVariant contractValue(const char *column) const;
 
-    Widgets w;
+    Ui::DetailPanel &w;
     TDM &m_dm;
     LabelBinding *m_binding;
     QList<QLabel *> m_storage, m_partner, m_contact, m_company, m_clerk;

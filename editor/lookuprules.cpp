@@ -1,7 +1,5 @@
 #include "editor/lookuprules.h"
 
-#include <algorithm>
-
 namespace lookup {
 
 QString asciiUpper(const QString &s)
@@ -42,21 +40,28 @@ int lastMatch(const QStringList &items, const QString &prefix)
 
 QString entryPrefix(const EditState &s)
 {
-    if (s.text.isEmpty() || s.wholeSelected())
-        return QString();
-    if (s.selStart >= 2)
-        return s.text.left(s.selStart - 1);
-    return s.text.mid(s.selLength);
+    // The text before a selection that runs to the end (a completion, or
+    // nothing at all when the whole text is selected); otherwise the whole
+    // text, wherever the caret stands: typing changes the text only where
+    // the caret is.
+    if (s.selStart + s.selLength >= s.text.size())
+        return s.text.left(s.selStart);
+    return s.text;
 }
 
 Typed typeAhead(QString &prefix, QChar c, const EditState &before, const QStringList &items)
 {
-    if (before.wholeSelected())
-        prefix = QString(c);
-    else if (before.caretInside())
-        prefix.insert(std::min<qsizetype>(before.selStart, prefix.size()), c);
-    else
-        prefix += c;
+    // The prefix is the text as the field would show it with c typed over
+    // the selection or at the caret. It is taken from what the field
+    // shows, so a caret put elsewhere with the mouse, or a focus that
+    // arrived with the caret at the end, never loses a character. Only
+    // after a completion (the rest of an entry selected) does the part
+    // before the selection keep the letters as the user typed them.
+    QString head = before.text.left(before.selStart);
+    const bool completed = before.selLength > 0 && before.selStart + before.selLength == before.text.size();
+    if (completed && prefix.size() == head.size() && sameName(prefix, head))
+        head = prefix;
+    prefix = head + c + before.text.mid(before.selStart + before.selLength);
 
     Typed t;
     if (!completes(c))
@@ -68,9 +73,7 @@ Typed typeAhead(QString &prefix, QChar c, const EditState &before, const QString
         const QString &entry = items[t.index];
         t.state = {entry, int(prefix.size()), int(entry.size() - prefix.size())};
     } else {
-        const int caret = before.caretInside() ? std::min<int>(before.selStart + 1, int(prefix.size()))
-                                               : int(prefix.size());
-        t.state = {prefix, caret, 0};
+        t.state = {prefix, before.selStart + 1, 0};
     }
     return t;
 }

@@ -41,7 +41,9 @@ struct EditState {
     }
 };
 
-// The prefix when the focus arrives in a field (or its list opens).
+// The prefix when the focus arrives in a field (or its list opens): the
+// text before a selection that runs to the end (nothing when the whole text
+// is selected), otherwise the whole text.
 QString entryPrefix(const EditState &state);
 
 // What a typed character does to a field.
@@ -55,7 +57,10 @@ struct Typed {
 };
 
 // A character c typed into a field whose text and selection were `before`:
-// updates prefix and completes from items (the last matching entry wins).
+// prefix becomes the text with c typed over the selection or at the caret
+// (after a completion, the typed part as typed plus c), which is completed
+// from items (the last matching entry wins). A typed character never
+// removes one the user did not select.
 Typed typeAhead(QString &prefix, QChar c, const EditState &before, const QStringList &items);
 
 } // namespace lookup

@@ -273,18 +273,25 @@ QAbstractButton *Tfrm_Properties::pageButton(int page) const
 
 bool Tfrm_Properties::pageAllowed(int page) const
 {
-    if (page < 0 || page >= PageCount || !Program.user.SettingsPages[size_t(page)])
+    if (page < 0 || page >= PageCount)
         return false;
-    // the rights groups belong to user login
-    return page != 4 || Program.options.LoginMode == quint8(LoginKind::UserLogin);
+    if (page != 4)
+        return Program.user.SettingsPages[size_t(page)];
+    // The rights groups belong to user login. Without a logged-in user
+    // (user login was switched on in this run) whoever holds the settings
+    // sets them up; a logged-in user needs the page in his rights group.
+    return Program.options.LoginMode == quint8(LoginKind::UserLogin)
+        && (Program.user.CurrentUserId == 0 || Program.user.SettingsPages[4]);
 }
 
 void Tfrm_Properties::applyPageRights()
 {
+    // a page that is not allowed is disabled as a tab too, so that Ctrl+Tab
+    // passes over it
     for (int i = 0; i < PageCount; ++i) {
-        const bool allowed = Program.user.SettingsPages[size_t(i)];
+        const bool allowed = pageAllowed(i);
         pageButton(i)->setEnabled(allowed);
-        ui->tbc_properties->widget(i)->setEnabled(allowed);
+        ui->tbc_properties->setTabEnabled(i, allowed);
     }
 }
 
@@ -303,7 +310,12 @@ void Tfrm_Properties::showPage(int page)
         pageButton(i)->setChecked(shown && i == page);
 }
 
-void Tfrm_Properties::tbc_propertiesChange() {}
+void Tfrm_Properties::tbc_propertiesChange(int page)
+{
+    // Ctrl+Tab changes the page without its button: the buttons follow
+    for (int i = 0; i < PageCount; ++i)
+        pageButton(i)->setChecked(!ui->tbc_properties->isHidden() && i == page);
+}
 void Tfrm_Properties::btn_configClick() { showPage(0); }
 void Tfrm_Properties::btn_UserDefinedClick() { showPage(1); }
 void Tfrm_Properties::btn_TablesEditClick() { showPage(2); }
@@ -325,6 +337,7 @@ void Tfrm_Properties::switchLoginMode(quint8 mode)
     setPasswordFields(mode == 1, mode != 1);
     ui->edt_unlockcontract->setEnabled(mode == 2);
     Program.options.LoginMode = mode;
+    applyPageRights();
     showRightsButton(mode == 2);
 }
 

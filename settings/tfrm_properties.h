@@ -49,8 +49,8 @@ public:
     struct Hooks {
         // The main window's user-login panel is showing (nobody logged in).
         std::function<bool()> userLoginPanelVisible;
-        // Makes the main window's menu "Benutzer" visible.
-        std::function<void()> showUserMenu;
+        // Shows or hides the main window's menu "Benutzer".
+        std::function<void(bool shown)> showUserMenu;
         // Reads the titles of the user-defined fields again, into
         // BenDefTitles and every caption that shows them.
         std::function<void()> BenDefFelderaktualisieren;
@@ -67,7 +67,7 @@ public:
 
     // Showing
     void FormShow();
-    void tbc_propertiesChange();
+    void tbc_propertiesChange(int page);
     void btn_configClick();
     void btn_UserDefinedClick();
     void btn_TablesEditClick();
@@ -162,7 +162,12 @@ private:
     bool addName(bool currency, const QString &name, QVariant &newKey);
     int indexOfName(const NameCombo *field, const QString &name) const;
 
+    // User login was switched on since the dialog was shown.
+    bool switchedToUserLogin() const;
+    // Shows the menu "Benutzer" and has the administrator's password set;
+    // false (the menu hidden again) when it was not.
     bool askAdministratorPassword();
+    bool setAdministratorPassword();
     bool store();
     void applyStored();
     // The program-password checks; the message of the first that fails.

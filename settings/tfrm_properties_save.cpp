@@ -58,8 +58,11 @@ void Tfrm_Properties::btn_CloseClick()
     m_pending = Pending();
     if (SaveAllgemein() != 0 || SaveUserDef() != 0 || SaverSecurity() != 0)
         return;
-    if (!store())
+    if (!store()) {
+        if (switchedToUserLogin() && hooks.showUserMenu)
+            hooks.showUserMenu(false); // user login is not stored after all
         return;
+    }
     applyStored();
     accept();
 }
@@ -189,13 +192,31 @@ int Tfrm_Properties::SaverSecurity()
             p.newProgramPassword = true;
         }
     }
-    if (Program.options.LoginMode == quint8(LoginKind::UserLogin) && m_loginModeAtShow != 2 && !askAdministratorPassword())
+    if (switchedToUserLogin() && !askAdministratorPassword())
         return -1;
     p.security = true;
     return 0;
 }
 
+bool Tfrm_Properties::switchedToUserLogin() const
+{
+    return Program.options.LoginMode == quint8(LoginKind::UserLogin) && m_loginModeAtShow != 2;
+}
+
 bool Tfrm_Properties::askAdministratorPassword()
+{
+    // The menu "Benutzer" comes first, so that it is there while the
+    // administrator's password is set; it goes again when that is given up.
+    if (hooks.showUserMenu)
+        hooks.showUserMenu(true);
+    if (setAdministratorPassword())
+        return true;
+    if (hooks.showUserMenu)
+        hooks.showUserMenu(false);
+    return false;
+}
+
+bool Tfrm_Properties::setAdministratorPassword()
 {
     dialogs::messageDlg(QStringLiteral("Bitte definieren Sie noch das Passwort des Administratores (BenutzerID: Admin)"),
                         dialogs::MsgKind::Information, dialogs::Ok);
@@ -315,7 +336,5 @@ void Tfrm_Properties::applyStored()
         o.ComplexPasswords = p.complex;
         o.MaxLogonAttempts = p.maxLogonAttempts;
         o.UnlockContractMinutes = p.unlockMinutes;
-        if (o.LoginMode == quint8(LoginKind::UserLogin) && m_loginModeAtShow != 2 && hooks.showUserMenu)
-            hooks.showUserMenu();
     }
 }

@@ -6,11 +6,11 @@
 #include "data/loginrights.h"
 #include "data/passwordhash.h"
 #include "data/programstate.h"
+#include "users/loginpanels.h"
 #include "users/tfrm_userdata.h"
 #include "users/userrights.h"
 #include "widgets/dialogs.h"
 
-#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -39,17 +39,17 @@ const QString Locked = QStringLiteral("Locked");
 
 } // namespace
 
-Login::Login(const Widgets &w, TDM &dm, Hooks hooks, QObject *parent)
-    : QObject(parent), m_w(w), m_dm(dm), m_hooks(std::move(hooks))
+Login::Login(SimpleLoginPanel &simple, UserLoginPanel &user, TDM &dm, Hooks hooks, QObject *parent)
+    : QObject(parent), m_simple(simple), m_user(user), m_dm(dm), m_hooks(std::move(hooks))
 {
-    connect(m_w.BTN_Anmeldung, &QAbstractButton::clicked, this, [this] { BTN_AnmeldungClick(); });
-    connect(m_w.BTN_AnmAbbrechen, &QAbstractButton::clicked, this, [this] { BTN_AnmAbbrechenClick(); });
-    connect(m_w.btn_SimpleLoginLogin, &QAbstractButton::clicked, this, [this] { btn_SimpleLoginLoginClick(); });
-    connect(m_w.btn_SimpleLoginCancel, &QAbstractButton::clicked, this, [this] { BTN_AnmAbbrechenClick(); });
+    connect(m_user.loginButton(), &QAbstractButton::clicked, this, [this] { logInUser(); });
+    connect(m_user.cancelButton(), &QAbstractButton::clicked, this, [this] { cancel(); });
+    connect(m_simple.loginButton(), &QAbstractButton::clicked, this, [this] { logInWithProgramPassword(); });
+    connect(m_simple.cancelButton(), &QAbstractButton::clicked, this, [this] { cancel(); });
     // "Anmelden" is the panel's default button: Return in its fields logs in.
-    connect(m_w.Edit3, &QLineEdit::returnPressed, this, [this] { BTN_AnmeldungClick(); });
-    connect(m_w.Edit2, &QLineEdit::returnPressed, this, [this] { BTN_AnmeldungClick(); });
-    connect(m_w.Edit4, &QLineEdit::returnPressed, this, [this] { btn_SimpleLoginLoginClick(); });
+    connect(m_user.userId(), &QLineEdit::returnPressed, this, [this] { logInUser(); });
+    connect(m_user.password(), &QLineEdit::returnPressed, this, [this] { logInUser(); });
+    connect(m_simple.password(), &QLineEdit::returnPressed, this, [this] { logInWithProgramPassword(); });
 }
 
 int Login::attemptLimit() const
@@ -102,7 +102,7 @@ void Login::attempt(void (Login::*login)(), Dataset *written)
     }
 }
 
-void Login::BTN_AnmeldungClick() { attempt(&Login::userLogin, m_dm.qry_users); }
+void Login::logInUser() { attempt(&Login::userLogin, m_dm.qry_users); }
 
 bool Login::findUser(const QString &userId)
 {
@@ -123,7 +123,7 @@ bool Login::findUser(const QString &userId)
     return m_userFound = false;
 }
 
-int Login::setlogoncounter()
+int Login::countFailedLogon()
 {
     if (!m_userFound)
         return 0;
@@ -135,7 +135,7 @@ int Login::setlogoncounter()
     return count;
 }
 
-void Login::usersperren()
+void Login::lockUser()
 {
     Dataset *users = m_dm.qry_users;
     if (m_userFound && users->asInteger(QStringLiteral("ID")) != 1) {
@@ -157,35 +157,35 @@ bool Login::countFailure()
 {
     // with a limit the user's own counter decides, else the third attempt
     if (Program.options.MaxLogonAttempts != 0)
-        return setlogoncounter() < Program.options.MaxLogonAttempts;
+        return countFailedLogon() < Program.options.MaxLogonAttempts;
     return Program.user.LoginAttempts < 3;
 }
 
 void Login::userLogin()
 {
-    const QString userId = m_w.Edit3->text();
+    const QString userId = m_user.userId()->text();
     if (userId.isEmpty()) {
-        refused(QStringLiteral("User-ID fehlt!"), m_w.Edit3);
+        refused(QStringLiteral("User-ID fehlt!"), m_user.userId());
         return;
     }
     if (!findUser(userId)) {
-        refused(QStringLiteral("User-ID besteht nicht!"), m_w.Edit3);
+        refused(QStringLiteral("User-ID besteht nicht!"), m_user.userId());
         return;
     }
     Dataset *users = m_dm.qry_users;
     if (!users->isNull(Locked)) {
-        refused(QStringLiteral("Der angegebene Benutzer ist gesperrt!"), m_w.Edit3);
+        refused(QStringLiteral("Der angegebene Benutzer ist gesperrt!"), m_user.userId());
         return;
     }
 
-    const QString password = m_w.Edit2->text();
+    const QString password = m_user.password()->text();
     if (password.isEmpty()) {
         error(QStringLiteral("Passwort fehlt!"));
         if (!countFailure()) {
-            usersperren();
+            lockUser();
             return;
         }
-        focusRetyped(m_w.Edit3);
+        focusRetyped(m_user.userId());
         return;
     }
     const PasswordMatch match = VerifyPassword(password, users->asString(PW));
@@ -194,10 +194,10 @@ void Login::userLogin()
         const bool goesOn = countFailure();
         error(QStringLiteral("Es wurde ein falsches Passwort eingegeben!"));
         if (!goesOn) {
-            usersperren();
+            lockUser();
             return;
         }
-        focusRetyped(m_w.Edit2);
+        focusRetyped(m_user.password());
         return;
     }
 
@@ -216,10 +216,10 @@ void Login::userLogin()
         users->setValue(PW, newForm);
     users->setValue(LogonCount, 0);
     users->post();
-    m_w.Edit2->clear(); // no password stays in the window
+    m_user.password()->clear(); // no password stays in the window
 
     if (!releaseOwnLocks(user.CurrentUserId) || (passwordExpired() && !changeExpiredPassword())) {
-        m_w.Edit3->setFocus();
+        m_user.userId()->setFocus();
         return;
     }
 
@@ -228,7 +228,7 @@ void Login::userLogin()
     const LoginGrant grant = loginrights::forUserLogin(loginrights::readRightsRow(*m_dm.tbl_rights, user.CurrentRightsId));
     if (m_hooks.apply)
         m_hooks.apply(grant);
-    m_w.SMPN_Anmeldung->hide();
+    m_user.hide();
     if (m_hooks.showContractList)
         m_hooks.showContractList(true);
     Program.run.StartupPending = false;
@@ -279,13 +279,13 @@ bool Login::changeExpiredPassword()
     return m_hooks.changeOwnPassword && m_hooks.changeOwnPassword();
 }
 
-void Login::btn_SimpleLoginLoginClick() { attempt(&Login::programPasswordLogin, m_dm.Optionen); }
+void Login::logInWithProgramPassword() { attempt(&Login::programPasswordLogin, m_dm.Optionen); }
 
 void Login::programPasswordLogin()
 {
-    const QString password = m_w.Edit4->text();
+    const QString password = m_simple.password()->text();
     if (password.isEmpty()) {
-        refused(QStringLiteral("Es wurde kein Passwort eingegeben!"), m_w.Edit4);
+        refused(QStringLiteral("Es wurde kein Passwort eingegeben!"), m_simple.password());
         return;
     }
     // the stored password as the options row holds it now
@@ -297,7 +297,7 @@ void Login::programPasswordLogin()
     const PasswordMatch match = VerifyPassword(password, options->isEmpty() ? QString() : options->asString(column));
     if (match == PasswordMatch::NoMatch) {
         options->close();
-        refused(QStringLiteral("Es wurde ein falsches Passwort eingegeben!"), m_w.Edit4);
+        refused(QStringLiteral("Es wurde ein falsches Passwort eingegeben!"), m_simple.password());
         return;
     }
     if (match == PasswordMatch::OldFormMatch) {
@@ -306,11 +306,11 @@ void Login::programPasswordLogin()
         options->setValue(column, newForm);
         options->post();
     }
-    m_w.Edit4->clear();
+    m_simple.password()->clear();
 
     if (m_hooks.checkWV)
         m_hooks.checkWV();
-    m_w.pnl_SimpleLogin->hide();
+    m_simple.hide();
     if (m_hooks.showContractList)
         m_hooks.showContractList(true);
     options->close();
@@ -319,12 +319,28 @@ void Login::programPasswordLogin()
     Program.run.StartupPending = false;
 }
 
-void Login::BTN_AnmAbbrechenClick() { end(); }
+void Login::cancel() { end(); }
 
-void Login::btn_logoffClick()
+void Login::offerProgramPassword()
+{
+    m_simple.show();
+    m_simple.password()->setFocus();
+    if (m_hooks.centreOnBack)
+        m_hooks.centreOnBack(&m_simple);
+}
+
+void Login::offerUserLogin()
+{
+    m_user.show();
+    m_user.userId()->setFocus();
+    if (m_hooks.centreOnBack)
+        m_hooks.centreOnBack(&m_user);
+}
+
+void Login::logOff()
 {
     // only a logged-in user logs off (not from the login panel)
-    if (!userrights::userLoggedIn() || Program.run.StartupPending || !m_w.SMPN_Anmeldung->isHidden())
+    if (!userrights::userLoggedIn() || Program.run.StartupPending || !m_user.isHidden())
         return;
     if (m_hooks.refreshTimerOff)
         m_hooks.refreshTimerOff();
@@ -336,12 +352,12 @@ void Login::btn_logoffClick()
     user.CurrentUserLastname.clear();
     user.CurrentUserFirstname.clear();
 
-    m_w.Edit3->clear();
-    m_w.Edit2->clear();
+    m_user.userId()->clear();
+    m_user.password()->clear();
     if (m_hooks.showContractList)
         m_hooks.showContractList(false);
-    m_w.SMPN_Anmeldung->show();
+    m_user.show();
     if (m_hooks.centreOnBack)
-        m_hooks.centreOnBack(m_w.SMPN_Anmeldung);
-    m_w.Edit3->setFocus();
+        m_hooks.centreOnBack(&m_user);
+    m_user.userId()->setFocus();
 }

@@ -10,26 +10,16 @@
 
 struct LoginGrant;
 class Dataset;
-class QFrame;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class SimpleLoginPanel;
 class TDM;
+class UserLoginPanel;
 
 class Login : public QObject {
     Q_OBJECT
 public:
-    struct Widgets {
-        QFrame *pnl_SimpleLogin = nullptr;
-        QLineEdit *Edit4 = nullptr; // the program password
-        QPushButton *btn_SimpleLoginLogin = nullptr;
-        QPushButton *btn_SimpleLoginCancel = nullptr;
-        QFrame *SMPN_Anmeldung = nullptr;
-        QLineEdit *Edit3 = nullptr; // the user id
-        QLineEdit *Edit2 = nullptr; // the password
-        QPushButton *BTN_Anmeldung = nullptr;
-        QPushButton *BTN_AnmAbbrechen = nullptr;
-    };
     // What lies above the login, in the main window.
     struct Hooks {
         std::function<void()> endProgram;              // closes the main window
@@ -44,19 +34,23 @@ public:
         std::function<void(QWidget *)> centreOnBack;   // a login panel in the middle of the window
     };
 
-    Login(const Widgets &w, TDM &dm, Hooks hooks, QObject *parent = nullptr);
+    Login(SimpleLoginPanel &simple, UserLoginPanel &user, TDM &dm, Hooks hooks, QObject *parent = nullptr);
 
-    void BTN_AnmeldungClick();        // the user login
-    void btn_SimpleLoginLoginClick(); // the program-password login
-    void BTN_AnmAbbrechenClick();     // "Abbrechen" of both panels: the program ends
-    void btn_logoffClick();           // back to the user-login panel
+    // The login panel of the login mode, in the middle, its first field focused.
+    void offerProgramPassword();
+    void offerUserLogin();
+
+    void logInUser();                // the user login
+    void logInWithProgramPassword(); // the program-password login
+    void cancel();                   // "Abbrechen" of both panels: the program ends
+    void logOff();                   // back to the user-login panel
 
     // The failure counter of the user row found (+1, written at once); the
     // new count, or 0 when no row was found.
-    int setlogoncounter();
+    int countFailedLogon();
     // Locks the user row found (never the administrator, ID 1), tells that
     // the user is locked and ends the program.
-    void usersperren();
+    void lockUser();
 
 private:
     // The attempt limit of the run: MaxLogonAttempts, or 3 when it is 0.
@@ -86,7 +80,8 @@ private:
     bool changeExpiredPassword();
     void end();
 
-    Widgets m_w;
+    SimpleLoginPanel &m_simple; // the program password
+    UserLoginPanel &m_user;     // user id and password
     TDM &m_dm;
     Hooks m_hooks;
     bool m_userFound = false;

@@ -11,6 +11,7 @@
 #include "ui_Tfrm_Userlist.h"
 
 #include <QHeaderView>
+#include <utility>
 
 Tfrm_Userlist::Tfrm_Userlist(Tfrm_UserData *userData, Tfrm_UserPassword *userPassword, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Userlist>()), m_userData(userData), m_userPassword(userPassword)
@@ -34,8 +35,35 @@ void Tfrm_Userlist::showEvent(QShowEvent *event)
     FormShow();
 }
 
+int Tfrm_Userlist::run()
+{
+    m_shownAgain = false;
+    for (;;) {
+        const int result = exec();
+        if (result != FollowUp)
+            return result;
+        bool done = false;
+        if (Program.modes.UserDialogMode == 2) {
+            done = m_userData->exec() == QDialog::Accepted;
+        } else {
+            m_userPassword->clearFields();
+            done = m_userPassword->exec() == QDialog::Accepted;
+        }
+        if (done) {
+            setResult(QDialog::Accepted);
+            return QDialog::Accepted;
+        }
+        m_shownAgain = true;
+    }
+}
+
 void Tfrm_Userlist::FormShow()
 {
+    if (std::exchange(m_shownAgain, false)) {
+        // the same users, on the same row
+        ui->DBAdvGrid1->setFocus();
+        return;
+    }
     Dataset *users = DM->qry_users;
     QStringList sql{QStringLiteral("SELECT * FROM Users"), QStringLiteral("WHERE deleted IS NULL")};
     if (Program.modes.UserDialogMode == 4)
@@ -98,8 +126,7 @@ void Tfrm_Userlist::AdvGlowButton1Click()
         m_userData->setUser(users->asString(QStringLiteral("ID")), users->asString(QStringLiteral("UserID")),
                             users->asString(QStringLiteral("Lastname")), users->asString(QStringLiteral("Firstname")),
                             users->asString(QStringLiteral("Rights")));
-        if (m_userData->exec() == QDialog::Accepted)
-            accept();
+        done(FollowUp);
         break;
     }
     case 3:
@@ -115,9 +142,7 @@ void Tfrm_Userlist::AdvGlowButton1Click()
             stamp(QStringLiteral("Locked"), Clock::now(), false);
         break;
     case 6:
-        m_userPassword->clearFields();
-        if (m_userPassword->exec() == QDialog::Accepted)
-            accept();
+        done(FollowUp);
         break;
     default:
         break;

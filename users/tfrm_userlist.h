@@ -26,6 +26,12 @@ public:
     // The action button; its text names what it does to the chosen user.
     QPushButton *actionButton() const;
 
+    // Shows the list until its command is done or given up and returns its
+    // result. Changing a user (mode 2) and setting a password (mode 6) go on
+    // in the user data or set-password dialog, while the list hides; when
+    // that dialog is cancelled, the list comes back as it was.
+    int run();
+
     void FormShow();
     void AdvGlowButton1Click(); // the action button, and a double-click in the grid
     void AdvGlowButton4Click(); // "Abbrechen"
@@ -34,10 +40,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The list's result when the user data or set-password dialog is due.
+    static constexpr int FollowUp = 2;
+
     bool confirm(const QString &question) const;
     void stamp(const QString &field, const QVariant &value, bool resetLogonCount);
 
     Tfrm_UserData *m_userData;
     Tfrm_UserPassword *m_userPassword;
     DatasetModel *m_model = nullptr;
+    bool m_shownAgain = false; // back after a cancelled follow-up dialog
 };

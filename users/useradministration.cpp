@@ -13,6 +13,7 @@
 
 UserAdministration::UserAdministration(QWidget *mainWindow, Services services)
     : QObject(mainWindow),
+      m_mainWindow(mainWindow),
       m_services(std::move(services)),
       m_pwChange(new Tfrm_PWChange(mainWindow)),
       m_userPassword(new Tfrm_UserPassword(mainWindow)),
@@ -32,7 +33,7 @@ bool UserAdministration::allowed(const QString &rightsColumn) const
     return false;
 }
 
-void UserAdministration::mm_UserNewClick()
+void UserAdministration::newUser()
 {
     if (!allowed(QStringLiteral("UserNew")))
         return;
@@ -42,6 +43,7 @@ void UserAdministration::mm_UserNewClick()
     DM->qry_users->open();
     m_userData->clearPasswords();
     m_userData->exec();
+    backToMainWindow();
 }
 
 void UserAdministration::showList(quint8 mode, const QString &rightsColumn, const QString &actionText)
@@ -50,26 +52,34 @@ void UserAdministration::showList(quint8 mode, const QString &rightsColumn, cons
         return;
     Program.modes.UserDialogMode = mode;
     m_userList->actionButton()->setText(actionText);
-    m_userList->exec();
+    m_userList->run();
+    backToMainWindow();
 }
 
-void UserAdministration::btn_UserEditClick() { showList(2, QStringLiteral("UserEdit"), QStringLiteral("MA ändern")); }
+void UserAdministration::backToMainWindow()
+{
+    // The dialogs close one after another; the window system may leave
+    // none of them, and no window, active.
+    m_mainWindow->activateWindow();
+}
 
-void UserAdministration::btn_UserDeleteClick()
+void UserAdministration::editUser() { showList(2, QStringLiteral("UserEdit"), QStringLiteral("MA ändern")); }
+
+void UserAdministration::deleteUser()
 {
     showList(3, QStringLiteral("UserDelete"), QStringLiteral("MA löschen"));
 }
 
-void UserAdministration::btn_unlockClick() { showList(4, QStringLiteral("UserUnlock"), QStringLiteral("Entsperren")); }
+void UserAdministration::unlockUser() { showList(4, QStringLiteral("UserUnlock"), QStringLiteral("Entsperren")); }
 
-void UserAdministration::btn_lockClick() { showList(5, QStringLiteral("UserLock"), QStringLiteral("Sperren")); }
+void UserAdministration::lockUser() { showList(5, QStringLiteral("UserLock"), QStringLiteral("Sperren")); }
 
-void UserAdministration::btn_UserPasswordClick()
+void UserAdministration::setUserPassword()
 {
     showList(6, QStringLiteral("UserPWChnage"), QStringLiteral("Passwort ändern"));
 }
 
-void UserAdministration::btn_passwordClick()
+void UserAdministration::changeOwnPassword()
 {
     if (!userrights::userLoggedIn()) {
         dialogs::messageDlg(userrights::refusedMessage(), dialogs::MsgKind::Error, dialogs::Ok);

@@ -25,13 +25,13 @@ public:
     UserAdministration(QWidget *mainWindow, Services services);
     ~UserAdministration() override;
 
-    void mm_UserNewClick();        // mode 1
-    void btn_UserEditClick();      // mode 2
-    void btn_UserDeleteClick();    // mode 3
-    void btn_unlockClick();        // mode 4
-    void btn_lockClick();          // mode 5
-    void btn_UserPasswordClick();  // mode 6
-    void btn_passwordClick();      // "Mein Passwort ändern"
+    void newUser();           // mode 1
+    void editUser();          // mode 2
+    void deleteUser();        // mode 3
+    void unlockUser();        // mode 4
+    void lockUser();          // mode 5
+    void setUserPassword();   // mode 6
+    void changeOwnPassword(); // "Mein Passwort ändern"
 
     Tfrm_PWChange *frm_PWChange() const { return m_pwChange; }
     Tfrm_UserPassword *frm_UserPassword() const { return m_userPassword; }
@@ -41,7 +41,10 @@ public:
 private:
     bool allowed(const QString &rightsColumn) const;
     void showList(quint8 mode, const QString &rightsColumn, const QString &actionText);
+    // Gives the main window the keyboard focus back after a command.
+    void backToMainWindow();
 
+    QWidget *m_mainWindow;
     Services m_services;
     Tfrm_PWChange *m_pwChange;
     Tfrm_UserPassword *m_userPassword;

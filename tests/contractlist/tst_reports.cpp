@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -505,8 +506,18 @@ void TstReports::windowsAsTheyLook()
             img.save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(pr.name) + QStringLiteral(".png"));
         }
     }
-    if (!shots.isEmpty())
+    if (!shots.isEmpty()) {
         byName<QFrame>(Form1, "pnl_topbar")->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/toolbar.png"));
+        // the main window with a contract selected, on each detail page, and the export's busy panel
+        QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
+        auto *pages = byName<QTabWidget>(Form1, "AdvOfficePager1");
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            Form1->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/main-page%1.png").arg(i));
+        }
+        pages->setCurrentIndex(0);
+        byName<QFrame>(Form1, "pnl_export")->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/export.png"));
+    }
     // tab order: choice, period, then the buttons
     TForm21 *d = Form1->contractReports()->form21();
     d->show();

@@ -82,6 +82,8 @@ private slots:
     void pickerCancelAddsNothing();
     void newCategoryIsPreselected();
     void newCategoryCancelledKeepsTheSelection();
+    void newCategoryByReturn_data();
+    void newCategoryByReturn();
     void removeDeletesExactlyOneAssignment();
     void removeWithNoAssignmentDoesNothing();
 
@@ -314,6 +316,47 @@ void TstCategories::newCategoryCancelledKeepsTheSelection()
     });
     QCOMPARE(current, QStringLiteral("Recht"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien")), categoriesBefore);
+}
+
+void TstCategories::newCategoryByReturn_data()
+{
+    QTest::addColumn<int>("tabs"); // how often Tab is pressed after typing
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Return in the field") << 0 << true;
+    QTest::newRow("Return on Speichern") << 1 << true;
+    QTest::newRow("Return on Abbrechen") << 2 << false;
+}
+
+// Return stores the new category, except on a focused "Abbrechen".
+void TstCategories::newCategoryByReturn()
+{
+    QFETCH(int, tabs);
+    QFETCH(bool, stored);
+    startWith();
+    QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
+    const int categoriesBefore = count(QStringLiteral("SELECT COUNT(*) FROM Kategorien"));
+    QString focused;
+    bool closed = false;
+    modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
+        auto *add = Form10->findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"));
+        modal::whileShown(Form4, [add] { QTest::mouseClick(add, Qt::LeftButton); }, [&] {
+            QApplication::setActiveWindow(Form4);
+            QVERIFY(QTest::qWaitForWindowActive(Form4));
+            auto *edit = Form4->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            modal::type(edit, QStringLiteral("Versicherung"));
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            focused = QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            closed = !Form4->isVisible();
+        });
+        QVERIFY(Form10->isVisible()); // the picker stays open
+    });
+    QCOMPARE(focused, QStringList({"Edit1", "QVOfficeButton2", "QVOfficeButton3"})[tabs]);
+    QVERIFY(closed);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien")), categoriesBefore + (stored ? 1 : 0));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien WHERE Bezeichnung='Versicherung'")), stored ? 1 : 0);
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
 
 void TstCategories::removeDeletesExactlyOneAssignment()

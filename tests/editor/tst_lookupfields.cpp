@@ -66,6 +66,8 @@ private slots:
     void focusOnShow_data();
     void focusOnShow();
     void completionAndReturnAsTab();
+    void typingWhereTheCaretStands_data();
+    void typingWhereTheCaretStands();
     void noticePeriodDerivesTheDates();
     void escapeRestoresTheText();
     void escapeAndCloseKeepTheEdit_data();
@@ -84,6 +86,7 @@ private:
     void showEditor();
     void enter(LookupComboBox *field);
     void tab(QWidget *from);
+    void clickAt(LookupComboBox *field, int position);
     void closeList(LookupComboBox *field);
     dialogs::ScriptedDialogs &dlg() { return m_run->dialogs(); }
 
@@ -148,6 +151,28 @@ void TstLookupFields::tab(QWidget *from)
 {
     QTest::keyPress(from, Qt::Key_Tab);
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+// A click into a field's text that puts the caret before character
+// `position` (-1: behind the text).
+void TstLookupFields::clickAt(LookupComboBox *field, int position)
+{
+    QLineEdit *le = field->lineEdit();
+    QPoint at(le->width() - 3, le->height() / 2);
+    if (position >= 0) {
+        int first = -1, last = -1; // the x range that puts the caret there
+        for (int x = 0; x < le->width(); ++x) {
+            if (le->cursorPositionAt(QPoint(x, at.y())) == position) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        QVERIFY2(first >= 0, "no place in the field for that caret position");
+        at.setX((first + last) / 2);
+    }
+    QTest::mouseClick(le, Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(field->hasFocus());
 }
 
 // Closes a field's list; the offscreen platform leaves the list's window
@@ -226,6 +251,94 @@ void TstLookupFields::completionAndReturnAsTab()
     QVERIFY(Form3->isVisible());
     QCOMPARE(saved.size(), 0);
     QCOMPARE(dlg().messages().size(), 0);
+}
+
+void TstLookupFields::typingWhereTheCaretStands_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");   // the field's text before it is entered
+    QTest::addColumn<QString>("how");      // click, tab, or question (a new name typed and added first)
+    QTest::addColumn<int>("position");     // where the click puts the caret, -1 behind the text
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shows");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("table");    // where a name that is not in the list is added on leaving
+    QTest::addColumn<QString>("column");
+
+    const QString status = QStringLiteral("cmb_StatusBez"), period = QStringLiteral("cmb_KFrist"),
+                  storage = QStringLiteral("cmb_LagerBez"), partner = QStringLiteral("cmb_VPartnerBez");
+    QTest::newRow("click at the end, no match") << status << "in Vorbereitung" << "click" << -1 << "X"
+                                                << "in VorbereitungX" << "" << "VertragsStatus" << "Bezeichnung";
+    QTest::newRow("click in the middle, no match") << period << "12 Monate" << "click" << 3 << "X" << "12 XMonate"
+                                                   << "" << "KFrist" << "Bezeichnung";
+    QTest::newRow("click at the end, a match") << storage << "Ma" << "click" << -1 << "i" << "Maier" << "er"
+                                               << "Lagerstellen" << "Bezeichnung";
+    QTest::newRow("click in the middle, a match") << storage << "Mier" << "click" << 1 << "a" << "Maier" << ""
+                                                  << "Lagerstellen" << "Bezeichnung";
+    QTest::newRow("click after a completion") << storage << "Maier" << "click" << 3 << "x" << "Maixer" << ""
+                                              << "Lagerstellen" << "Bezeichnung";
+    QTest::newRow("after Tab, a match") << storage << "Keller" << "tab" << -1 << "m" << "Müller" << "üller"
+                                        << "Lagerstellen" << "Bezeichnung";
+    QTest::newRow("after Tab, no match") << storage << "Keller" << "tab" << -1 << "mx" << "mx" << ""
+                                         << "Lagerstellen" << "Bezeichnung";
+    QTest::newRow("after a question") << partner << "Telekom Deutschland" << "question" << -1 << " AG"
+                                      << "Telekom Deutschland AG" << "" << "Vertragspartner" << "Bezeichnung";
+}
+
+// Wherever the caret stands when the user types, the character goes there
+// and none the user did not delete is lost; leaving the field then resolves
+// or offers to add exactly what it shows.
+void TstLookupFields::typingWhereTheCaretStands()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, how);
+    QFETCH(int, position);
+    QFETCH(QString, keys);
+    QFETCH(QString, shows);
+    QFETCH(QString, selected);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    LookupComboBox *f = byName<LookupComboBox>(Form3, field.toLatin1().constData());
+
+    if (how == QLatin1String("question")) {
+        enter(f);
+        QTest::keyClicks(f, before);
+        QCOMPARE(f->text(), before);
+        dlg().answerNext(dialogs::Yes);
+        tab(f);
+        QTRY_VERIFY(!f->hasFocus());
+        QCOMPARE(dlg().messages().size(), 1);
+    } else {
+        f->setText(before);
+    }
+    if (how == QLatin1String("tab")) { // back from the field after it
+        QLineEdit *next = byName<QLineEdit>(Form3, "edt_Stockwerk");
+        next->setFocus();
+        QTest::keyClick(next, Qt::Key_Backtab);
+        QVERIFY(f->hasFocus());
+    } else {
+        if (how == QLatin1String("click"))
+            byName<QLineEdit>(Form3, "edt_Bezeichnung")->setFocus(); // the focus comes from elsewhere
+        clickAt(f, position);
+    }
+    QTest::keyClicks(f, keys);
+    QCOMPARE(f->text(), shows);
+    QCOMPARE(f->lineEdit()->selectedText(), selected);
+
+    const bool known = itemsOf(f).contains(shows);
+    const qsizetype asked = dlg().messages().size();
+    dlg().answerNext(dialogs::Yes);
+    tab(f);
+    QTRY_VERIFY(!f->hasFocus());
+    QCOMPARE(dlg().messages().size(), asked + (known ? 0 : 1));
+    QSqlQuery q(DM->ADOConnection1->db());
+    QVERIFY(q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, column)));
+    q.addBindValue(shows);
+    QVERIFY(q.exec() && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    if (!known)
+        QCOMPARE(itemsOf(f).last(), shows);
 }
 
 void TstLookupFields::noticePeriodDerivesTheDates()

@@ -121,13 +121,13 @@ void TstLookupRules::entryPrefix_data()
     QTest::addColumn<QString>("prefix");
     QTest::newRow("empty") << "" << 0 << 0 << "";
     QTest::newRow("all selected") << "Müller" << 0 << 6 << "";
-    QTest::newRow("caret at the end") << "Müller" << 6 << 0 << "Mülle";
-    QTest::newRow("caret after three") << "Müller" << 3 << 0 << "Mü";
-    QTest::newRow("selection from two") << "Müller" << 2 << 4 << "M";
+    QTest::newRow("caret at the end") << "Müller" << 6 << 0 << "Müller";
+    QTest::newRow("caret after three") << "Müller" << 3 << 0 << "Müller";
+    QTest::newRow("selection from two") << "Müller" << 2 << 4 << "Mü";
     QTest::newRow("caret at the start") << "Müller" << 0 << 0 << "Müller";
     QTest::newRow("caret after one") << "Müller" << 1 << 0 << "Müller";
-    QTest::newRow("start selected") << "Müller" << 0 << 3 << "ler";
-    QTest::newRow("after one, rest selected") << "Müller" << 1 << 5 << "r";
+    QTest::newRow("start selected") << "Müller" << 0 << 3 << "Müller";
+    QTest::newRow("after one, rest selected") << "Müller" << 1 << 5 << "M";
 }
 
 void TstLookupRules::entryPrefix()
@@ -168,6 +168,11 @@ void TstLookupRules::typing_data()
     QTest::newRow("Escape, then typing") << Names << "Meyer" << 0 << 5 << "ma\x1bx" << "Meyerx" << 6 << 0 << "Meyerx";
     QTest::newRow("typed inside the text") << Names << "Mier" << 1 << 0 << "a" << "Maier" << 5 << 0 << "Maier";
     QTest::newRow("inside, no match: caret one on") << Names << "Mxer" << 1 << 0 << "q" << "Mqxer" << 2 << 0 << "Mqxer";
+    QTest::newRow("caret at the end: appended") << Names << "Maier" << 5 << 0 << "X" << "MaierX" << 6 << 0 << "MaierX";
+    QTest::newRow("caret inside a period: inserted") << periods << "12 Monate" << 3 << 0 << "X" << "12 XMonate" << 4 << 0
+                                                     << "12 XMonate";
+    QTest::newRow("caret at the end, then a match") << periods << "12" << 2 << 0 << " " << "12 Monate" << 3 << 6 << "12 ";
+    QTest::newRow("a selection inside is replaced") << Names << "Maier" << 1 << 2 << "e" << "Meer" << 2 << 0 << "Meer";
     QTest::newRow("digits complete") << periods << "" << 0 << 0 << "1" << "12 Monate" << 1 << 8 << "1";
     QTest::newRow("a blank completes to the blank entry") << periods << "" << 0 << 0 << " " << " " << 1 << 0 << " ";
     QTest::newRow("punctuation is typed, not completed") << marks << "" << 0 << 0 << "A-" << "A-" << 2 << 0 << "A-";

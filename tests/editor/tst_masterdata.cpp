@@ -67,6 +67,8 @@ private slots:
 
     void saveWritesTypedTexts_data();
     void saveWritesTypedTexts();
+    void returnSavesOrCancels_data();
+    void returnSavesOrCancels();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
     void companyDependentsOnlyOnce_data();
@@ -160,6 +162,52 @@ void TstMasterData::saveWritesTypedTexts()
         ? QStringLiteral("Vorname") : QStringLiteral("Strasse");
     QCOMPARE(dbValue(QStringLiteral("SELECT ") + second + where).toString(), QString());
     QCOMPARE(refreshes.count(), 1);
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstMasterData::returnSavesOrCancels_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("focus"); // where Return is pressed
+    QTest::addColumn<bool>("saved");
+    const char *names[] = {"company", "clerk", "partner", "contact", "storage"};
+    for (int w = Company; w <= Storage; ++w) {
+        QTest::addRow("%s, Return in a field", names[w]) << w << "DBEdit2" << true;
+        QTest::addRow("%s, Return on Speichern", names[w]) << w << "QVOfficeButton2" << true;
+        QTest::addRow("%s, Return on Abbrechen", names[w]) << w << "QVOfficeButton3" << false;
+    }
+    QTest::addRow("clerk, Return in the salutation") << int(Clerk) << "cbb_Anrede" << true;
+}
+
+// Return presses the focused button, and "Speichern" from anywhere else.
+void TstMasterData::returnSavesOrCancels()
+{
+    QFETCH(int, which);
+    QFETCH(QString, focus);
+    QFETCH(bool, saved);
+    startWith();
+    const Target t = target(which);
+    standOn(t, t.key);
+    const QString where = QStringLiteral(" FROM %1 WHERE %2=%3").arg(t.table, t.keyField).arg(t.key);
+    const QString before = dbValue(QStringLiteral("SELECT ") + t.firstColumn + where).toString();
+    int result = -1;
+    bool closed = false;
+    modal::whileShown(t.dialog, [&] { result = t.dialog->editCurrent(); }, [&] {
+        QApplication::setActiveWindow(t.dialog);
+        QVERIFY(QTest::qWaitForWindowActive(t.dialog));
+        modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("Neu"));
+        auto *target = t.dialog->findChild<QWidget *>(focus);
+        QVERIFY(target);
+        for (int tabs = 0; tabs < 20 && !target->hasFocus(); ++tabs) // Tab on to it
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_Return);
+        closed = !t.dialog->isVisible();
+    });
+    QVERIFY(closed);
+    QCOMPARE(result, int(saved ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(dbValue(QStringLiteral("SELECT ") + t.firstColumn + where).toString(),
+             saved ? QStringLiteral("Neu") : before);
     QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
 

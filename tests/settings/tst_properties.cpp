@@ -147,6 +147,8 @@ private slots:
     void titlesOfTheUserDefinedFields();
     void pagesOfTheLogin_data();
     void pagesOfTheLogin();
+    void ctrlTabPassesOverPages_data();
+    void ctrlTabPassesOverPages();
     void nameFields_data();
     void nameFields();
     void escapeGivesTheNameBack();
@@ -159,6 +161,9 @@ private:
     // false when it did not show.
     bool openDialog(const std::function<void()> &steps);
     void asUser(int rightsId);
+    // The settings pages a login opened: "1" or "0" per page, 0 to 4, and
+    // the page shown first; under user login as a user of group 1.
+    void grantPages(bool userLogin, const QString &pages, int startTab);
 
     Provider m_provider;
     std::unique_ptr<fixtures::ProgramRun> m_run;
@@ -203,6 +208,15 @@ void TstProperties::asUser(int rightsId)
     Program.user.CurrentRightsId = rightsId;
     // what the login grants that group
     fixtures::grantRightsOfGroup(rightsId);
+}
+
+void TstProperties::grantPages(bool userLogin, const QString &pages, int startTab)
+{
+    if (userLogin)
+        asUser(1);
+    for (int i = 0; i < 5; ++i)
+        Program.user.SettingsPages[size_t(i)] = pages.at(i) == QLatin1Char('1');
+    Program.user.PropertiesStartTab = startTab;
 }
 
 // ---- "Schließen" --------------------------------------------------------------------
@@ -600,6 +614,7 @@ void TstProperties::switchToUserLogin()
     Tfrm_UserPassword *pwDialog = Form1->users->frm_UserPassword();
 
     bool rightsButton = false, unlockEnabled = false, stillOpen = false, passwordShown = false, fieldsEmpty = false;
+    bool rightsUsable = false, menuWhileAsked = false;
     QStringList messagesInside;
     QVERIFY(openDialog([&] {
         click(byName<QToolButton>(frm_Properties, "btn_UserDefined"));
@@ -608,6 +623,7 @@ void TstProperties::switchToUserLogin()
         QVERIFY(!byName<QToolButton>(frm_Properties, "btn_Rights")->isVisible());
         click(byName<QRadioButton>(frm_Properties, "rbtn_UserLogin"));
         rightsButton = byName<QToolButton>(frm_Properties, "btn_Rights")->isVisible();
+        rightsUsable = byName<QToolButton>(frm_Properties, "btn_Rights")->isEnabled();
         unlockEnabled = byName<QLineEdit>(frm_Properties, "edt_unlockcontract")->isEnabled();
         QCOMPARE(Program.options.LoginMode, quint8(2)); // at once
         typeInto(byName<QLineEdit>(frm_Properties, "edt_PWLength"), minLength);
@@ -615,6 +631,7 @@ void TstProperties::switchToUserLogin()
         m_run->dialogs().answerNext(dialogs::Ok); // the information
         const auto handler = modal::onNextModal([&](QDialog *d) {
             passwordShown = d == pwDialog;
+            menuWhileAsked = userMenu->menuAction()->isVisible();
             fieldsEmpty = byName<QLineEdit>(pwDialog, "Edit2")->text().isEmpty() && byName<QLineEdit>(pwDialog, "Edit3")->text().isEmpty();
             typeInto(byName<QLineEdit>(pwDialog, "Edit2"), adminPw);
             typeInto(byName<QLineEdit>(pwDialog, "Edit3"), adminPw);
@@ -625,6 +642,8 @@ void TstProperties::switchToUserLogin()
         stillOpen = frm_Properties->isVisible();
     }));
     QVERIFY(rightsButton);
+    QVERIFY(rightsUsable); // at once, not only after a restart
+    QVERIFY(menuWhileAsked); // the menu comes before the administrator's password
     QVERIFY(unlockEnabled);
     QVERIFY(passwordShown);
     QVERIFY(fieldsEmpty);
@@ -637,6 +656,18 @@ void TstProperties::switchToUserLogin()
         QCOMPARE(dbValue(QStringLiteral("SELECT FieldTitle FROM Columns WHERE Fieldname = 'BenDef5'")).toString(),
                  QStringLiteral("Kostenstelle"));
         QVERIFY(userMenu->menuAction()->isVisible());
+        // shown again in the same run, the rights groups can be edited
+        int page = -1;
+        bool closed = false;
+        QVERIFY(openDialog([&] {
+            click(byName<QToolButton>(frm_Properties, "btn_Rights"));
+            page = frm_Properties->currentPage();
+            click(byName<QPushButton>(frm_Properties, "btn_Close"));
+            closed = !frm_Properties->isVisible();
+        }));
+        QCOMPARE(page, 4);
+        QVERIFY(closed);
+        QCOMPARE(m_run->dialogs().messageTexts(), QStringList{AdminInfo} + passwordMessages);
         return;
     }
     // nothing of the dialog stored, the menu still hidden
@@ -738,11 +769,7 @@ void TstProperties::pagesOfTheLogin()
     QFETCH(int, shownPage);
     QFETCH(QString, enabled);
     startWith();
-    if (userLogin)
-        asUser(1);
-    for (int i = 0; i < 5; ++i)
-        Program.user.SettingsPages[size_t(i)] = pages.at(i) == QLatin1Char('1');
-    Program.user.PropertiesStartTab = startTab;
+    grantPages(userLogin, pages, startTab);
     // values that only the security page writes
     Program.options.MaxPasswordAge = 99;
     const QStringList rowBefore = optionsRow();
@@ -788,6 +815,55 @@ void TstProperties::pagesOfTheLogin()
         QCOMPARE(dbValue(QStringLiteral("SELECT FieldTitle FROM Columns WHERE Fieldname = 'BenDef1'")).toString(),
                  QStringLiteral("Kostenstelle"));
         QCOMPARE(optionsRow(), rowBefore);
+    }
+}
+
+void TstProperties::ctrlTabPassesOverPages_data()
+{
+    QTest::addColumn<QString>("pages"); // "1" or "0" per page, 0 to 4
+    QTest::addColumn<bool>("userLogin");
+    QTest::addColumn<int>("startTab");
+    QTest::addColumn<QString>("visited"); // the page after each Ctrl+Tab
+
+    QTest::newRow("no login: not the rights page") << "11111" << false << 0 << "12301";
+    QTest::newRow("user login, all five") << "11111" << true << 3 << "40123";
+    QTest::newRow("user login, three pages") << "10011" << true << 4 << "03403";
+    QTest::newRow("user login, one page") << "01000" << true << 1 << "11111";
+}
+
+// Ctrl+Tab goes on to the next page the login allows, and its button shows
+// pressed, as if it had been clicked.
+void TstProperties::ctrlTabPassesOverPages()
+{
+    QFETCH(QString, pages);
+    QFETCH(bool, userLogin);
+    QFETCH(int, startTab);
+    QFETCH(QString, visited);
+    startWith();
+    grantPages(userLogin, pages, startTab);
+    const char *buttons[] = {"btn_config", "btn_UserDefined", "btn_TablesEdit", "btn_Security", "btn_Rights"};
+    QString seen;
+    QStringList pressed;
+    QVERIFY(openDialog([&] {
+        auto *tabs = byName<QTabWidget>(frm_Properties, "tbc_properties");
+        QCOMPARE(frm_Properties->currentPage(), startTab);
+        for (int step = 0; step < visited.size(); ++step) {
+            // the key goes to a control of the page and on to the pages
+            QTest::keyClick(tabs->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            const int page = frm_Properties->currentPage();
+            seen += QString::number(page);
+            QString down;
+            for (int b = 0; b < 5; ++b)
+                down += byName<QAbstractButton>(frm_Properties, buttons[b])->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+            pressed << down;
+        }
+        click(byName<QPushButton>(frm_Properties, "btn_Close"));
+    }));
+    QCOMPARE(seen, visited);
+    for (int step = 0; step < visited.size(); ++step) {
+        QString expected(5, QLatin1Char('0'));
+        expected[visited.at(step).digitValue()] = QLatin1Char('1');
+        QCOMPARE(pressed.at(step), expected);
     }
 }
 

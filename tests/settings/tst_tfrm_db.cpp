@@ -177,6 +177,10 @@ void TstTfrmDb::browsingChecksTheFolder()
     QCOMPARE(m_run->dialogs().choosers()[0].folder, full);
     QCOMPARE(byName<QLineEdit>(form, "edt_DBPFad")->text(), empty);
     QVERIFY(byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
+    QCOMPARE(byName<QLabel>(form, "lbl_NoDatabase")->text(),
+             QStringLiteral("In dem ausgewählten Pfad liegt keine gültige Datenbank vor. \n\n"
+                            "Soll die bestehende Datenbank aus dem vorherigen Pfad in das Verzeichnis kopiert werden, "
+                            "oder eine leere Datenbank erstellt werden?"));
     QVERIFY(byName<QPushButton>(form, "btn_CopyDB")->isVisible());
 
     m_run->dialogs().cancelNextFile();

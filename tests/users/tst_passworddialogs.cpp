@@ -320,6 +320,7 @@ void TstPasswordDialogs::setPassword()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserPassword *dlg = Form1->users->frm_UserPassword();
     bool listShown = false, dlgShown = false, stillOpen = false, listBack = false, focusOnEdit2 = false;
+    bool listHidden = false;
     QString buttonText;
     const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, list);
@@ -327,6 +328,7 @@ void TstPasswordDialogs::setPassword()
         selectRow(byName<QTableView>(list, "DBAdvGrid1"), 3); // Admin, anna, bernd, carla
         const auto handler = modal::onNextModal([&](QDialog *p) {
             QCOMPARE(p, dlg);
+            listHidden = !list->isVisible();
             focusOnEdit2 = dlg->focusWidget() == byName<QLineEdit>(dlg, "Edit2");
             type(byName<QLineEdit>(dlg, "Edit2"), newPw);
             type(byName<QLineEdit>(dlg, "Edit3"), confirm);
@@ -338,15 +340,17 @@ void TstPasswordDialogs::setPassword()
             } else if (stillOpen) {
                 QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::LeftButton);
             }
+            if (stillOpen) // cancelled: the list comes back
+                const auto handler = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
         }, &dlgShown);
         QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
-        listBack = list->isVisible();
     }, &listShown);
     byName<QAction>(Form1, "mm_UserChangePW")->trigger();
     QVERIFY(listShown);
     QVERIFY(dlgShown);
     QCOMPARE(buttonText, QStringLiteral("Passwort ändern"));
     QVERIFY(focusOnEdit2);
+    QVERIFY(listHidden); // the list hides while the password is set
     if (message.isEmpty()) {
         QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
         QVERIFY(!stillOpen);

@@ -122,6 +122,7 @@ private slots:
     void listPerMode();
     void changeUser_data();
     void changeUser();
+    void refusedIdThenSavedGivesTheFocusBack();
     void cancelledChangeBringsTheListBack_data();
     void cancelledChangeBringsTheListBack();
     void stamps_data();
@@ -405,10 +406,11 @@ void TstUserAdministration::changeUser()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     QString shownId, shownLast, shownGroup;
-    bool passwordRowsHidden = false, dataShown = false, stillOpen = false;
+    bool passwordRowsHidden = false, dataShown = false, stillOpen = false, listHidden = false, listBack = false;
     const auto handler = modal::onNextModal([&](QDialog *) {
         const auto handler = modal::onNextModal([&](QDialog *d) {
             QCOMPARE(d, dlg);
+            listHidden = !list->isVisible();
             shownId = byName<QLineEdit>(dlg, "edt_UserID")->text();
             shownLast = byName<QLineEdit>(dlg, "edt_Lastname")->text();
             shownGroup = byName<QComboBox>(dlg, "cbb_rights")->currentText();
@@ -418,6 +420,8 @@ void TstUserAdministration::changeUser()
             chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), 0);
             QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
             stillOpen = dlg->isVisible();
+            if (stillOpen) // given up: the list comes back
+                const auto handler = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
         }, &dataShown);
         // carla is the fourth row; a double-click does what the button does
         QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
@@ -426,6 +430,9 @@ void TstUserAdministration::changeUser()
     });
     action(2)->trigger();
     QVERIFY(dataShown);
+    QVERIFY(listHidden);
+    QCOMPARE(listBack, !message.isEmpty());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
     QCOMPARE(shownId, QStringLiteral("carla"));
     QCOMPARE(shownLast, QStringLiteral("Clas"));
     QCOMPARE(shownGroup, QStringLiteral("Sachbearbeiter"));
@@ -448,6 +455,40 @@ void TstUserAdministration::changeUser()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Users")), 7);
 }
 
+// A refused id corrected and saved: the list closes with the dialog and the
+// main window has the keyboard again, so its shortcuts work without a click.
+void TstUserAdministration::refusedIdThenSavedGivesTheFocusBack()
+{
+    startWith();
+    Tfrm_Userlist *list = Form1->users->frm_Userlist();
+    Tfrm_UserData *dlg = Form1->users->frm_UserData();
+    bool refusedOpen = false, closed = false;
+    const auto handler = modal::onNextModal([&](QDialog *) {
+        auto *grid = list->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3)); // carla
+        const auto handler = modal::onNextModal([&](QDialog *) {
+            auto *id = dlg->findChild<QLineEdit *>(QStringLiteral("edt_UserID"));
+            auto *save = dlg->findChild<QPushButton *>(QStringLiteral("btn_save"));
+            type(id, QStringLiteral("anna"));
+            QTest::mouseClick(save, Qt::LeftButton);
+            refusedOpen = dlg->isVisible();
+            type(id, QStringLiteral("carla2"));
+            QTest::mouseClick(save, Qt::LeftButton);
+            closed = !dlg->isVisible();
+        });
+        QTest::mouseClick(list->findChild<QPushButton *>(QStringLiteral("AdvGlowButton1")), Qt::LeftButton);
+    });
+    action(2)->trigger();
+    QVERIFY(refusedOpen);
+    QVERIFY(closed);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Taken});
+    QCOMPARE(list->result(), int(QDialog::Accepted));
+    QVERIFY(!list->isVisible());
+    QCOMPARE(dbValue(QStringLiteral("SELECT UserID FROM Users WHERE ID = 5")).toString(), QStringLiteral("carla2"));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == Form1);
+}
+
 void TstUserAdministration::cancelledChangeBringsTheListBack_data()
 {
     QTest::addColumn<bool>("byReturn"); // Return on the focused "Abbrechen", else a click
@@ -461,9 +502,13 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     startWith();
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
-    bool listBack = false, dataShown = false;
+    bool listBack = false, dataShown = false, listHidden = false;
+    int rowBack = -1;
     const auto handler = modal::onNextModal([&](QDialog *) {
+        QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 2));
         const auto handler = modal::onNextModal([&](QDialog *) {
+            listHidden = !list->isVisible();
             type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Geändert"));
             if (byReturn) {
                 byName<QPushButton>(dlg, "btn_cancel")->setFocus();
@@ -471,13 +516,20 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
             } else {
                 QTest::mouseClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::LeftButton);
             }
+            // the list comes back as it was, on the same user
+            const auto handler = modal::onNextModal([&](QDialog *) {
+                listBack = list->isVisible() && QApplication::activeModalWidget() == list;
+                rowBack = byName<QTableView>(list, "DBAdvGrid1")->currentIndex().row();
+            });
         }, &dataShown);
         QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
-        listBack = list->isVisible() && QApplication::activeModalWidget() == list;
     });
     action(2)->trigger();
     QVERIFY(dataShown);
+    QVERIFY(listHidden);
     QVERIFY(listBack);
+    QCOMPARE(rowBack, 2);
+    QCOMPARE(list->result(), int(QDialog::Rejected));
     QCOMPARE(dbValue(QStringLiteral("SELECT Lastname FROM Users WHERE ID = 1")).toString(), QStringLiteral("Administrator"));
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
 }
