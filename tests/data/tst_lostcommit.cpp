@@ -25,8 +25,9 @@ using Write = std::function<void(Dataset &t)>;
 
 const QString NotStoredText = QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen; die begonnenen "
                                              "Änderungen wurden nicht gespeichert.");
-const QString UnknownText = QStringLiteral("Die Verbindung zum Datenbankserver wurde während der Änderung unterbrochen; "
-                                           "ob sie gespeichert wurde, ist nicht bekannt.");
+const QString UnknownText =
+    QStringLiteral("Die Verbindung zum Datenbankserver wurde während der Änderung unterbrochen; "
+                   "ob sie gespeichert wurde, ist nicht bekannt.");
 } // namespace
 
 Q_DECLARE_METATYPE(Mode)
@@ -139,14 +140,14 @@ void TstLostCommit::lostCommit_data()
                                          << "Anton,Berta,Dora";
     QTest::newRow("insert, COMMIT lost") << insert << true << Mode::SwallowCommit << false << Outcome::NotStored
                                          << "Anton,Berta";
-    QTest::newRow("insert, no new connection") << insert << true << Mode::SwallowCommitAnswer << true << Outcome::Unknown
-                                               << "Anton,Berta,Dora";
-    QTest::newRow("insert alone, answer lost") << insert << false << Mode::SwallowCommitAnswer << false << Outcome::Stored
-                                               << "Anton,Berta,Dora";
-    QTest::newRow("insert alone, COMMIT lost") << insert << false << Mode::SwallowCommit << false << Outcome::NotStored
-                                               << "Anton,Berta";
-    QTest::newRow("two inserts, answer lost") << twoInserts << true << Mode::SwallowCommitAnswer << false << Outcome::Stored
-                                              << "Anton,Berta,Dora,Emil";
+    QTest::newRow("insert, no new connection")
+        << insert << true << Mode::SwallowCommitAnswer << true << Outcome::Unknown << "Anton,Berta,Dora";
+    QTest::newRow("insert alone, answer lost")
+        << insert << false << Mode::SwallowCommitAnswer << false << Outcome::Stored << "Anton,Berta,Dora";
+    QTest::newRow("insert alone, COMMIT lost")
+        << insert << false << Mode::SwallowCommit << false << Outcome::NotStored << "Anton,Berta";
+    QTest::newRow("two inserts, answer lost")
+        << twoInserts << true << Mode::SwallowCommitAnswer << false << Outcome::Stored << "Anton,Berta,Dora,Emil";
     QTest::newRow("update, answer lost") << update << true << Mode::SwallowCommitAnswer << false << Outcome::Stored
                                          << "Anton,Bea";
     QTest::newRow("update, COMMIT lost") << update << true << Mode::SwallowCommit << false << Outcome::NotStored

@@ -23,7 +23,7 @@ constexpr qsizetype MaxPending = 1 << 20;
 struct Link {
     int client = -1;
     int server = -1;
-    QByteArray fromClient; // client bytes not yet read as whole packets
+    QByteArray fromClient;   // client bytes not yet read as whole packets
     bool clientDone = false; // COMMIT swallowed: nothing more goes to the server
     bool serverDone = false; // COMMIT answer swallowed: nothing more goes to the client
 };
@@ -63,8 +63,8 @@ bool sendAll(int fd, const char *data, qsizetype size)
 // Whether a whole client packet is COM_QUERY "COMMIT".
 bool isCommit(const QByteArray &payload)
 {
-    return payload.size() > 1 && payload[0] == char(0x03)
-        && payload.mid(1).trimmed().toUpper() == QByteArrayLiteral("COMMIT");
+    return payload.size() > 1 && payload[0] == char(0x03) &&
+           payload.mid(1).trimmed().toUpper() == QByteArrayLiteral("COMMIT");
 }
 
 void closeLink(Link &l)
@@ -134,7 +134,8 @@ void MySqlRelay::run()
         if (fds[0].revents & POLLIN) {
             const int client = ::accept(m_listen, nullptr, nullptr);
             if (client >= 0) {
-                const int server = (m_refuse || int(links.size()) >= MaxConnections) ? -1 : connectTo(m_host, m_serverPort);
+                const int server =
+                    (m_refuse || int(links.size()) >= MaxConnections) ? -1 : connectTo(m_host, m_serverPort);
                 if (server < 0)
                     ::close(client);
                 else
@@ -154,8 +155,9 @@ void MySqlRelay::run()
                     // forward whole packets, looking at each
                     l.fromClient.append(buf, n);
                     while (l.fromClient.size() >= 4) {
-                        const qsizetype size = qsizetype(quint8(l.fromClient[0])) | (qsizetype(quint8(l.fromClient[1])) << 8)
-                            | (qsizetype(quint8(l.fromClient[2])) << 16);
+                        const qsizetype size = qsizetype(quint8(l.fromClient[0])) |
+                                               (qsizetype(quint8(l.fromClient[1])) << 8) |
+                                               (qsizetype(quint8(l.fromClient[2])) << 16);
                         if (l.fromClient.size() < 4 + size)
                             break;
                         const QByteArray packet = l.fromClient.left(4 + size);

@@ -23,10 +23,12 @@ void TstModal::handlerRunsOnItsDialog()
     connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     bool ran = false;
     QDialog *seen = nullptr;
-    const auto handler = modal::onNextModal([&](QDialog *d) {
-        seen = d;
-        QTest::mouseClick(ok, Qt::LeftButton);
-    }, &ran);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *d) {
+            seen = d;
+            QTest::mouseClick(ok, Qt::LeftButton);
+        },
+        &ran);
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QVERIFY(ran);
     QCOMPARE(seen, &dialog);
@@ -38,10 +40,12 @@ void TstModal::handlerOfAStepWithoutDialogNeverRunsLater()
     {
         // a step whose dialog never opens (the command refused first)
         auto gone = std::make_unique<int>(4711);
-        const auto handler = modal::onNextModal([&staleRan, value = gone.get()](QDialog *d) {
-            staleRan = *value == 4711;
-            d->accept();
-        }, &staleRan);
+        const auto handler = modal::onNextModal(
+            [&staleRan, value = gone.get()](QDialog *d) {
+                staleRan = *value == 4711;
+                d->accept();
+            },
+            &staleRan);
     }
     // the next step's dialog is answered by its own handler only
     QDialog later;
@@ -56,7 +60,8 @@ void TstModal::whileShownWithoutDialogLeavesTheNextOne()
 {
     QDialog never, later;
     bool insideRan = false;
-    QVERIFY(!modal::whileShown(&never, [] {}, [&] { insideRan = true; }));
+    QVERIFY(!modal::whileShown(
+        &never, [] {}, [&] { insideRan = true; }));
     bool ran = false;
     const auto handler = modal::onNextModal([](QDialog *d) { d->done(3); }, &ran);
     QCOMPARE(later.exec(), 3);
