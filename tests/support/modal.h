@@ -29,7 +29,8 @@ private:
 // Runs `inside` on the next modal dialog to show, from the event loop of
 // its exec(), as the active window (without a window system nobody
 // activates it, so the test does); sets *ran when it ran. Only while the
-// returned object lives:
+// returned object lives; a handler for a dialog that shows only after the
+// registering handler returned goes into a Pending of the enclosing step:
 //
 //     bool ran = false;
 //     const auto step = modal::onNextModal([&](QDialog *d) { QTest::mouseClick(..., Qt::LeftButton); }, &ran);

@@ -320,13 +320,16 @@ void TstPasswordDialogs::setPassword()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserPassword *dlg = Form1->users->frm_UserPassword();
     bool listShown = false, dlgShown = false, stillOpen = false, listBack = false, focusOnEdit2 = false;
+    // The list closes before the next dialog shows, and shows again after it:
+    // their handlers are kept to the end of the step.
+    modal::Pending nextDialog, listComesBack;
     bool listHidden = false;
     QString buttonText;
     const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, list);
         buttonText = byName<QPushButton>(list, "AdvGlowButton1")->text();
         selectRow(byName<QTableView>(list, "DBAdvGrid1"), 3); // Admin, anna, bernd, carla
-        const auto handler = modal::onNextModal([&](QDialog *p) {
+        nextDialog = modal::onNextModal([&](QDialog *p) {
             QCOMPARE(p, dlg);
             listHidden = !list->isVisible();
             focusOnEdit2 = dlg->focusWidget() == byName<QLineEdit>(dlg, "Edit2");
@@ -341,7 +344,7 @@ void TstPasswordDialogs::setPassword()
                 QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::LeftButton);
             }
             if (stillOpen) // cancelled: the list comes back
-                const auto handler = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
+                listComesBack = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
         }, &dlgShown);
         QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
     }, &listShown);

@@ -407,8 +407,11 @@ void TstUserAdministration::changeUser()
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     QString shownId, shownLast, shownGroup;
     bool passwordRowsHidden = false, dataShown = false, stillOpen = false, listHidden = false, listBack = false;
+    // The list closes before the next dialog shows, and shows again after it:
+    // their handlers are kept to the end of the step.
+    modal::Pending nextDialog, listComesBack;
     const auto handler = modal::onNextModal([&](QDialog *) {
-        const auto handler = modal::onNextModal([&](QDialog *d) {
+        nextDialog = modal::onNextModal([&](QDialog *d) {
             QCOMPARE(d, dlg);
             listHidden = !list->isVisible();
             shownId = byName<QLineEdit>(dlg, "edt_UserID")->text();
@@ -421,7 +424,7 @@ void TstUserAdministration::changeUser()
             QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
             stillOpen = dlg->isVisible();
             if (stillOpen) // given up: the list comes back
-                const auto handler = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
+                listComesBack = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
         }, &dataShown);
         // carla is the fourth row; a double-click does what the button does
         QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
@@ -463,10 +466,11 @@ void TstUserAdministration::refusedIdThenSavedGivesTheFocusBack()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     bool refusedOpen = false, closed = false;
+    modal::Pending nextDialog; // the list closes before the dialog shows
     const auto handler = modal::onNextModal([&](QDialog *) {
         auto *grid = list->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3)); // carla
-        const auto handler = modal::onNextModal([&](QDialog *) {
+        nextDialog = modal::onNextModal([&](QDialog *) {
             auto *id = dlg->findChild<QLineEdit *>(QStringLiteral("edt_UserID"));
             auto *save = dlg->findChild<QPushButton *>(QStringLiteral("btn_save"));
             type(id, QStringLiteral("anna"));
@@ -503,11 +507,14 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     bool listBack = false, dataShown = false, listHidden = false;
+    // The list closes before the next dialog shows, and shows again after it:
+    // their handlers are kept to the end of the step.
+    modal::Pending nextDialog, listComesBack;
     int rowBack = -1;
     const auto handler = modal::onNextModal([&](QDialog *) {
         QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 2));
-        const auto handler = modal::onNextModal([&](QDialog *) {
+        nextDialog = modal::onNextModal([&](QDialog *) {
             listHidden = !list->isVisible();
             type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Geändert"));
             if (byReturn) {
@@ -517,7 +524,7 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
                 QTest::mouseClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::LeftButton);
             }
             // the list comes back as it was, on the same user
-            const auto handler = modal::onNextModal([&](QDialog *) {
+            listComesBack = modal::onNextModal([&](QDialog *) {
                 listBack = list->isVisible() && QApplication::activeModalWidget() == list;
                 rowBack = byName<QTableView>(list, "DBAdvGrid1")->currentIndex().row();
             });
