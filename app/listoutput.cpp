@@ -6,12 +6,14 @@
 #include "contractlist/listexport.h"
 #include "ui_TForm1.h"
 
+#include <QMenuBar>
+
 void TForm1::createListOutput(TDM &dm)
 {
     if (m_listExport)
         return;
     m_listExport = new ListExport(*ui->pnl_export, ui->DBAdvGrid1,
-                                  {ui->pnl_topbar, ui->pnl_MainGrid, ui->pnl_Details->pages()},
+                                  {ui->pnl_topbar, menuBar(), ui->pnl_MainGrid, ui->pnl_Details->pages()},
                                   [this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }, this);
 
     ContractReports::Widgets rw;

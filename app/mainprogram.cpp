@@ -13,9 +13,18 @@
 #include "settings/tfrm_db.h"
 #include "settings/tfrm_properties.h"
 #include "users/tfrm_rights.h"
+#include "widgets/busynoticewidget.h"
+#include "widgets/windowrules.h"
+
+namespace {
+BusyNoticeWidget *g_busyNotice = nullptr;
+}
 
 void createWindows()
 {
+    windowrules::keepModalWindowsUp();
+    g_busyNotice = new BusyNoticeWidget;
+    BusyNotice::install(g_busyNotice);
     Form1 = new TForm1;
     DM = new TDM;
     Form3 = new TForm3(Form1);
@@ -57,6 +66,8 @@ void destroyWindows()
     delete Form3;
     delete Form1;
     delete DM;
+    delete g_busyNotice; // uninstalls itself
+    g_busyNotice = nullptr;
 }
 
 int runProgram(int &argc, char **argv)

@@ -28,17 +28,18 @@
 int StartupSequence::PauseMs = 500;
 
 QRect StartupSequence::fitOnScreen(qint64 left, qint64 top, qint64 width, qint64 height, const QSize &minimum,
-                                   const QRect &screen)
+                                   const QRect &screen, const QMargins &frame)
 {
     // In 64 bits: a hand-edited file may hold anything an int holds, and
     // left + width of two such values does not fit an int.
     const auto clamp = [](qint64 v, qint64 lo, qint64 hi) { return std::max(lo, std::min(v, std::max(lo, hi))); };
     const QRect area = screen.isEmpty() ? QRect(0, 0, 1920, 1080) : screen; // no screen known: a common desktop
-    const int w = int(clamp(width, minimum.width(), area.width()));
-    const int h = int(clamp(height, minimum.height(), area.height()));
+    const int fw = frame.left() + frame.right(), fh = frame.top() + frame.bottom();
+    const int w = int(clamp(width, minimum.width(), area.width() - fw));
+    const int h = int(clamp(height, minimum.height(), area.height() - fh));
     // the whole window on the screen where it fits, its top left corner always
-    const int x = int(clamp(left, area.left(), qint64(area.left()) + area.width() - w));
-    const int y = int(clamp(top, area.top(), qint64(area.top()) + area.height() - h));
+    const int x = int(clamp(left, area.left(), qint64(area.left()) + area.width() - w - fw));
+    const int y = int(clamp(top, area.top(), qint64(area.top()) + area.height() - h - fh));
     return QRect(x, y, w, h);
 }
 
@@ -62,8 +63,13 @@ void StartupSequence::FormCreate()
                                                                          : QRect());
             m_w.move(r.topLeft());
             m_w.resize(r.size());
-            m_w.setWindowState(g->fullScreen ? (m_w.windowState() | Qt::WindowFullScreen)
-                                             : (m_w.windowState() & ~Qt::WindowFullScreen));
+            m_w.setNormalFrameGeometry(r);
+            Qt::WindowStates state = m_w.windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized);
+            if (g->fullScreen)
+                state |= Qt::WindowFullScreen;
+            else if (g->maximized)
+                state |= Qt::WindowMaximized; // the size above is the one it returns to
+            m_w.setWindowState(state);
         }
     } catch (...) {
         // as the application's handler does for any event: show and go on
@@ -238,9 +244,26 @@ void StartupSequence::runOnceExposed(int waited)
         QTimer::singleShot(ExposePollMs, &m_w, [this, waited] { runOnceExposed(waited + ExposePollMs); });
         return;
     }
+    keepFrameOnScreen();
     m_w.repaint();
     m_scheduled = false;
     FormShow();
+}
+
+void StartupSequence::keepFrameOnScreen()
+{
+    QWindow *window = m_w.windowHandle();
+    if (!window || m_w.isMaximized() || m_w.isFullScreen() || !window->screen())
+        return;
+    const QMargins frame = window->frameMargins();
+    if (frame.isNull())
+        return; // no window manager, or none that frames it
+    const QRect r = fitOnScreen(m_w.x(), m_w.y(), m_w.width(), m_w.height(), m_w.minimumSize(),
+                                window->screen()->availableGeometry(), frame);
+    if (r.size() != m_w.size())
+        m_w.resize(r.size());
+    if (r.topLeft() != m_w.pos())
+        m_w.move(r.topLeft());
 }
 
 void StartupSequence::showStartPanel()

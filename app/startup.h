@@ -6,6 +6,7 @@
 // titles of the user-defined fields, open the master tables, extend the
 // self-renewing contracts, fill the editor's lookup lists, and by the login
 // mode open the user interface or show a login panel (FormShow).
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -34,9 +35,11 @@ public:
     void centreOnBack(QWidget *panel);
 
     // The stored geometry made to fit the screen: at least the window's
-    // minimum, at most the screen (unless the minimum is larger), and on it.
+    // minimum, at most the screen (unless the minimum is larger), and on it,
+    // the window manager's frame around it included. left and top are the
+    // frame's corner, width and height the window's own size.
     static QRect fitOnScreen(qint64 left, qint64 top, qint64 width, qint64 height, const QSize &minimum,
-                             const QRect &screen);
+                             const QRect &screen, const QMargins &frame = {});
 
     // What is wrong with a database file, as one German sentence naming it,
     // for the database's own text of a failure; empty when the text says
@@ -48,6 +51,9 @@ private:
     static constexpr int MaxExposeWaitMs = 2000;
 
     void runOnceExposed(int waited);
+    // Once the window manager has framed the window: the frame too on the
+    // screen.
+    void keepFrameOnScreen();
     void showStartPanel();
     void run();
     void pause();

@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -158,10 +159,21 @@ void TForm1::setUpFeatures(TDM &dm, TForm3 &editor)
 
 ContractListModel *TForm1::contractModel() const { return m_grid ? m_grid->contractModel() : nullptr; }
 
+bool TForm1::isHeld(const QObject *command) const
+{
+    if (ui->pnl_topbar->isEnabled())
+        return false;
+    // The database dialog leaves the main menu's own commands usable:
+    // quitting, the manual, the dialog itself. The export holds them all.
+    const bool databaseDialog = frm_DB && frm_DB->isVisible() && menuBar()->isEnabled();
+    const bool windowCommand = command == ui->men_close || command == ui->mm_QuorvantaHelp || command == ui->mm_DB;
+    return !(databaseDialog && windowCommand);
+}
+
 void TForm1::registerCommand(QAction *action, std::function<void()> handler)
 {
-    connect(action, &QAction::triggered, this, [action, handler = std::move(handler)] {
-        if (action->isEnabled())
+    connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)] {
+        if (action->isEnabled() && !isHeld(action))
             handler();
     });
     m_builtCommands.insert(action);
@@ -169,8 +181,8 @@ void TForm1::registerCommand(QAction *action, std::function<void()> handler)
 
 void TForm1::registerCommand(QAbstractButton *button, std::function<void()> handler)
 {
-    connect(button, &QAbstractButton::clicked, this, [button, handler = std::move(handler)] {
-        if (button->isEnabled())
+    connect(button, &QAbstractButton::clicked, this, [this, button, handler = std::move(handler)] {
+        if (button->isEnabled() && !isHeld(button))
             handler();
     });
     m_builtCommands.insert(button);
@@ -211,6 +223,20 @@ void TForm1::showEvent(QShowEvent *event)
         m_startup->showWhenOnScreen();
 }
 
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalFrame = QRect(pos(), size());
+    QMainWindow::moveEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        m_normalFrame = QRect(pos(), size());
+    QMainWindow::resizeEvent(event);
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
@@ -226,7 +252,15 @@ void TForm1::FormCloseQuery(bool &canClose)
     canClose = true;
     WindowGeometry g;
     g.fullScreen = isFullScreen();
-    if (!g.fullScreen) {
+    g.maximized = !g.fullScreen && isMaximized();
+    if (g.maximized) {
+        // where and how large it is when no longer maximised
+        const QRect normal = m_normalFrame.isValid() ? m_normalFrame : QRect(pos(), normalGeometry().size());
+        g.left = normal.x();
+        g.top = normal.y();
+        g.width = normal.width();
+        g.height = normal.height();
+    } else if (!g.fullScreen) {
         g.left = x();
         g.top = y();
         g.width = width();
@@ -262,6 +296,9 @@ void TForm1::giveBackAfterDatabaseDialog()
 {
     ui->pnl_Back->setEnabled(true);
     ui->pnl_topbar->setEnabled(true);
+    // the keyboard back to the list, whichever way the dialog closed
+    activateWindow();
+    ui->DBAdvGrid1->setFocus();
 }
 
 void TForm1::men_closeClick() { close(); }

@@ -71,6 +71,10 @@ public:
     void registerCommand(QAction *action, std::function<void()> handler);
     void registerCommand(QAbstractButton *button, std::function<void()> handler);
     bool isCommandBuilt(const QObject *control) const { return m_builtCommands.contains(control); }
+    // While the export panel or the database dialog holds the window (its
+    // toolbar is then disabled) the command does not run, by menu, key or
+    // button; the database dialog leaves quitting, the manual and itself.
+    bool isHeld(const QObject *command) const;
     // Enables a control of the activation lists when its command is built.
     void enableCommand(QObject *control);
     // Disables a control, built or not.
@@ -194,9 +198,15 @@ public slots:
     void mm_QuorvantaHelpClick();
     void AdvNavBarPanel1Click();
 
+    // The frame position and size the window has when neither maximised
+    // nor full screen; stored at close for a maximised window.
+    void setNormalFrameGeometry(const QRect &frameTopLeftAndSize) { m_normalFrame = frameTopLeftAndSize; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setUpToolbar();
@@ -225,6 +235,7 @@ private:
     ContractReports *m_reports = nullptr;
     Login *m_login = nullptr;
     QSet<const QObject *> m_builtCommands;
+    QRect m_normalFrame; // see setNormalFrameGeometry()
 };
 
 extern TForm1 *Form1;

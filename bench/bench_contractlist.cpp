@@ -15,15 +15,19 @@
 //      record number (set to the middle of the list), until painted,
 //   d) the peak memory (VmHWM) against the size of the database file,
 //   e) the CSV export of the list as shown, from the command until the file
-//      is complete, against the sqlite3 shell writing
-//      "select * from Vertragstabelle" as CSV ("-csv -header") to a file,
-//   f) the layout of the contract-list report, per 1,000 contracts,
+//      is complete, against the sqlite3 shell writing the same shown columns
+//      of Vertragstabelle as CSV ("-csv -header") to a file; the longest
+//      time the event loop is held meanwhile (target 0.3 s) and the peak
+//      memory above the open list,
+//   f) the layout of the contract-list report, per 1,000 contracts, with the
+//      longest hold of the event loop (target 1.5 s) and its peak memory,
 //   g) the auto-refresh when nothing changed (no read, one repaint),
 //   h) the extension at start with every contract due (target: within 2 s).
 //
 // The reference of a) to c) is the sqlite3 shell reading
 // "select * from Vertragstabelle" of the same file into /dev/null. Every figure is the best of several runs.
 // The targets are printed as PASS or MISS; the program exits with 0 anyway.
+#include "bench/holdprobe.h"
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
 #include "app/application.h"
@@ -61,6 +65,9 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 namespace {
 
 // --- the generated database ---------------------------------------------------------
@@ -594,13 +601,13 @@ struct Figure {
     }
 };
 
-double csvReferenceRun(const QString &sqlite3, const QString &file, const QString &out)
+double csvReferenceRun(const QString &sqlite3, const QString &file, const QString &out, const QString &select)
 {
     QProcess p;
     p.setStandardOutputFile(out);
     QElapsedTimer t;
     t.start();
-    p.start(sqlite3, {QStringLiteral("-csv"), QStringLiteral("-header"), file, QStringLiteral("select * from Vertragstabelle")});
+    p.start(sqlite3, {QStringLiteral("-csv"), QStringLiteral("-header"), file, select});
     if (!p.waitForStarted(-1) || !p.waitForFinished(-1) || p.exitCode() != 0)
         fail("sqlite3 -csv failed: " + p.readAllStandardError().toStdString());
     return seconds(t);
@@ -809,20 +816,25 @@ int main(int argc, char **argv)
         // e) The export, from the command until the completion step ran.
         QTemporaryDir out;
         const QString csvFile = out.filePath(QStringLiteral("export.csv"));
-        Figure exportFig, copyFig, csvRef;
-        qint64 exportBytes = 0;
+        Figure exportFig, copyFig, csvRef, exportHold;
+        qint64 exportBytes = 0, exportPeakKb = 0;
         for (int r = 0; r < runs; ++r) {
             bool done = false;
             QString error;
             const auto c = QObject::connect(Form1->listExport(), &ListExport::exportFinished, Form1,
                                             [&](const QString &, const QString &e) { done = true; error = e; });
             dialogs.answerNextFile(csvFile);
+            const qint64 rssList = procStatusKb("VmRSS");
+            resetPeakMemory();
+            HoldProbe probe;
             QElapsedTimer t;
             t.start();
             Form1->btn_exportClick();
             while (!done)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             exportFig.add(seconds(t));
+            exportHold.add(probe.stop());
+            exportPeakKb = std::max(exportPeakKb, procStatusKb("VmHWM") - rssList);
             QObject::disconnect(c);
             if (!error.isEmpty())
                 fail("the export failed: " + error.toStdString());
@@ -830,22 +842,41 @@ int main(int argc, char **argv)
             exportBytes = QFileInfo(csvFile).size();
             QElapsedTimer copy;
             copy.start();
-            Form1->DoExport();
+            (void)ListExport::snapshot(grid);
             copyFig.add(seconds(copy));
         }
+        // the reference writes the same columns
+        QStringList shownFields;
+        {
+            const QHeaderView *h = grid->horizontalHeader();
+            for (int v = 0; v < h->count(); ++v) {
+                const int logical = h->logicalIndex(v);
+                if (!h->isSectionHidden(logical) && h->sectionSize(logical) > 0)
+                    shownFields << QLatin1Char('"') + Form1->contractModel()->columns().value(logical).field + QLatin1Char('"');
+            }
+        }
+        const QString shownSelect = QStringLiteral("select %1 from Vertragstabelle").arg(shownFields.join(QStringLiteral(", ")));
         for (int r = 0; r < 3; ++r)
-            csvRef.add(csvReferenceRun(sqlite3, file, out.filePath(QStringLiteral("reference.csv"))));
+            csvRef.add(csvReferenceRun(sqlite3, file, out.filePath(QStringLiteral("reference.csv")), shownSelect));
         const qint64 referenceBytes = QFileInfo(out.filePath(QStringLiteral("reference.csv"))).size();
 
         // f) The contract-list report's layout.
-        Figure layoutFig;
+        Figure layoutFig, layoutHold;
         int pages = 0;
+        qint64 layoutPeakKb = 0;
         for (int r = 0; r < runs; ++r) {
+            const qint64 rssList = procStatusKb("VmRSS");
+            resetPeakMemory();
+            HoldProbe probe;
             QElapsedTimer t;
             t.start();
-            const printout::Printout report = Form1->contractReports()->contractList();
-            layoutFig.add(seconds(t));
-            pages = int(report.pages.size());
+            {
+                const printout::Printout report = Form1->contractReports()->contractList();
+                layoutFig.add(seconds(t));
+                pages = int(report.pages.size());
+                layoutHold.add(probe.stop());
+                layoutPeakKb = std::max(layoutPeakKb, procStatusKb("VmHWM") - rssList);
+            }
         }
 
         // h) The extension at start, every contract due by one month.
@@ -886,14 +917,22 @@ int main(int argc, char **argv)
         const double memRatio = double(peakKb) * 1024.0 / double(fileBytes);
         std::printf("%-34s %8.1f MB %5.2f x file (target <  3.0 x)  %s\n", "d) peak memory (VmHWM)",
                     double(peakKb) / 1024.0, memRatio, memRatio < 3.0 ? "PASS" : "MISS");
-        std::printf("\nreference: sqlite3 -csv -header \"select * from Vertragstabelle\" > file   %.3f s, %.1f MB   [runs: %s]\n",
-                    csvRef.best, double(referenceBytes) / 1048576.0, qPrintable(runsText(csvRef)));
+        std::printf("\nreference: sqlite3 -csv -header \"select <the %d shown columns> from Vertragstabelle\" > file   %.3f s, "
+                    "%.1f MB   [runs: %s]\n",
+                    int(shownFields.size()), csvRef.best, double(referenceBytes) / 1048576.0, qPrintable(runsText(csvRef)));
         printFigure("e) export until the file is complete", exportFig, csvRef.best, 1.5);
-        std::printf("   of which copying the grid %.3f s; %d columns shown, file %.1f MB\n", copyFig.best,
+        std::printf("   of which copying the shown cells %.3f s; %d columns shown, file %.1f MB\n", copyFig.best,
                     int(Form1->listExport()->buffer().header.size()), double(exportBytes) / 1048576.0);
+        std::printf("%-34s %8.3f s  (target <= 0.3 s)  %s   [runs: %s]\n", "   event loop held at most", exportHold.best,
+                    exportHold.best <= 0.3 ? "PASS" : "MISS", qPrintable(runsText(exportHold)));
+        std::printf("   peak memory above the open list %.1f MB\n", double(exportPeakKb) / 1024.0);
         std::printf("%-34s %8.3f s  for %d contracts on %d pages: %.1f ms per 1,000 contracts   [runs: %s]\n",
                     "f) contract-list report layout", layoutFig.best, rows, pages, layoutFig.best * 1e6 / std::max(1, rows),
                     qPrintable(runsText(layoutFig)));
+        std::printf("%-34s %8.3f s  (target <= 1.5 s)  %s   [runs: %s]\n", "   event loop held at most", layoutHold.best,
+                    layoutHold.best <= 1.5 ? "PASS" : "MISS", qPrintable(runsText(layoutHold)));
+        std::printf("   peak memory above the open list %.1f MB (target <= 300 MB)  %s\n", double(layoutPeakKb) / 1024.0,
+                    layoutPeakKb <= 300 * 1024 ? "PASS" : "MISS");
         std::printf("%-34s %8.3f s  (target <= 2.0 s)  %s   [runs: %s]\n", "h) extension, all contracts due", extendFig.best,
                     extendFig.best <= 2.0 && allMoved ? "PASS" : "MISS", qPrintable(runsText(extendFig)));
         std::printf("   every contract moved by one period: %s\n", allMoved ? "yes" : "NO");

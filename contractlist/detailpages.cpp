@@ -8,11 +8,11 @@
 #include "data/datasetmodel.h"
 #include "data/programstate.h"
 #include "ui_detailpanel.h"
+#include "widgets/gridrowlink.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -72,17 +72,12 @@ DetailPages::DetailPages(Ui::DetailPanel &form, QTableView *contractList, TDM &d
     connect(&dm, &TDM::detailPagesUpdateDue, this, &DetailPages::refreshShownPage);
     connect(&dm, &TDM::memoSelected, this, &DetailPages::showSelectedDescription);
     connect(w.DBAdvGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, &DetailPages::backToOwnDescription);
-    // A row chosen in the descriptions list becomes the current description.
-    connect(w.DBAdvGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                Dataset *memos = m_dm.Memos;
-                if (m_syncing || !current.isValid() || !memos->isActive() || memos->state() != Dataset::State::Browse)
-                    return;
-                if (memos->recNo() == current.row() + 1)
-                    showSelectedDescription(); // already current: no move to report it
-                else
-                    memos->setRecNo(current.row() + 1);
-            });
+    // The row selected in either list is its dataset's current row, which
+    // the category and description commands act on.
+    new GridRowLink(w.DBAdvGrid3, dm.KatZuOrd, this);
+    auto *descriptions = new GridRowLink(w.DBAdvGrid2, dm.Memos, this);
+    // the same row chosen again (after the header) shows its text again
+    connect(descriptions, &GridRowLink::rowChosen, this, &DetailPages::showSelectedDescription);
 }
 
 void DetailPages::pageChanged() { refreshShownPage(); }
@@ -137,7 +132,6 @@ void DetailPages::refreshDescriptionsPage()
 {
     if (Program.run.RefreshRunning)
         return; // the auto-refresh reloads the list: the page keeps its state
-    const QScopedValueRollback<bool> syncing(m_syncing, true);
     w.DBAdvGrid2->selectionModel()->clearSelection();
     w.DBAdvGrid2->selectionModel()->clearCurrentIndex();
     showOwnDescription();
@@ -152,11 +146,8 @@ bool DetailPages::descriptionSelected() const
 
 void DetailPages::backToOwnDescription()
 {
-    {
-        const QScopedValueRollback<bool> syncing(m_syncing, true);
-        w.DBAdvGrid2->selectionModel()->clearSelection();
-        w.DBAdvGrid2->selectionModel()->clearCurrentIndex();
-    }
+    w.DBAdvGrid2->selectionModel()->clearSelection();
+    w.DBAdvGrid2->selectionModel()->clearCurrentIndex();
     showOwnDescription();
     w.DBMemo1->setFocus();
 }

@@ -70,5 +70,4 @@ private:
     LabelBinding *m_binding;
     DatasetModel *m_categories;
     DatasetModel *m_descriptions;
-    bool m_syncing = false;
 };

@@ -21,6 +21,10 @@ public:
     QWidget *indicator() const;        // AniIndicator1
     QAbstractButton *okButton() const; // btn_ExportOK
 
+protected:
+    // Return (or Enter) on the focused "OK" presses it, as in a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     std::unique_ptr<Ui::ExportPanel> m_ui;
 };

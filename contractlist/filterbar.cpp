@@ -107,9 +107,11 @@ void FilterBar::criterionChanged()
         m_w.keys->clear();
         Dataset *q = m_dm.SuchQuery;
         q->close();
-        q->setSql(QStringLiteral("Select * From %1 order by %2")
+        // in the grid's order of texts: umlauts with their base letters
+        q->setSql(QStringLiteral("Select * From %1 order by %2%3")
                       .arg(m_dm.ADOConnection1->quoteIdentifier(QLatin1String(k->table)),
-                           m_dm.ADOConnection1->quoteIdentifier(QLatin1String(k->name))));
+                           m_dm.ADOConnection1->quoteIdentifier(QLatin1String(k->name)),
+                           m_dm.ADOConnection1->caseInsensitiveCollation()));
         q->open();
         for (q->first(); !q->eof(); q->next()) {
             m_w.names->addItem(q->asString(QLatin1String(k->name)));
@@ -170,8 +172,15 @@ void FilterBar::start()
     }
     if (item == Criterion::CostsOrEarnings && m_w.costs->currentIndex() < 0)
         return;
-    if (item >= Criterion::EndsOn && item <= Criterion::EndsBefore && !m_w.date->date().isValid())
-        return; // an empty date starts nothing
+    if (item >= Criterion::EndsOn && item <= Criterion::EndsBefore) {
+        m_w.date->commitText(); // a date typed but not yet left counts
+        if (!m_w.date->date().isValid()) {
+            dialogs::messageDlg(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), dialogs::MsgKind::Error,
+                                dialogs::Ok);
+            m_w.date->setFocus();
+            return; // an empty date starts nothing
+        }
+    }
 
     running();
     Dataset *list = m_dm.VTabelle;
@@ -188,9 +197,11 @@ void FilterBar::start()
         return;
     }
     if (item == Criterion::Category) {
-        Dataset *k = m_dm.KatZuOrd;
+        // Not with the assignments of the detail page, which keep showing
+        // the selected contract's categories.
+        Dataset *k = m_dm.SuchQuery;
         k->close();
-        k->setSql(QStringLiteral("Select * From KatZuordnung where KIH = :KIH"));
+        k->setSql(QStringLiteral("Select VID From KatZuordnung where KIH = :KIH"));
         k->setParam(QStringLiteral("KIH"), keyValue.toLongLong());
         k->open();
         const bool found = !k->isEmpty();

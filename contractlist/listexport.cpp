@@ -1,6 +1,8 @@
 #include "contractlist/listexport.h"
 
 #include "contractlist/exportpanel.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
 #include "widgets/dialogs.h"
 
 #include <QAbstractButton>
@@ -10,7 +12,14 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QTableView>
+#include <QTimer>
 #include <QtConcurrent>
+
+namespace {
+// The rows are copied this many milliseconds at a time, so that the window
+// keeps painting.
+constexpr int SliceMs = 50;
+} // namespace
 
 ListExport::ListExport(ExportPanel &panel, QTableView *grid, QList<QWidget *> locked, std::function<void()> timerOff,
                        std::function<void()> timerOnByRule, QObject *parent)
@@ -39,15 +48,47 @@ void ListExport::exportList()
     }
     m_busy = true;
     showBusy();
-    fillBuffer();
-    auto *watcher = new QFutureWatcher<QString>(this);
+    m_listReset = false;
+    copyOn(std::shared_ptr<ExportSnapshot>(snapshot(m_grid, SliceMs)), file);
+}
+
+void ListExport::copyOn(const std::shared_ptr<ExportSnapshot> &cells, const QString &file)
+{
+    if (m_listReset) { // read again meanwhile: the copy starts over
+        m_listReset = false;
+        copyOn(std::shared_ptr<ExportSnapshot>(snapshot(m_grid, SliceMs)), file);
+        return;
+    }
+    if (cells->dataset && !cells->copyMore(SliceMs)) {
+        const Dataset *ds = cells->dataset;
+        QMetaObject::Connection *reset = new QMetaObject::Connection;
+        *reset = connect(ds, &Dataset::rowsAboutToBeReset, this, [this] { m_listReset = true; });
+        QTimer::singleShot(0, this, [this, cells, file, reset] {
+            disconnect(*reset);
+            delete reset;
+            copyOn(cells, file);
+        });
+        return;
+    }
+    write(cells, file);
+}
+
+void ListExport::write(const std::shared_ptr<ExportSnapshot> &cells, const QString &file)
+{
+    using Result = std::pair<QString, ExportTable>;
+    auto *watcher = new QFutureWatcher<Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file] {
-        const QString error = watcher->result();
+        Result r = watcher->result();
         watcher->deleteLater();
-        finish(file, error);
+        m_buffer = std::move(r.second);
+        finish(file, r.first);
     });
-    // The task gets its own copy of the texts; it touches nothing else.
-    watcher->setFuture(QtConcurrent::run([table = m_buffer, file] { return writeCsv(file, table); }));
+    // The task gets its own copy of the cells; it touches nothing else.
+    watcher->setFuture(QtConcurrent::run([cells, file] {
+        ExportTable table = cells->texts();
+        const QString error = writeCsv(file, table);
+        return Result(error, std::move(table));
+    }));
 }
 
 void ListExport::showBusy()
@@ -93,12 +134,12 @@ void ListExport::closeBusyPanel()
 
 void ListExport::fillBuffer() { m_buffer = shownColumns(m_grid); }
 
-ExportTable ListExport::shownColumns(const QTableView *grid)
+std::unique_ptr<ExportSnapshot> ListExport::snapshot(const QTableView *grid, int maxMs)
 {
-    ExportTable t;
+    auto snap = std::make_unique<ExportSnapshot>();
     const QAbstractItemModel *model = grid->model();
     if (!model)
-        return t;
+        return snap;
     const QHeaderView *h = grid->horizontalHeader();
     QList<int> cols;
     for (int v = 0; v < h->count(); ++v) {
@@ -107,18 +148,60 @@ ExportTable ListExport::shownColumns(const QTableView *grid)
             cols << logical;
     }
     for (int c : cols)
-        t.header << model->headerData(c, Qt::Horizontal).toString();
-    const int rows = model->rowCount();
-    t.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QStringList row;
-        row.reserve(cols.size());
+        snap->header << model->headerData(c, Qt::Horizontal).toString();
+    snap->columns = int(cols.size());
+    // The dataset's own cells where the model shows them as they are (the
+    // display text of DatasetModel); the model's texts otherwise.
+    const auto *dsModel = qobject_cast<const DatasetModel *>(model);
+    if (dsModel && dsModel->dataset()) {
+        const Dataset *ds = dsModel->dataset();
+        std::vector<int> fieldCols;
         for (int c : cols)
-            row << model->data(model->index(r, c)).toString();
-        t.rows << row;
+            fieldCols.push_back(ds->fieldIndex(dsModel->columns().value(c).field));
+        snap->dataset = ds;
+        snap->fieldCols = std::move(fieldCols);
+        snap->copyMore(maxMs);
+        return snap;
+    }
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        snap->cells.beginRow();
+        for (int c : cols)
+            snap->cells.addVariant(model->data(model->index(r, c)).toString());
+        snap->cells.endRow();
+    }
+    return snap;
+}
+
+bool ExportSnapshot::copyMore(int maxMs)
+{
+    if (!dataset)
+        return true;
+    nextRow = dataset->copyVisibleRows(fieldCols, cells, nextRow, maxMs);
+    if (nextRow < dataset->recordCount())
+        return false;
+    dataset = nullptr;
+    return true;
+}
+
+ExportTable ExportSnapshot::texts() const
+{
+    ExportTable t;
+    t.header = header;
+    const int n = cells.size();
+    t.rows.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        const rowstore::RowRef row = cells.row(r);
+        QStringList texts;
+        texts.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            texts << DatasetModel::displayText(rowstore::cell(row, c));
+        t.rows << std::move(texts);
     }
     return t;
 }
+
+ExportTable ListExport::shownColumns(const QTableView *grid) { return snapshot(grid)->texts(); }
 
 namespace {
 void appendRow(QByteArray &out, const QStringList &fields)

@@ -1,13 +1,21 @@
 #pragma once
 // The export of the contract list to a CSV file: the shown columns of the
 // contract grid in their order and all its rows, as the grid displays them.
-// The rows are copied on the user-interface thread into the buffer (which
-// the grid print reuses); a task on the thread pool writes the file from its
-// own copy; the busy panel over the main window reports the end.
+// The shown cells are copied on the user-interface thread as the dataset
+// stores them (a snapshot), a few thousand rows at a time with the event
+// loop running in between (the window is disabled and the auto-refresh off
+// meanwhile; a list read again during the copy starts it over); a task on
+// the thread pool turns them into texts, writes the file and hands the
+// texts back as the buffer (which the grid print reuses); the busy panel
+// over the main window reports the end.
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/rowstore.h"
 
 class ExportPanel;
 class QTableView;
@@ -17,6 +25,23 @@ class QWidget;
 struct ExportTable {
     QStringList header;
     QList<QStringList> rows;
+};
+
+// The shown columns of a grid at one moment: the captions and the cells,
+// as the dataset stores them; texts() may be made on any thread.
+struct ExportSnapshot {
+    QStringList header;
+    int columns = 0;
+    rowstore::RowStore cells; // one row per grid row, one cell per shown column
+    ExportTable texts() const;
+
+    // Where the cells come from, until all are copied.
+    const class Dataset *dataset = nullptr;
+    std::vector<int> fieldCols; // the dataset's column per shown column
+    int nextRow = 0;
+    // Copies further rows for about maxMs milliseconds (negative: all);
+    // returns whether all are copied.
+    bool copyMore(int maxMs);
 };
 
 class ListExport : public QObject {
@@ -44,6 +69,9 @@ public:
     // The shown columns of a grid in their visual order (hidden sections and
     // those of width 0 left out) and all its rows, as displayed.
     static ExportTable shownColumns(const QTableView *grid);
+    // The same, not yet as texts; with maxMs >= 0 only the rows copied in
+    // that time (copyMore() copies the rest).
+    static std::unique_ptr<ExportSnapshot> snapshot(const QTableView *grid, int maxMs = -1);
     // The file's content: UTF-8 with byte-order mark, ";" between fields,
     // every field quoted, CR LF after every row.
     static QByteArray csv(const ExportTable &table);
@@ -58,6 +86,10 @@ signals:
 
 private:
     void showBusy();
+    // Copies the next rows, then carries on from the event loop; writes the
+    // file once all are copied.
+    void copyOn(const std::shared_ptr<ExportSnapshot> &cells, const QString &file);
+    void write(const std::shared_ptr<ExportSnapshot> &cells, const QString &file);
     void finish(const QString &path, const QString &error);
 
     ExportPanel &m_panel;
@@ -67,4 +99,5 @@ private:
     std::function<void()> m_timerOff, m_timerOnByRule;
     ExportTable m_buffer;
     bool m_busy = false;
+    bool m_listReset = false; // the list was read again while it was copied
 };

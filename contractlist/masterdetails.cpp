@@ -5,9 +5,12 @@
 #include "data/datamodule.h"
 #include "data/programstate.h"
 #include "widgets/dialogs.h"
+#include "widgets/elidedlabels.h"
 #include "ui_detailpanel.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 
@@ -42,6 +45,14 @@ MasterDetails::MasterDetails(Ui::DetailPanel &form, TDM &dm, QObject *parent)
                  w.DBL_UTelefon, w.DBL_UFax, w.DBL_UHomepage, w.DBL_UEMail};
     m_clerk = {w.DBL_BAnrede, w.DBL_BNachname, w.DBL_BVorname, w.DBL_BTelefon,
                w.DBL_BFax, w.DBL_BHandy, w.DBL_BEMail};
+
+    // long values are cut with "…" rather than drawn over the next column
+    for (const QList<QLabel *> *labels : {&m_storage, &m_partner, &m_contact, &m_company, &m_clerk})
+        for (QLabel *l : *labels)
+            elidedlabels::elideWhenNarrow(l);
+    for (QScrollArea *column : {w.scbx_VPLeft, w.scbx_Test})
+        if (column->parentWidget())
+            column->parentWidget()->installEventFilter(this);
 
     Dataset *list = dm.VTabelle;
     m_binding->bind(w.DBL_Lagerort, list, QStringLiteral("Bezeichnung_4"));
@@ -155,9 +166,37 @@ void MasterDetails::fitColumn(QScrollArea *column, const QList<QLabel *> &labels
     int largest = 0;
     for (QLabel *l : labels)
         largest = std::max(largest, l->fontMetrics().horizontalAdvance(l->text()));
-    const int width = widenedColumnWidth(column->maximumWidth(), largest);
-    if (width > column->maximumWidth())
+    const int wanted = widenedColumnWidth(m_wanted.value(column, DesignColumnWidth), largest);
+    if (wanted > m_wanted.value(column, DesignColumnWidth)) {
+        m_wanted.insert(column, wanted);
+        applyColumnWidth(column);
+    }
+}
+
+void MasterDetails::applyColumnWidth(QScrollArea *column)
+{
+    const int wanted = m_wanted.value(column, DesignColumnWidth);
+    int width = wanted;
+    QWidget *page = column->parentWidget();
+    auto *row = page ? qobject_cast<QBoxLayout *>(page->layout()) : nullptr;
+    if (row && row->count() > 1) {
+        const QMargins m = row->contentsMargins();
+        const int rightColumn = row->itemAt(1)->minimumSize().width();
+        const int room = page->width() - m.left() - m.right() - row->spacing() - rightColumn;
+        width = std::max(DesignColumnWidth, std::min(wanted, room));
+    }
+    if (column->maximumWidth() != width || column->minimumWidth() != width)
         column->setFixedWidth(width);
+}
+
+bool MasterDetails::eventFilter(QObject *watched, QEvent *event)
+{
+    // a page that gets wider or narrower gives its left column what it can
+    if (event->type() == QEvent::Resize)
+        for (auto it = m_wanted.cbegin(); it != m_wanted.cend(); ++it)
+            if (it.key()->parentWidget() == watched)
+                applyColumnWidth(it.key());
+    return false;
 }
 
 void MasterDetails::changeStorageLocation() { emit changeStorageLocationRequested(); }

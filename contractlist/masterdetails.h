@@ -5,6 +5,7 @@
 // contract's row (the master-data dialogs edit that row), shows the values or
 // hides them when the contract has no such reference, and widens the left
 // column of the partner and company pages to fit long values.
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -57,6 +58,10 @@ signals:
 
 private:
     void fitColumn(QScrollArea *column, const QList<QLabel *> &labels);
+    // The column at the width it asks for, as far as its page leaves the
+    // right column room; long values are then cut with "…".
+    void applyColumnWidth(QScrollArea *column);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QVariant contractValue(const char *column) const;
 
     Ui::DetailPanel &w;
@@ -65,4 +70,5 @@ private:
     QList<QLabel *> m_storage, m_partner, m_contact, m_company, m_clerk;
     bool m_partnerShown = false;
     bool m_contactShown = false;
+    QHash<QScrollArea *, int> m_wanted; // the width each left column grew to
 };

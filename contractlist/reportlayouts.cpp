@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using printout::Item;
@@ -193,8 +195,11 @@ Printout contractSheet(const QHash<QString, QString> &v, const QDate &printed)
     const qreal width = paper.width() - 2 * Margin;
     auto val = [&v](const char *name) { return v.value(QLatin1String(name)); };
 
-    page.items << printout::text({Margin, Margin, 35, 7}, QStringLiteral("Vertragsdaten:"), 12, true);
-    page.items << printout::text({Margin + 35, Margin, width - 35, 7}, val("Vertragstitel"), 12, true);
+    // the heading as wide as it prints, the title after it
+    const QString heading = QStringLiteral("Vertragsdaten:");
+    const qreal headingWidth = printout::textWidthMm(heading, 12, true) + 2;
+    page.items << printout::text({Margin, Margin, headingWidth, 7}, heading, 12, true);
+    page.items << printout::text({Margin + headingWidth, Margin, width - headingWidth, 7}, val("Vertragstitel"), 12, true);
     SheetWriter s(page, width);
     s.y = Margin + 10;
     s.section(QStringLiteral("Eigenes Unternehmen"),
@@ -290,51 +295,88 @@ Printout gridPrint(const ExportTable &table)
     const QSizeF paper = p.paperMm();
     const qreal width = paper.width() - 2 * Margin;
     const qreal bottom = paper.height() - Margin;
-    constexpr qreal Row = 5, Pad = 1;
-    const qreal pointSize = 8;
+    constexpr qreal Pad = 1, Slack = 0.5;
+    constexpr qreal FullPoint = 8, SmallestPoint = 6;
 
-    // Each column as wide as its longest text.
-    QFont font;
-    font.setPointSizeF(pointSize);
-    QFont bold = font;
-    bold.setBold(true);
-    const QFontMetricsF fm(font), fmBold(bold);
-    const qreal mmPerPixel = 25.4 / fm.fontDpi();
+    // Each column as wide as its longest text at the point size, caption
+    // included.
     const int columns = int(table.header.size());
-    QList<qreal> widths(columns, 0);
-    for (int c = 0; c < columns; ++c)
-        widths[c] = fmBold.horizontalAdvance(table.header[c]);
-    for (const QStringList &row : table.rows)
-        for (int c = 0; c < columns && c < row.size(); ++c)
-            widths[c] = std::max(widths[c], fm.horizontalAdvance(row[c]));
-    qreal total = 0;
-    for (qreal &w : widths) {
-        w = w * mmPerPixel + 2 * Pad + 0.5;
-        total += w;
-    }
-    if (total > width)
-        for (qreal &w : widths)
-            w *= width / total;
-
-    qreal y = Margin;
-    p.pages.append(Page());
-    auto row = [&](const QStringList &cells, bool header) {
-        if (y + Row > bottom) {
-            p.pages.append(Page());
-            y = Margin;
-        }
-        Page &page = p.pages.last();
-        qreal x = Margin;
-        for (int c = 0; c < columns; ++c) {
-            page.items << printout::box({x, y, widths[c], Row}, header ? HeadingGrey : QColor(), 0.1);
-            page.items << printout::text({x + Pad, y, widths[c] - 2 * Pad, Row}, cells.value(c), pointSize, header);
-            x += widths[c];
-        }
-        y += Row;
+    const auto widthsAt = [&](qreal point) {
+        QList<qreal> w(columns, 0);
+        for (int c = 0; c < columns; ++c)
+            w[c] = printout::textWidthMm(table.header[c], point, true);
+        for (const QStringList &row : table.rows)
+            for (int c = 0; c < columns && c < row.size(); ++c)
+                w[c] = std::max(w[c], printout::textWidthMm(row[c], point));
+        qreal total = 0;
+        for (qreal &cw : w)
+            total += cw += 2 * Pad + Slack;
+        return std::pair{w, total};
     };
-    row(table.header, true);
-    for (const QStringList &r : table.rows)
-        row(r, false);
+    // Too wide for the page: a smaller font first, down to 6 points; then
+    // as below. No text is cut.
+    auto [widths, total] = widthsAt(FullPoint);
+    qreal point = FullPoint;
+    if (total > width) {
+        const qreal text = total - columns * (2 * Pad + Slack);
+        const qreal room = width - columns * (2 * Pad + Slack);
+        point = std::max(SmallestPoint, room > 0 ? FullPoint * room / text : SmallestPoint);
+        // whole tenths of a point, rounded down, so the texts still fit
+        point = std::floor(point * 10) / 10;
+        std::tie(widths, total) = widthsAt(point);
+    }
+    // A column wider than the page alone wraps its texts onto more lines;
+    // columns that do not fit side by side go on to pages of their own,
+    // each with the captions again.
+    QList<bool> wraps(columns, false);
+    for (int c = 0; c < columns; ++c)
+        if (widths[c] > width) {
+            widths[c] = width;
+            wraps[c] = true;
+        }
+    QList<QList<int>> bands;
+    qreal used = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (bands.isEmpty() || used + widths[c] > width) {
+            bands.append(QList<int>());
+            used = 0;
+        }
+        bands.last() << c;
+        used += widths[c];
+    }
+
+    const qreal line = printout::lineHeightMm(point, true);
+    const qreal singleRow = std::max(line + 1, 5 * point / FullPoint);
+    constexpr int Wrapped = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    for (const QList<int> &band : bands) {
+        qreal y = Margin;
+        p.pages.append(Page());
+        auto row = [&](const QStringList &cells, bool header) {
+            qreal height = singleRow;
+            for (int c : band)
+                if (wraps[c])
+                    height = std::max(height, printout::wrappedHeightMm(cells.value(c), point, header,
+                                                                        widths[c] - 2 * Pad) + 1);
+            if (y + height > bottom && y > Margin) {
+                p.pages.append(Page());
+                y = Margin;
+            }
+            Page &page = p.pages.last();
+            qreal x = Margin;
+            for (int c : band) {
+                page.items << printout::box({x, y, widths[c], height}, header ? HeadingGrey : QColor(), 0.1);
+                page.items << printout::text({x + Pad, y, widths[c] - 2 * Pad, height}, cells.value(c), point, header,
+                                             wraps[c] ? Wrapped : Qt::AlignLeft | Qt::AlignVCenter);
+                x += widths[c];
+            }
+            y += height;
+        };
+        row(table.header, true);
+        for (const QStringList &r : table.rows)
+            row(r, false);
+    }
+    if (p.pages.isEmpty())
+        p.pages.append(Page());
     return p;
 }
 

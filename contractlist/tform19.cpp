@@ -5,6 +5,9 @@
 #include "data/programstate.h"
 #include "ui_TForm19.h"
 
+#include <QCloseEvent>
+#include "widgets/windowrules.h"
+
 namespace {
 QList<mColumn> &ColumnList() { return Program.grid.ColumnList; }
 } // namespace
@@ -15,7 +18,7 @@ bool ColumnListFilling = false;
 TForm19::TForm19(ContractGrid *grid, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm19>()), m_grid(grid)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     connect(ui->lst_Columns, &QListWidget::itemChanged, this, &TForm19::lst_ColumnsChangeCheck);
     connect(ui->btn_up, &QToolButton::clicked, this, &TForm19::btn_upClick);
     connect(ui->btn_down, &QToolButton::clicked, this, &TForm19::btn_downClick);
@@ -32,6 +35,14 @@ void TForm19::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
+}
+
+void TForm19::closeEvent(QCloseEvent *event)
+{
+    if (isVisible())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }
 
 int TForm19::linkIndexOfEntry(int entry)

@@ -32,6 +32,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The window manager's close: the dialog closes only through "Schließen".
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void moveSelected(int delta);

@@ -2,11 +2,12 @@
 
 #include "data/clock.h"
 #include "ui_TForm21.h"
+#include "widgets/windowrules.h"
 
 TForm21::TForm21(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm21>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     connect(ui->QVOfficeButton2, &QPushButton::clicked, this, &TForm21::QVOfficeButton2Click);
     connect(ui->QVOfficeButton3, &QPushButton::clicked, this, &TForm21::QVOfficeButton3Click);
     FormCreate();

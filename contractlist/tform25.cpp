@@ -3,11 +3,12 @@
 #include "contractlist/reportlayouts.h"
 #include "widgets/printout.h"
 #include "ui_TForm25.h"
+#include "widgets/windowrules.h"
 
 TForm25::TForm25(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm25>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &TForm25::AdvGlowButton1Click);
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm25::AdvGlowButton2Click);
 }

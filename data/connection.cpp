@@ -1,7 +1,10 @@
 #include "data/connection.h"
 
+#include "data/busynotice.h"
 #include "data/dberror.h"
+#include "data/dbworker.h"
 #include "data/sqldialect.h"
+#include "data/statementcancel.h"
 #include "data/sqlitereader.h"
 #include "data/sqlitecollation.h"
 
@@ -14,7 +17,14 @@
 
 ConnectionTimeouts Connection::Timeouts;
 
-Connection::Connection(QString connectionName) : m_name(std::move(connectionName)) {}
+// How long a statement waits for a SQLite file another program has locked.
+constexpr int SqliteLockWaitMs = 5000;
+
+Connection::Connection(QString connectionName)
+    : m_name(std::move(connectionName)), m_cancel(std::make_unique<StatementCancel>()),
+      m_worker(std::make_unique<DbWorker>(m_name))
+{
+}
 
 Connection::~Connection()
 {
@@ -34,10 +44,46 @@ QSqlDatabase Connection::db() const { return QSqlDatabase::database(m_name, fals
 
 bool Connection::isOpen() const { return QSqlDatabase::contains(m_name) && db().isOpen(); }
 
+bool Connection::isBusy() const { return m_worker->busy(); }
+
+void Connection::onWorker(const std::function<void()> &work)
+{
+    DbWorker::Waiting waiting;
+    waiting.text = [this] {
+        if (m_params.provider != Provider::SQLite)
+            return BusyNotice::serverText();
+        return m_cancel->waitingOnLock() ? BusyNotice::lockedFileText() : BusyNotice::databaseText();
+    };
+    if (m_params.provider != Provider::SQLServer && m_cancel->canCancel())
+        waiting.cancel = [this] { m_cancel->cancel(); };
+    m_cancel->reset();
+    m_worker->call(work, waiting);
+}
+
+DbError Connection::cancelled(const DbError &e, Repeat repeat)
+{
+    QString text = QStringLiteral("Der Schritt wurde abgebrochen, bevor die Datenbank geantwortet hat.");
+    if (m_params.provider == Provider::SQLite) {
+        text += QStringLiteral(" Es wurde nichts gespeichert.");
+    } else {
+        // the socket is shut: the server has dropped the connection
+        const bool inTransaction = m_inTransaction;
+        close();
+        m_lost = true;
+        if (inTransaction)
+            text += QStringLiteral(" Die begonnenen Änderungen wurden nicht gespeichert.");
+        else if (repeat == Repeat::NotTwice)
+            text += QStringLiteral(" Ob die Änderung gespeichert wurde, ist nicht bekannt. Bitte aktualisieren Sie die "
+                                   "Anzeige und prüfen Sie die Daten.");
+    }
+    return DbError(text, e.provider(), e.nativeCode(), e.statement());
+}
+
 void Connection::close()
 {
     if (!QSqlDatabase::contains(m_name))
         return;
+    m_cancel->detach();
     {
         QSqlDatabase d = db();
         if (d.isOpen())
@@ -49,6 +95,10 @@ void Connection::close()
 
 void Connection::open()
 {
+    if (!m_worker->onWorker()) {
+        onWorker([this] { open(); });
+        return;
+    }
     close();
     m_lost = false;
     QString driver;
@@ -116,6 +166,7 @@ void Connection::open()
         close();
         throw DbError(failure.isEmpty() ? notOpened : failure);
     }
+    m_cancel->attach(db(), m_params, SqliteLockWaitMs, qMin(Timeouts.connectSeconds, 2));
 }
 
 void Connection::requireOpen()
@@ -146,6 +197,10 @@ void Connection::reconnect(const DbError &lost)
 
 void Connection::run(const std::function<void()> &statement, Repeat repeat)
 {
+    if (!m_worker->onWorker()) {
+        onWorker([&] { run(statement, repeat); });
+        return;
+    }
     requireOpen();
     // A connection the server ended while it was idle (a KILL, its idle
     // timeout) reports the same loss as one broken while a statement ran.
@@ -160,8 +215,12 @@ void Connection::run(const std::function<void()> &statement, Repeat repeat)
     }
     try {
         statement();
+        if (m_cancel->gaveUp())
+            throw cancelled(DbError(QString()), repeat);
         return;
     } catch (const DbError &e) {
+        if (m_cancel->cancelled())
+            throw cancelled(e, repeat);
         if (!e.isConnectionLost())
             throw;
         if (m_inTransaction)
@@ -186,6 +245,10 @@ void Connection::beginTransaction()
 
 void Connection::commit()
 {
+    if (!m_worker->onWorker()) {
+        onWorker([this] { commit(); });
+        return;
+    }
     std::optional<DbError> failed;
     {
         QSqlDatabase d = db();
@@ -212,6 +275,16 @@ void Connection::rollback() noexcept
     m_checks.clear();
     if (!m_inTransaction)
         return;
+    if (!m_worker->onWorker()) {
+        try {
+            onWorker([this] { rollback(); });
+        } catch (...) {
+            // a refused or failed rollback: the server ends the transaction
+            // with the connection
+        }
+        m_inTransaction = false;
+        return;
+    }
     m_inTransaction = false;
     QSqlDatabase d = db();
     if (d.isOpen())

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <functional>
 #include <vector>
+#include <memory>
 
 #include "data/provider.h"
 
@@ -13,11 +14,15 @@ class DbError;
 class QSqlError;
 class QSqlQuery;
 class SqlDialect;
+class DbWorker;
+class StatementCancel;
 
-// How long a connection waits for its server, in seconds.
+// How long a connection waits for its server, in seconds. Together they
+// bound a statement on a server that stopped answering: one read or write
+// wait, then one failed connect, well within 15 seconds.
 struct ConnectionTimeouts {
-    int connectSeconds = 10;   // to connect and log in
-    int readWriteSeconds = 30; // each read or write of a statement (MySQL)
+    int connectSeconds = 5;   // to connect and log in
+    int readWriteSeconds = 8; // each read or write of a statement (MySQL)
 };
 
 struct ConnectionParams {
@@ -29,6 +34,9 @@ struct ConnectionParams {
     QString database;    // SQLite: the file's full path
 };
 
+// Its statements run on a thread of their own (data/dbworker.h): open(),
+// run(), commit() and rollback() hand their work over and wait without
+// freezing the window, with the busy notice after a second.
 class Connection {
 public:
     explicit Connection(QString connectionName);
@@ -71,6 +79,8 @@ public:
 
     QSqlDatabase db() const;
     QString connectionName() const { return m_name; }
+    // A statement is running; another one is refused until it is over.
+    bool isBusy() const;
 
     // Transactions; each throws DbError on failure. Beginning one on a lost
     // connection opens it again first.
@@ -131,12 +141,18 @@ private:
     // After the answer to COMMIT was lost: returns when the new connection
     // finds the transaction stored, throws otherwise (see commit()).
     void settleLostCommit(const DbError &lost, const std::vector<WriteCheck> &checks);
+    // Runs work on the statements' thread, waiting as data/dbworker.h says.
+    void onWorker(const std::function<void()> &work);
+    // The failure of a statement given up with "Abbrechen".
+    DbError cancelled(const DbError &e, Repeat repeat);
 
     QString m_name;
     ConnectionParams m_params;
     bool m_inTransaction = false;
     bool m_lost = false;
     std::vector<WriteCheck> m_checks; // of the open transaction
+    std::unique_ptr<StatementCancel> m_cancel;
+    std::unique_ptr<DbWorker> m_worker;
 };
 
 // Begins a transaction and rolls it back unless commit() was called.

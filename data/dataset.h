@@ -114,6 +114,13 @@ public:
 
     // A value of any visible row, without moving the current row.
     QVariant valueAt(int recIndex, int col) const;
+    // The values of the columns cols of the visible rows from recIndex on,
+    // in the visible order, appended to out as one row each, until all are
+    // copied or maxMs milliseconds have passed (negative: no limit); returns
+    // the index of the next row to copy (data/datasetcopy.cpp). Stored cells
+    // are copied as they are, without decoding them; calculated and lookup
+    // fields are worked out here.
+    int copyVisibleRows(const std::vector<int> &cols, rowstore::RowStore &out, int recIndex = 0, int maxMs = -1) const;
 
     // --- lookup and calculated fields -------------------------------------------
     void addLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset,

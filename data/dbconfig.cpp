@@ -176,6 +176,7 @@ std::optional<WindowGeometry> readWindowGeometry(const ConfigPaths &paths)
     g.width = ini.readInteger(s(k::WPosition), s(k::Width), def.width);
     g.height = ini.readInteger(s(k::WPosition), s(k::Height), def.height);
     g.fullScreen = ini.readInteger(s(k::WPosition), s(k::Max), 0) == 1;
+    g.maximized = ini.readInteger(s(k::WPosition), s(k::Maximized), 0) == 1;
     return g;
 }
 
@@ -190,6 +191,10 @@ void writeWindowGeometry(const ConfigPaths &paths, const WindowGeometry &geometr
         ini.writeInteger(s(k::WPosition), s(k::Top), geometry.top);
         ini.writeInteger(s(k::WPosition), s(k::Width), geometry.width);
         ini.writeInteger(s(k::WPosition), s(k::Height), geometry.height);
+        if (geometry.maximized)
+            ini.writeInteger(s(k::WPosition), s(k::Maximized), 1);
+        else
+            ini.deleteKey(s(k::WPosition), s(k::Maximized));
     }
     ini.save();
 }

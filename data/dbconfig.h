@@ -34,6 +34,7 @@ inline constexpr const char *Top = "Top";
 inline constexpr const char *Width = "Width";
 inline constexpr const char *Height = "Height";
 inline constexpr const char *Max = "Max";
+inline constexpr const char *Maximized = "Maximized";
 } // namespace configkeys
 
 // Database kinds as the file stores them.
@@ -113,6 +114,7 @@ struct WindowGeometry {
     int width = 850;
     int height = 630;
     bool fullScreen = false; // Max=1; any other value is the normal mode
+    bool maximized = false;  // Maximized=1: maximised, the four values its normal geometry
 };
 
 // nullopt when the per-user file does not exist (the window then keeps its
@@ -120,7 +122,8 @@ struct WindowGeometry {
 std::optional<WindowGeometry> readWindowGeometry(const ConfigPaths &paths);
 
 // At close: full screen writes Max=1 only, so the last normal position and
-// size stay; otherwise Max=0 and the four values.
+// size stay; otherwise Max=0 and the four values, and for a maximised
+// window Maximized=1 (its four values are then its normal geometry).
 void writeWindowGeometry(const ConfigPaths &paths, const WindowGeometry &geometry);
 
 // What the database dialog saves.

@@ -201,6 +201,33 @@ QVariant cell(RowRef row, int col)
     return p ? decodeAt(p) : QVariant();
 }
 
+RowRef cellSpan(RowRef row, int col)
+{
+    const char *p = cellStart(row, col);
+    if (!p)
+        return RowRef();
+    const char *start = p;
+    skipCell(p);
+    return {start, p - start};
+}
+
+void cellSpans(RowRef row, int count, RowRef *spans)
+{
+    const char *p = row.data;
+    const char *end = p ? p + row.size : nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (!p || p >= end) {
+            spans[i] = RowRef();
+            continue;
+        }
+        const char *start = p;
+        skipCell(p);
+        spans[i] = {start, p - start};
+    }
+}
+
+QVariant decodeCell(RowRef cell) { return cell.data && cell.size > 0 ? decodeAt(cell.data) : QVariant(); }
+
 Tag cellTag(RowRef row, int col)
 {
     const char *p = cellStart(row, col);

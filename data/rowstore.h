@@ -29,12 +29,20 @@ void appendCell(QByteArray &row, const QVariant &v);
 // The cell at column col (scans the row; rows are short).
 QVariant cell(RowRef row, int col);
 inline QVariant cell(const QByteArray &row, int col) { return cell(ref(row), col); }
+// The encoded bytes of the cell at column col (data nullptr when the row
+// is shorter), for copying cells without decoding them.
+RowRef cellSpan(RowRef row, int col);
 // The cell's tag, without decoding it.
 Tag cellTag(RowRef row, int col);
 inline Tag cellTag(const QByteArray &row, int col) { return cellTag(ref(row), col); }
 // A row with cell col replaced by v.
 QByteArray replaced(RowRef row, int col, const QVariant &v);
 inline QByteArray replaced(const QByteArray &row, int col, const QVariant &v) { return replaced(ref(row), col, v); }
+// The spans of the first count cells of the row, in one pass (empty spans
+// past the row's end).
+void cellSpans(RowRef row, int count, RowRef *spans);
+// Decodes one cell as cellSpan() gives it (NULL for an empty span).
+QVariant decodeCell(RowRef cell);
 // Builds a row from values.
 QByteArray encode(const QVariantList &values);
 

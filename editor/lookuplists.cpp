@@ -52,16 +52,23 @@ QStringList namesOf(Dataset *ds, const QString &nameColumn, Leave rule)
     return names;
 }
 
-// Reads the whole table again and lists its names.
+// Reads the whole table again and lists its names. The table is shared:
+// a narrowing to one row (the main window's detail page shows and edits
+// that row) is in force again afterwards, on the same row.
 void fillFromTable(LookupComboBox *field, Dataset *ds, const QString &nameColumn, Leave rule)
 {
     field->setText(QString());
     field->setItems({Blank});
+    const bool narrowed = ds->filtered() && !ds->filter().isEmpty();
     ds->close();
     ds->setFiltered(false);
     ds->open();
     ds->first();
     field->setItems(namesOf(ds, nameColumn, rule));
+    if (narrowed) {
+        ds->setFiltered(true);
+        ds->first();
+    }
 }
 
 // Shows the name of the row the contract's key names; empty when there is

@@ -4,6 +4,7 @@
 #include "data/datamodule.h"
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
+#include "widgets/windowrules.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ MasterDataDialog::MasterDataDialog(TDM &dm, Dataset *dataset, const char *table,
 void MasterDataDialog::setUp(const QList<Field> &fields, Salutation salutation, QPushButton *save, QPushButton *cancel)
 {
     // a window without title-bar buttons, left through its two buttons only
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     m_fields = fields;
     m_salutation = salutation;
     connect(save, &QPushButton::clicked, this, &MasterDataDialog::QVOfficeButton2Click);

@@ -8,6 +8,7 @@
 #include "editor/tform4.h"
 #include "widgets/dialogs.h"
 #include "ui_TForm10.h"
+#include "widgets/windowrules.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -18,7 +19,7 @@ TForm10::TForm10(TDM &dm, TForm4 *newEntry, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TForm10>()), m_dm(dm), m_newEntry(newEntry), m_model(new DatasetModel(dm.Kategorien, this))
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     m_model->setColumns({{QStringLiteral("Bezeichnung"), QStringLiteral("Bezeichnung")}});
     ui->DBAdvGrid1->setModel(m_model);
     ui->DBAdvGrid1->horizontalHeader()->setStretchLastSection(true);

@@ -4,13 +4,14 @@
 #include "data/dberror.h"
 #include "widgets/dialogs.h"
 #include "ui_TForm24.h"
+#include "widgets/windowrules.h"
 
 TForm24 *Form24 = nullptr;
 
 TForm24::TForm24(TDM &dm, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm24>()), m_dm(dm)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &TForm24::AdvGlowButton1Click);
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TForm24::AdvGlowButton2Click);
 }

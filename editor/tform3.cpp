@@ -11,6 +11,7 @@
 #include "editor/lookuprules.h"
 #include "editor/tform10.h"
 #include "ui_TForm3.h"
+#include "widgets/windowrules.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -54,7 +55,7 @@ TForm3::TForm3(QWidget *parent)
     ui->setupUi(this);
     categories = CategoryList(ui->ListBox1, ui->ListBox2);
     // a window without title-bar buttons, left through its two buttons only
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     setFixedSize(size());
 
     m_fields = {ui->cmb_UnternehmenBez, ui->cmb_AbteilungenBez, ui->cmb_BearbeiterBez, ui->cmb_VPartnerBez,

@@ -5,13 +5,14 @@
 #include "data/programstate.h"
 #include "widgets/dialogs.h"
 #include "ui_TForm4.h"
+#include "widgets/windowrules.h"
 
 TForm4 *Form4 = nullptr;
 
 TForm4::TForm4(TDM &dm, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm4>()), m_dm(dm)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     connect(ui->QVOfficeButton2, &QPushButton::clicked, this, &TForm4::QVOfficeButton2Click);
     connect(ui->QVOfficeButton3, &QPushButton::clicked, this, &TForm4::QVOfficeButton3Click);
 }

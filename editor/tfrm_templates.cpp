@@ -2,12 +2,13 @@
 
 #include "data/dataset.h"
 #include "ui_Tfrm_Templates.h"
+#include "widgets/windowrules.h"
 
 Tfrm_Templates::Tfrm_Templates(Dataset *templates, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Templates>()), m_templates(templates)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     connect(ui->btn_save, &QPushButton::clicked, this, &Tfrm_Templates::btn_saveClick);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &Tfrm_Templates::btn_cancelClick);
 }

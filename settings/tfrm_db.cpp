@@ -8,6 +8,7 @@
 #include "settings/databasefilecopy.h"
 #include "ui_Tfrm_DB.h"
 #include "widgets/dialogs.h"
+#include "widgets/windowrules.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -51,6 +52,7 @@ Tfrm_DB::Tfrm_DB(QWidget *parent)
       con_Create(QStringLiteral("frm_DB_con_Create"))
 {
     ui->setupUi(this);
+    setWindowFlags(windowrules::DialogFlags);
     setModal(false);
     ui->tbc_DB->tabBar()->hide();
 

@@ -9,6 +9,7 @@
 #include "settings/namecombo.h"
 #include "widgets/dialogs.h"
 #include "ui_Tfrm_Properties.h"
+#include "widgets/windowrules.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -33,7 +34,7 @@ Tfrm_Properties::Tfrm_Properties(TDM &dm, QWidget *parent)
 {
     ui->setupUi(this);
     // no close icon: the dialog is left with "Schließen"
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     ui->tbc_properties->tabBar()->hide();
     ui->cbb_stdunternehmenID->hide();
     ui->cmb_Currency->setListCloseLeaves(true);

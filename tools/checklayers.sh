@@ -115,7 +115,7 @@ check() {
                 data:tests/support/privatemariadb.h | data:tests/support/mysqlrelay.h) ;;
                 widgets:tests/support/testsupport.h | widgets:tests/support/dbfixtures.h | widgets:tests/support/privatemariadb.h | \
                 widgets:tests/support/memorypasswordstore.h | widgets:tests/support/scripteddialogs.h | \
-                widgets:tests/support/recordingopener.h | widgets:tests/support/modal.h) ;;
+                widgets:tests/support/recordingopener.h | widgets:tests/support/modal.h | widgets:tests/support/recordingprinter.h) ;;
                 data:* | widgets:*) offend "$file" "includes test support of a higher layer ($target)" ;;
                 esac
                 continue ;;
@@ -153,7 +153,7 @@ for f in tests/support/testsupport.cpp tests/support/testsupport.h tests/support
     [[ -f $f ]] && check "$f" data
 done
 for f in tests/support/scripteddialogs.cpp tests/support/scripteddialogs.h tests/support/recordingopener.cpp \
-         tests/support/recordingopener.h; do
+         tests/support/recordingopener.h tests/support/recordingprinter.cpp tests/support/recordingprinter.h; do
     [[ -f $f ]] && check "$f" widgets
 done
 

@@ -8,6 +8,7 @@
 #include "users/rowwriting.h"
 #include "widgets/dialogs.h"
 #include "ui_Tfrm_PWChange.h"
+#include "widgets/windowrules.h"
 
 namespace {
 void refuse(const QString &message) { dialogs::messageDlg(message, dialogs::MsgKind::Error, dialogs::Ok); }
@@ -16,7 +17,7 @@ void refuse(const QString &message) { dialogs::messageDlg(message, dialogs::MsgK
 Tfrm_PWChange::Tfrm_PWChange(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfrm_PWChange>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::ToolDialogFlags);
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &Tfrm_PWChange::AdvGlowButton1Click);
     connect(ui->AdvGlowButton4, &QPushButton::clicked, this, &Tfrm_PWChange::AdvGlowButton4Click);
 }

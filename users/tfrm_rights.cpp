@@ -6,6 +6,7 @@
 #include "data/rightscaptions.h"
 #include "widgets/dialogs.h"
 #include "ui_Tfrm_Rights.h"
+#include "widgets/windowrules.h"
 
 #include <QTreeWidgetItem>
 
@@ -14,7 +15,7 @@ Tfrm_Rights *frm_Rights = nullptr;
 Tfrm_Rights::Tfrm_Rights(TDM &dm, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Rights>()), m_dm(dm)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     ui->tv_Rights->expandAll();
     connect(ui->btn_save, &QPushButton::clicked, this, &Tfrm_Rights::btn_saveClick);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &Tfrm_Rights::btn_cancelClick);

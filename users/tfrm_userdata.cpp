@@ -8,6 +8,7 @@
 #include "users/rowwriting.h"
 #include "widgets/dialogs.h"
 #include "ui_Tfrm_UserData.h"
+#include "widgets/windowrules.h"
 
 namespace {
 void refuse(const QString &message) { dialogs::messageDlg(message, dialogs::MsgKind::Error, dialogs::Ok); }
@@ -23,7 +24,7 @@ void toggleMasked(QLineEdit *edit)
 Tfrm_UserData::Tfrm_UserData(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfrm_UserData>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::ToolDialogFlags);
     for (QWidget *w : {static_cast<QWidget *>(ui->cbb_rightsid), static_cast<QWidget *>(ui->lbl_ID),
                        static_cast<QWidget *>(ui->lbl_RightsID), static_cast<QWidget *>(ui->btn_ShowedtPW),
                        static_cast<QWidget *>(ui->btn_showRepeat)})

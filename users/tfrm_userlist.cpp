@@ -9,6 +9,7 @@
 #include "users/tfrm_userpassword.h"
 #include "widgets/dialogs.h"
 #include "ui_Tfrm_Userlist.h"
+#include "widgets/windowrules.h"
 
 #include <QHeaderView>
 #include <utility>
@@ -17,7 +18,7 @@ Tfrm_Userlist::Tfrm_Userlist(Tfrm_UserData *userData, Tfrm_UserPassword *userPas
     : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Userlist>()), m_userData(userData), m_userPassword(userPassword)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     ui->DBAdvGrid1->verticalHeader()->hide();
     ui->DBAdvGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &Tfrm_Userlist::AdvGlowButton1Click);

@@ -8,6 +8,7 @@
 #include "users/rowwriting.h"
 #include "widgets/dialogs.h"
 #include "ui_Tfrm_UserPassword.h"
+#include "widgets/windowrules.h"
 
 namespace {
 void refuse(const QString &message) { dialogs::messageDlg(message, dialogs::MsgKind::Error, dialogs::Ok); }
@@ -16,7 +17,7 @@ void refuse(const QString &message) { dialogs::messageDlg(message, dialogs::MsgK
 Tfrm_UserPassword::Tfrm_UserPassword(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tfrm_UserPassword>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(windowrules::DialogFlags);
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, &Tfrm_UserPassword::AdvGlowButton1Click);
     connect(ui->AdvGlowButton4, &QPushButton::clicked, this, &Tfrm_UserPassword::AdvGlowButton4Click);
 }

@@ -111,8 +111,9 @@ ChooserHandler setChooserHandler(ChooserHandler handler);
 // "offscreen" or "minimal").
 bool isHeadless();
 
-// The window a dialog is shown over: the active modal widget or else the
-// active window (may be null).
+// The window a dialog is shown over: the active modal widget, else the
+// active window, else the program's main window while it shows (may be
+// null).
 QWidget *dialogParent();
 
 // The real box as messageDlg() builds it, for tests that look at it without

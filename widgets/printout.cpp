@@ -3,11 +3,16 @@
 #include "widgets/dialogs.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QApplication>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace printout {
 
@@ -40,6 +45,61 @@ Item rule(qreal x, qreal y, qreal width, qreal thickness)
     i.rect = QRectF(x, y, width, thickness);
     i.frame = thickness;
     return i;
+}
+
+namespace {
+
+// Screen resolutions (the preview at its zoom steps) and printer
+// resolutions: hinting makes small texts wider on a screen, by a different
+// amount at each, so a text is measured at several and the widest counts.
+constexpr qreal Resolutions[] = {96, 101.6, 120, 144, 300, 600, 1200};
+
+QImage deviceAt(qreal dpi)
+{
+    QImage img(1, 1, QImage::Format_RGB32);
+    img.setDotsPerMeterX(qRound(dpi / 0.0254));
+    img.setDotsPerMeterY(qRound(dpi / 0.0254));
+    return img;
+}
+
+// The largest of `measure(metrics, pixels per mm)` over the resolutions.
+template <typename F> qreal widest(qreal pointSize, bool bold, F measure)
+{
+    static const std::vector<QImage> devices = [] {
+        std::vector<QImage> d;
+        for (const qreal dpi : Resolutions)
+            d.push_back(deviceAt(dpi));
+        return d;
+    }();
+    QFont font;
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    qreal most = 0;
+    for (size_t i = 0; i < devices.size(); ++i)
+        most = std::max(most, measure(QFontMetricsF(font, &devices[i]), Resolutions[i] / 25.4));
+    return most;
+}
+
+} // namespace
+
+qreal textWidthMm(const QString &text, qreal pointSize, bool bold)
+{
+    return widest(pointSize, bold, [&text](const QFontMetricsF &fm, qreal perMm) { return fm.horizontalAdvance(text) / perMm; });
+}
+
+qreal lineHeightMm(qreal pointSize, bool bold)
+{
+    return widest(pointSize, bold, [](const QFontMetricsF &fm, qreal perMm) { return fm.height() / perMm; });
+}
+
+qreal wrappedHeightMm(const QString &text, qreal pointSize, bool bold, qreal widthMm)
+{
+    return widest(pointSize, bold, [&text, widthMm](const QFontMetricsF &fm, qreal perMm) {
+        return fm.boundingRect(QRectF(0, 0, widthMm * perMm, 1e9),
+                               Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text)
+                   .height() /
+               perMm;
+    });
 }
 
 QString Page::text() const
@@ -119,6 +179,9 @@ bool headlessRefusal(const Printout &p, const char *what)
 
 } // namespace
 
+int ProgressFromPages = 20;
+int ProgressDelayMs = 500;
+
 void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm)
 {
     for (const Item &item : p.pages.value(page).items)
@@ -136,12 +199,34 @@ bool paint(const Printout &p, QPrinter *printer)
         return false;
     // Millimetres to device pixels; fonts keep their point sizes.
     const qreal sx = printer->logicalDpiX() / 25.4, sy = printer->logicalDpiY() / 25.4;
-    for (int i = 0; i < p.pages.size(); ++i) {
+    const int n = int(p.pages.size());
+    // Many pages take a while: the window says how far it got and can stop.
+    std::unique_ptr<QProgressDialog> progress;
+    if (n >= ProgressFromPages && QApplication::instance()) {
+        progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Abbrechen"), 0, n, dialogs::dialogParent());
+        progress->setObjectName(QStringLiteral("printProgress"));
+        progress->setWindowTitle(QStringLiteral("Drucken"));
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setMinimumDuration(ProgressDelayMs);
+        progress->setAutoReset(false);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (progress) {
+            progress->setLabelText(QStringLiteral("Seite %1 von %2 …").arg(i + 1).arg(n));
+            progress->setValue(i);
+            if (progress->wasCanceled()) {
+                printer->abort();
+                painter.end();
+                return false;
+            }
+        }
         if (i > 0 && !printer->newPage())
             return false;
         for (const Item &item : p.pages[i].items)
             paintItem(painter, item, sx, sy);
     }
+    if (progress)
+        progress->setValue(n);
     return painter.end();
 }
 

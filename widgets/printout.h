@@ -49,6 +49,15 @@ Item text(const QRectF &rect, const QString &text, qreal pointSize = 9, bool bol
 Item box(const QRectF &rect, const QColor &fill, qreal frame = 0);
 Item rule(qreal x, qreal y, qreal width, qreal thickness);
 
+// What a text takes when painted at its point size and weight, in
+// millimetres: the larger of screen and printer, so a rect of that size
+// holds it whole in the preview and on paper.
+qreal textWidthMm(const QString &text, qreal pointSize, bool bold = false);
+qreal lineHeightMm(qreal pointSize, bool bold = false);
+// The height the text takes wrapped to `widthMm` (anywhere, a long word
+// too), as a text item with Qt::TextWordWrap | Qt::TextWrapAnywhere.
+qreal wrappedHeightMm(const QString &text, qreal pointSize, bool bold, qreal widthMm);
+
 struct Page {
     QList<Item> items;
     // The texts of the page's text items in the order they were added, one
@@ -71,8 +80,12 @@ struct Printout {
 // millimetre, the paper's corner at the painter's origin.
 void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm);
 // Paints every page on the printer (paper size and orientation set from the
-// printout); false when the printer could not be painted on.
+// printout); false when the printer could not be painted on or the user
+// stopped it. From ProgressFromPages pages on, a progress dialog ("Seite 3
+// von 40 …", "Abbrechen") comes up after ProgressDelayMs milliseconds.
 bool paint(const Printout &p, QPrinter *printer);
+extern int ProgressFromPages;
+extern int ProgressDelayMs;
 // The printout as a PDF file; false when it could not be written.
 bool writePdf(const Printout &p, const QString &file);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -16,6 +17,7 @@ private slots:
     void hasSeveralPages();
     void embedsItsFont();
     void isNotOlderThanItsSource();
+    void showsEveryPicture();
 
 private:
     QString m_path;
@@ -66,6 +68,46 @@ void TstManual::isNotOlderThanItsSource()
     const QFileInfo source(testsupport::sourceDir() + QStringLiteral("/resources/manual/Quorvanta.md"));
     QVERIFY(source.exists());
     QVERIFY(QFileInfo(m_path).lastModified() >= source.lastModified());
+}
+
+void TstManual::showsEveryPicture()
+{
+    // The figures of the source: lines of their own "![caption](file)".
+    const QString dir = testsupport::sourceDir() + QStringLiteral("/resources/manual");
+    QFile source(dir + QStringLiteral("/Quorvanta.md"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    static const QRegularExpression figure(QStringLiteral("^[ \\t]*!\\[([^\\]]*)\\]\\(([^)\\s]+)\\)[ \\t]*$"),
+                                           QRegularExpression::MultilineOption);
+    QStringList pictures;
+    for (auto it = figure.globalMatch(QString::fromUtf8(source.readAll())); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QVERIFY2(!m.captured(1).trimmed().isEmpty(), qPrintable(m.captured(2) + QStringLiteral(" has no caption")));
+        pictures << m.captured(2);
+    }
+    QVERIFY(pictures.size() >= 3);
+    qint64 bytes = 0;
+    for (const QString &name : std::as_const(pictures)) {
+        const QFileInfo file(QDir(dir).filePath(name));
+        QVERIFY2(file.exists(), qPrintable(file.filePath() + QStringLiteral(" is missing")));
+        QVERIFY2(!QImage(file.filePath()).isNull(), qPrintable(file.filePath() + QStringLiteral(" is no picture")));
+        bytes += file.size();
+    }
+    // they ship inside the manual: together well under a megabyte
+    QVERIFY2(bytes < 700 * 1024, qPrintable(QStringLiteral("%1 bytes of pictures").arg(bytes)));
+    QVERIFY(!m_pdf.isEmpty());
+
+    // Each picture is in the PDF once, as an image object.
+    static const QRegularExpression image(QStringLiteral("/Subtype\\s*/Image\\b"));
+    const QString pdf = QString::fromLatin1(m_pdf);
+    int images = 0;
+    for (auto it = image.globalMatch(pdf); it.hasNext(); it.next())
+        ++images;
+    QCOMPARE(images, int(pictures.size()));
+    for (const QString &name : std::as_const(pictures)) {
+        const QFileInfo file(QDir(dir).filePath(name));
+        QVERIFY2(QFileInfo(m_path).lastModified() >= file.lastModified(),
+                 qPrintable(QStringLiteral("the manual is older than ") + name));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstManual)

@@ -8,6 +8,7 @@
 #include "data/programstate.h"
 #include "data/programstate.h"
 #include "app/mainprogram.h"
+#include "app/startup.h"
 #include "app/tform1.h"
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"
@@ -79,6 +80,9 @@ private slots:
     void geometryFitsTheScreen_data();
     void geometryFitsTheScreen();
     void databaseDialogInFrontAfterFailedConnection();
+    void fitWithTheFrame_data();
+    void fitWithTheFrame();
+    void maximisedComesBackMaximised();
 
 private:
     void start() { m_run->start(); }
@@ -525,6 +529,60 @@ void TstStartup::databaseDialogInFrontAfterFailedConnection()
     start();
     QTRY_VERIFY(frm_DB->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(frm_DB));
+}
+
+void TstStartup::fitWithTheFrame_data()
+{
+    QTest::addColumn<QRect>("stored");   // frame corner, window size
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("fitted");
+    const QMargins openbox(1, 22, 1, 4);
+    // screen 0,0 1280x1000, minimum 850x640
+    QTest::newRow("fits") << QRect(10, 10, 900, 700) << openbox << QRect(10, 10, 900, 700);
+    QTest::newRow("as large as the screen") << QRect(0, 0, 1280, 1000) << openbox << QRect(0, 0, 1278, 974);
+    QTest::newRow("bottom right corner") << QRect(600, 500, 900, 700) << openbox << QRect(378, 274, 900, 700);
+    QTest::newRow("no frame") << QRect(600, 500, 900, 700) << QMargins() << QRect(380, 300, 900, 700);
+}
+
+void TstStartup::fitWithTheFrame()
+{
+    QFETCH(QRect, stored);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, fitted);
+    const QRect r = StartupSequence::fitOnScreen(stored.x(), stored.y(), stored.width(), stored.height(), QSize(850, 640),
+                                                 QRect(0, 0, 1280, 1000), frame);
+    QCOMPARE(r, fitted);
+    // the frame around it is on the screen
+    QVERIFY(QRect(0, 0, 1280, 1000).contains(QRect(r.x(), r.y(), r.width() + frame.left() + frame.right(),
+                                                   r.height() + frame.top() + frame.bottom())));
+}
+
+void TstStartup::maximisedComesBackMaximised()
+{
+    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=900\nHeight=700\nMax=0\n");
+    start();
+    QVERIFY(!Form1->isMaximized());
+    // the user maximises the window and closes the program
+    Form1->showMaximized();
+    QTRY_VERIFY(Form1->isMaximized());
+    Form1->close();
+    QByteArray after = readFile(cfg());
+    QVERIFY2(after.contains("Maximized=1"), after.constData());
+    QVERIFY(after.contains("Max=0"));
+    QVERIFY(after.contains("Width=900")); // the size it had before
+    QVERIFY(after.contains("Height=700"));
+    m_run->stop();
+
+    resetProgramState();
+    start();
+    QTRY_VERIFY(Form1->isMaximized());
+    QVERIFY(!Form1->isFullScreen());
+    // back to normal: the stored size again
+    Form1->showNormal();
+    QTRY_COMPARE(Form1->size(), QSize(900, 700));
+    Form1->close();
+    after = readFile(cfg());
+    QVERIFY(!after.contains("Maximized"));
 }
 
 QTEST_MAIN(TstStartup)

@@ -29,14 +29,9 @@ QTableView *grid() { return byName<QTableView>(Form1, "dbgrid_files"); }
 
 void selectContract(const QString &title)
 {
-    QTableView *list = byName<QTableView>(Form1, "DBAdvGrid1");
     const int row = int(fixtures::listValues(QStringLiteral("Vertragstitel")).indexOf(title));
     QVERIFY(row >= 0);
-    int column = 0;
-    while (list->horizontalHeader()->isSectionHidden(column))
-        ++column;
-    const QModelIndex index = list->model()->index(row, column);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    fixtures::clickListRow(row);
     QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), title);
 }
 

@@ -9,11 +9,17 @@
 #include "contractlist/masterdetails.h"
 #include "data/datamodule.h"
 #include "data/programstate.h"
+#include "editor/lookuplists.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/modal.h"
 #include "tests/support/recordingopener.h"
 #include "tests/support/testsupport.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSqlQuery>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTimer>
@@ -52,18 +58,54 @@ const QStringList Fixture = {
 
 QStringList titles() { return fixtures::listValues(QStringLiteral("Vertragstitel")); }
 
+QString stored(const QString &sql)
+{
+    QSqlQuery q(DM->ADOConnection1->db());
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("(none)");
+    return q.value(0).toString();
+}
+
+QStringList storedList(const QString &sql)
+{
+    QSqlQuery q(DM->ADOConnection1->db());
+    QStringList out;
+    if (q.exec(sql))
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
+// The rows a list shows selected.
+QList<int> selectedRows(QTableView *grid)
+{
+    QList<int> rows;
+    for (const QModelIndex &i : grid->selectionModel()->selectedRows())
+        rows << i.row();
+    return rows;
+}
+
+void clickRow(QTableView *grid, int row)
+{
+    const QModelIndex index = grid->model()->index(row, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+// Presses "Aktualisieren" with its key and waits for the lookup lists'
+// refill that follows it.
+void refreshWithKey()
+{
+    QTest::keyClick(Form1, Qt::Key_R, Qt::ControlModifier);
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+}
+
 // Clicks the contract's row in the list, as a user does.
 void selectContract(const QString &title)
 {
-    QTableView *grid = byName<QTableView>(Form1, "DBAdvGrid1");
     const int row = int(titles().indexOf(title));
     QVERIFY2(row >= 0, qPrintable(title));
-    int column = 0;
-    while (grid->horizontalHeader()->isSectionHidden(column))
-        ++column;
-    const QModelIndex index = grid->model()->index(row, column);
-    grid->scrollTo(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    fixtures::clickListRow(row);
     QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), title);
 }
 
@@ -129,6 +171,14 @@ private slots:
     void viewOnlyUserNeverGetsTheStorageButton();
     void descriptionsViewer();
     void linkLabelsOpenTheirValue();
+    void minusRemovesTheSelectedCategory();
+    void savedNewDescriptionIsSelected();
+    void categoryFilterWithoutHitsKeepsTheCategories();
+    void pagesKeepTheirContractAfterRefill_data();
+    void pagesKeepTheirContractAfterRefill();
+    void storageSaveWritesTheContractsRow();
+    void longValuesAreCutNotDrawnOver_data();
+    void longValuesAreCutNotDrawnOver();
 
 private:
     void start();
@@ -456,6 +506,235 @@ void TstDetailPages::linkLabelsOpenTheirValue()
                                QStringLiteral("mailto:paul@eigen.example")}));
     QVERIFY(opened.files().isEmpty());
     QCOMPARE(byName<QLabel>(Form1, "DBL_VPEMail")->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TstDetailPages::minusRemovesTheSelectedCategory()
+{
+    start();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::DescriptionsPage);
+    selectPage(DetailPages::ContractPage); // the categories are read again
+    QTableView *categories = byName<QTableView>(Form1, "DBAdvGrid3");
+    QCOMPARE(categories->model()->rowCount(), 2);
+    QCOMPARE(selectedRows(categories), QList<int>{0}); // the current assignment shows selected
+    clickRow(categories, 1);
+    QCOMPARE(selectedRows(categories), QList<int>{1});
+    QCOMPARE(categories->model()->index(1, 0).data().toString(), QStringLiteral("Recht"));
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton7"), Qt::LeftButton);
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 1")), QStringList{QStringLiteral("50")});
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 2")), QStringList{QStringLiteral("51")});
+    QCOMPARE(categories->model()->rowCount(), 1);
+    QCOMPARE(categories->model()->index(0, 0).data().toString(), QStringLiteral("IT"));
+    QCOMPARE(selectedRows(categories), QList<int>{0}); // the one left is the one "−" removes next
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstDetailPages::savedNewDescriptionIsSelected()
+{
+    start();
+    Form1->activateWindow();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::DescriptionsPage);
+    QTableView *list = byName<QTableView>(Form1, "DBAdvGrid2");
+    QVERIFY(selectedRows(list).isEmpty()); // the contract's own description
+    bool ran = false;
+    modal::onNextModal([](QDialog *d) {
+        modal::type(byName<QLineEdit>(d, "edt_MemoTitel"), QStringLiteral("Verlängerung"));
+        QTest::keyClick(byName<QLineEdit>(d, "edt_MemoTitel"), Qt::Key_Tab);
+        modal::type(byName<QPlainTextEdit>(d, "Memo1"), QStringLiteral("Ein Jahr mehr"));
+        QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton1"), Qt::LeftButton);
+    }, &ran);
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton1"), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(list->model()->rowCount(), 3);
+    QCOMPARE(selectedRows(list), QList<int>{2});
+    QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("Verlängerung"));
+    QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo2")->isHidden());
+    QCOMPARE(byName<QPlainTextEdit>(Form1, "DBMemo2")->toPlainText(), QStringLiteral("Ein Jahr mehr"));
+
+    // "Ändern" changes that description, not the contract
+    ran = false;
+    QString titleShown;
+    modal::onNextModal([&](QDialog *d) {
+        titleShown = byName<QLineEdit>(d, "edt_MemoTitel")->text();
+        QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton2"), Qt::LeftButton);
+    }, &ran);
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton2"), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(titleShown, QStringLiteral("Verlängerung"));
+
+    // "Löschen" asks about it and deletes it
+    m_run->dialogs().answerNext(dialogs::Yes);
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton3"), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Soll die Bemerkung \"Verlängerung\"\r\nwirklich gelöscht werden?")});
+    QCOMPARE(storedList(QStringLiteral("SELECT MemoTitel FROM Memos WHERE VertragsID = 1 ORDER BY ID")),
+             (QStringList{QStringLiteral("Angebot"), QStringLiteral("Nachtrag")}));
+}
+
+void TstDetailPages::categoryFilterWithoutHitsKeepsTheCategories()
+{
+    m_run->prepare(m_provider, Fixture + QStringList{QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (52, 'Unbenutzt')")});
+    m_run->start();
+    Form1->resize(1100, 720);
+    QCoreApplication::processEvents();
+    m_run->dialogs().clearRecords();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::ContractPage);
+    QTableView *categories = byName<QTableView>(Form1, "DBAdvGrid3");
+    QCOMPARE(categories->model()->rowCount(), 2);
+
+    auto *criterion = byName<QComboBox>(Form1, "ComboBox1");
+    criterion->setCurrentIndex(4); // "Kategorie ="
+    auto *names = byName<QComboBox>(Form1, "ComboBox2");
+    names->setCurrentIndex(names->findText(QStringLiteral("Unbenutzt")));
+    QTest::mouseClick(byName<QAbstractButton>(Form1, "btn_StartFilter"), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Es wurde kein Eintrag mit dieser Kategorie gefunden!")});
+    QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Voll"));
+    QCOMPARE(categories->model()->rowCount(), 2);
+    QCOMPARE(categories->model()->index(1, 0).data().toString(), QStringLiteral("Recht"));
+    // and "−" still removes one of this contract's
+    clickRow(categories, 1);
+    QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton7"), Qt::LeftButton);
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 1")), QStringList{QStringLiteral("50")});
+}
+
+void TstDetailPages::pagesKeepTheirContractAfterRefill_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("shows");
+    QTest::addColumn<QString>("button");  // the page's "Daten ändern", empty for none
+    QTest::addColumn<QString>("edits");   // what its dialog's first edit shows
+    QTest::newRow("Vertragsdaten") << int(DetailPages::ContractPage) << "DBL_VertragsNr" << "V-1" << "" << "";
+    QTest::newRow("Beschreibungen") << int(DetailPages::DescriptionsPage) << "" << "" << "" << "";
+    QTest::newRow("Lagerort") << int(DetailPages::StoragePage) << "DBL_LOStrasse" << "Kellerweg 2" << "AdvGlowButton8" << "Archiv";
+    QTest::newRow("Vertragspartner") << int(DetailPages::PartnerPage) << "DBL_VPStrasse" << "Hauptstr. 1" << "AdvGlowButton10"
+                                     << "Müller & Söhne";
+    QTest::newRow("Ansprechpartner") << int(DetailPages::PartnerPage) << "DBL_APNachname" << "Schmidt" << "AdvGlowButton12"
+                                     << "Schmidt";
+    QTest::newRow("Unternehmen") << int(DetailPages::CompanyPage) << "DBL_UStrasse" << "Ring 3" << "AdvGlowButton14" << "Eigen AG";
+    QTest::newRow("Bearbeiter") << int(DetailPages::CompanyPage) << "DBL_BNachname" << "Weber" << "AdvGlowButton16" << "Weber";
+    QTest::newRow("Weitere Daten") << int(DetailPages::UserFieldsPage) << "DBL_BenDef3" << "drei" << "" << "";
+}
+
+void TstDetailPages::pagesKeepTheirContractAfterRefill()
+{
+    QFETCH(int, page);
+    QFETCH(QString, label);
+    QFETCH(QString, shows);
+    QFETCH(QString, button);
+    QFETCH(QString, edits);
+    start();
+    Form1->activateWindow();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(page);
+    const auto check = [&] {
+        QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Voll"));
+        if (!label.isEmpty()) {
+            QLabel *l = Form1->findChild<QLabel *>(label);
+            QVERIFY(l && !l->isHidden());
+            QCOMPARE(l->text(), shows);
+        }
+        if (page == DetailPages::DescriptionsPage)
+            QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid2")->model()->rowCount(), 2);
+        if (page == DetailPages::ContractPage)
+            QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->rowCount(), 2);
+    };
+    check();
+    refreshWithKey(); // "Aktualisieren"
+    check();
+    Form1->lookupLists()->refillPlainListsWhenEditorClosed(); // as the auto-refresh does after its reload
+    check();
+    if (button.isEmpty())
+        return;
+    bool ran = false;
+    QString first;
+    modal::onNextModal([&](QDialog *d) { first = byName<QLineEdit>(d, "DBEdit1")->text(); }, &ran);
+    QTest::mouseClick(Form1->findChild<QAbstractButton *>(button), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(first, edits);
+}
+
+void TstDetailPages::storageSaveWritesTheContractsRow()
+{
+    start();
+    Form1->activateWindow();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::StoragePage);
+    const QString reserved = stored(QStringLiteral("SELECT Bezeichnung FROM Lagerstellen WHERE LID = 1"));
+    for (const QString &street : {QStringLiteral("Kellerweg 3"), QStringLiteral("Kellerweg 4")}) {
+        bool ran = false;
+        modal::onNextModal([&](QDialog *d) {
+            QLineEdit *edit = byName<QLineEdit>(d, "DBEdit2");
+            edit->selectAll();
+            modal::type(edit, street);
+            QTest::mouseClick(byName<QPushButton>(d, "QVOfficeButton2"), Qt::LeftButton);
+        }, &ran);
+        QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton8"), Qt::LeftButton);
+        QVERIFY(ran);
+        QTest::qWait(50); // the list is read again, then the lookup lists
+        QCOMPARE(stored(QStringLiteral("SELECT Strasse FROM Lagerstellen WHERE LID = 8")), street);
+        QCOMPARE(byName<QLabel>(Form1, "DBL_LOStrasse")->text(), street);
+        QCOMPARE(byName<QLabel>(Form1, "DBL_Lagerort")->text(), QStringLiteral("Archiv"));
+    }
+    QCOMPARE(stored(QStringLiteral("SELECT Bezeichnung FROM Lagerstellen WHERE LID = 1")), reserved);
+    QCOMPARE(stored(QStringLiteral("SELECT COALESCE(Strasse, '') FROM Lagerstellen WHERE LID = 1")), QString());
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+}
+
+void TstDetailPages::longValuesAreCutNotDrawnOver_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("cut"); // the long values do not fit
+    QTest::newRow("850 x 640") << QSize(850, 640) << true;
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << false;
+}
+
+void TstDetailPages::longValuesAreCutNotDrawnOver()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, cut);
+    const QString street = QStringLiteral("Großer Industriepark-Nordring 123a, Gebäude C, Eingang Süd, Hinterhaus");
+    const QString mail = QStringLiteral("anna-katharina.schmidt-rottluff@gebaeudeverwaltung-international.example");
+    m_run->prepare(m_provider, Fixture + QStringList{
+        QStringLiteral("UPDATE Vertragspartner SET Strasse = '%1' WHERE VPID = 5").arg(street),
+        QStringLiteral("UPDATE Ansprechpartner SET Email = '%1' WHERE APID = 7").arg(mail)});
+    m_run->start();
+    Form1->resize(window);
+    QCoreApplication::processEvents();
+    selectContract(QStringLiteral("Voll"));
+    selectPage(DetailPages::PartnerPage);
+    QCoreApplication::processEvents();
+    QLabel *streetLabel = byName<QLabel>(Form1, "DBL_VPStrasse");
+    QLabel *mailLabel = byName<QLabel>(Form1, "DBL_APEmail");
+    QCOMPARE(streetLabel->text(), street); // the whole value, also when cut
+    QCOMPARE(mailLabel->text(), mail);
+
+    // the left column ends before the contact's captions begin
+    QScrollArea *left = byName<QScrollArea>(Form1, "scbx_VPLeft");
+    QWidget *page = left->parentWidget();
+    const QRect leftColumn(left->mapTo(page, QPoint(0, 0)), left->size());
+    const QRect firstContact(byName<QLabel>(Form1, "DBL_APAnrede")->mapTo(page, QPoint(0, 0)), QSize(1, 1));
+    QVERIFY(leftColumn.right() < firstContact.left() - 94); // the caption column of the contact
+    (void)Form1->grab(); // painted as on the screen
+    int cutLabels = 0;
+    for (QLabel *l : partnerLabels() + contactLabels()) {
+        QVERIFY2(!l->isHidden(), qPrintable(l->objectName()));
+        const QRect onWindow(l->mapTo(Form1, QPoint(0, 0)), l->size());
+        QVERIFY2(Form1->rect().contains(onWindow), qPrintable(l->objectName()));
+        if (partnerLabels().contains(l)) // inside its column, not under the next
+            QVERIFY2(left->viewport()->rect().contains(QRect(l->mapTo(left->viewport(), QPoint(0, 0)), l->size())),
+                     qPrintable(l->objectName()));
+        // a cut value has the whole text as its tooltip
+        const bool tooLong = l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width();
+        QCOMPARE(l->toolTip(), tooLong ? l->text() : QString());
+        cutLabels += tooLong ? 1 : 0;
+    }
+    QCOMPARE(cutLabels > 0, cut);
+    const QByteArray shots = qgetenv("QUORVANTA_SCREENSHOTS");
+    if (!shots.isEmpty())
+        Form1->grab().save(QStringLiteral("%1/partner-%2x%3.png").arg(QString::fromLocal8Bit(shots)).arg(window.width()).arg(window.height()));
 }
 
 QV_MAIN_BOTH_BACKENDS(TstDetailPages, QApplication)

@@ -14,6 +14,8 @@
 #include "tests/support/testsupport.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -67,6 +69,9 @@ private slots:
     void startsThatDoNothing();
     void controlsPerCriterion();
     void followUpCriterionThatFails();
+    void emptiedDateFieldIsRefused_data();
+    void emptiedDateFieldIsRefused();
+    void valueListsSortUmlautsWithTheirBaseLetter();
 
 private:
     void choose(int criterion, const QString &value);
@@ -287,6 +292,53 @@ void TstFilterBar::followUpCriterionThatFails()
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
     QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Wiedervorlagen konnten nicht gelesen werden")));
     QVERIFY(byName<QToolButton>(Form1, "btn_StopFilter")->isVisibleTo(Form1)); // stop is there to go back
+}
+
+void TstFilterBar::emptiedDateFieldIsRefused_data()
+{
+    QTest::addColumn<int>("criterion");
+    QTest::newRow("Vertragsende am") << 13;
+    QTest::newRow("Vertragsende ab") << 14;
+    QTest::newRow("Vertragsende vor") << 15;
+}
+
+void TstFilterBar::emptiedDateFieldIsRefused()
+{
+    QFETCH(int, criterion);
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    byName<QComboBox>(Form1, "ComboBox1")->setCurrentIndex(criterion);
+    auto *date = byName<DateEditEmpty>(Form1, "DateEdit1");
+    QVERIFY(date->date().isValid()); // set to today by the criterion
+    // the user empties the field with the keyboard and starts at once
+    date->lineEdit()->setFocus();
+    date->lineEdit()->selectAll();
+    QTest::keyClick(date->lineEdit(), Qt::Key_Delete);
+    QTest::mouseClick(byName<QToolButton>(Form1, "btn_StartFilter"), Qt::LeftButton);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Bitte geben Sie ein gültiges Datum ein.")});
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    // nothing started: the bar stays idle, the list as it was
+    QVERIFY(byName<QComboBox>(Form1, "ComboBox1")->isEnabled());
+    QVERIFY(byName<QToolButton>(Form1, "btn_StartFilter")->isVisibleTo(Form1));
+    QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
+}
+
+void TstFilterBar::valueListsSortUmlautsWithTheirBaseLetter()
+{
+    QSqlQuery q(DM->ADOConnection1->db());
+    QVERIFY(q.exec(QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES "
+                                  "(51, 'Zeta AG'), (52, 'Ärzte GmbH'), (53, 'apfel KG'), (54, 'Öko eG')")));
+    auto *criterion = byName<QComboBox>(Form1, "ComboBox1");
+    criterion->setCurrentIndex(10); // "Vertragspartner ="
+    QStringList names;
+    auto *list = byName<QComboBox>(Form1, "ComboBox2");
+    for (int i = 0; i < list->count(); ++i)
+        if (!list->itemText(i).trimmed().isEmpty())
+            names << list->itemText(i);
+    QCOMPARE(names, (QStringList{"apfel KG", "Ärzte GmbH", "Öko eG", "Partner A", "Zeta AG"}));
+    // each name keeps its own key
+    list->setCurrentIndex(list->findText(QStringLiteral("Öko eG")));
+    QCOMPARE(byName<QComboBox>(Form1, "ComboBox3")->itemText(list->currentIndex()), QStringLiteral("54"));
 }
 
 QV_MAIN_BOTH_BACKENDS(TstFilterBar, QApplication)

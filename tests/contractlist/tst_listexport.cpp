@@ -11,12 +11,15 @@
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QSqlQuery>
+#include <QMenuBar>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -103,6 +106,8 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void cancelRestoresTheTimer_data();
     void cancelRestoresTheTimer();
+    void heldWindowRunsNoCommand_data();
+    void heldWindowRunsNoCommand();
 
 private:
     void startWith(int refreshSeconds);
@@ -334,6 +339,62 @@ void TstListExport::cancelRestoresTheTimer()
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
     QCOMPARE(m_dir.entryList(QDir::Files), QStringList());
     QCOMPARE(m_run->dialogs().unscripted(), 0);
+}
+
+void TstListExport::heldWindowRunsNoCommand_data()
+{
+    QTest::addColumn<bool>("databaseDialog"); // else the export panel
+    QTest::newRow("export panel") << false;
+    QTest::newRow("database dialog") << true;
+}
+
+void TstListExport::heldWindowRunsNoCommand()
+{
+    QFETCH(bool, databaseDialog);
+    startWith(0);
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    const int contracts = DM->VTabelle->recordCount();
+    QVERIFY(contracts > 0);
+    if (databaseDialog) {
+        byName<QAction>(Form1, "mm_DB")->trigger();
+        QVERIFY(byName<QDialog>(Form1, "frm_DB")->isVisible());
+        QApplication::setActiveWindow(Form1); // the user clicks on the main window
+    } else {
+        QCOMPARE(exportTo(m_dir.filePath(QStringLiteral("liste.csv"))), QString());
+        QVERIFY(byName<QPushButton>(Form1, "btn_ExportOK")->hasFocus());
+    }
+    QCOMPARE(Form1->menuBar()->isEnabled(), databaseDialog); // the database dialog leaves the main menu usable
+    bool opened = false;
+    modal::onNextModal([](QDialog *) {}, &opened);
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_E, Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_R})
+        QTest::keyClick(Form1, key.key(), key.keyboardModifiers());
+    byName<QAction>(Form1, "mm_New")->trigger(); // Bearbeiten > "Neuer Vertrag"
+    byName<QAction>(Form1, "mm_delete")->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(!opened);
+    QCOMPARE(m_run->dialogs().messages().size(), 0);
+    QCOMPARE(DM->VTabelle->recordCount(), contracts);
+    QSqlQuery q(DM->ADOConnection1->db());
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Vertraege")) && q.next());
+    QCOMPARE(q.value(0).toInt(), contracts);
+
+    if (databaseDialog) {
+        QApplication::setActiveWindow(byName<QDialog>(Form1, "frm_DB"));
+        QTest::mouseClick(byName<QPushButton>(byName<QDialog>(Form1, "frm_DB"), "btn_cancel"), Qt::LeftButton);
+    } else {
+        // Return on the focused "OK" closes the panel
+        QTest::keyClick(byName<QPushButton>(Form1, "btn_ExportOK"), Qt::Key_Return);
+        QVERIFY(!byName<QFrame>(Form1, "pnl_export")->isVisible());
+    }
+    QVERIFY(Form1->menuBar()->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    // the window is free again: the commands run
+    m_run->dialogs().clearRecords();
+    m_run->dialogs().answerNext(dialogs::No);
+    QTest::keyClick(Form1, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QCOMPARE(DM->VTabelle->recordCount(), contracts);
 }
 
 QV_MAIN_BOTH_BACKENDS(TstListExport, QApplication)

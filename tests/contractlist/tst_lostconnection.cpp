@@ -8,12 +8,16 @@
 #include "data/connection.h"
 #include "data/datamodule.h"
 #include "data/programstate.h"
+#include "widgets/busynoticewidget.h"
 #include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/privatemariadb.h"
 #include "tests/support/testsupport.h"
 
+#include <QElapsedTimer>
+#include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -59,6 +63,7 @@ private slots:
     void deleteAfterKilledConnection();
     void layoutAtCloseAfterKilledConnection();
     void refreshWithTheServerStopped();
+    void refreshWithTheServerFrozen();
     void timerRefreshesAgainAfterAnOutage();
 
 private:
@@ -183,6 +188,50 @@ void TstLostConnection::refreshWithTheServerStopped()
     QCOMPARE(grid()->model()->rowCount(), 4);
     QCOMPARE(DM->VTabelle->recNo(), 3);
     m_run->stop(); // while the settings still name the stopped server
+}
+
+// A server that stops answering with the connection open (a cut cable):
+// the window paints on, the notice says so after a second, and the message
+// comes within 15 seconds; the list keeps its rows.
+void TstLostConnection::refreshWithTheServerFrozen()
+{
+    testsupport::PrivateMariaDb server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    start();
+    auto *notice = dynamic_cast<BusyNoticeWidget *>(BusyNotice::current());
+    QVERIFY(notice);
+    QElapsedTimer since;
+    qint64 shownAfter = -1;
+    QString shownText;
+    bool onTheWindow = false;
+    connect(notice, &BusyNoticeWidget::shown, this, [&](QFrame *box) {
+        if (shownAfter >= 0)
+            return;
+        shownAfter = since.elapsed();
+        shownText = byName<QLabel>(box, "busyNoticeText")->text();
+        onTheWindow = box->window() == Form1 && box->isVisible();
+    });
+    const QStringList shown = fixtures::listValues(QStringLiteral("Vertragstitel"));
+    QVERIFY(server.freeze());
+    since.start();
+    clickRefresh();
+    const qint64 took = since.elapsed();
+    QVERIFY(server.resume());
+    QVERIFY2(took < 15000, qPrintable(QString::number(took)));
+    QVERIFY2(shownAfter >= 950 && shownAfter < 2000, qPrintable(QString::number(shownAfter)));
+    QCOMPARE(shownText, QStringLiteral("Warte auf den Datenbankserver …"));
+    QVERIFY(onTheWindow);
+    QVERIFY(!notice->box());
+    const QStringList texts = m_run->dialogs().messageTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n")), qPrintable(texts[0]));
+    QCOMPARE(fixtures::listValues(QStringLiteral("Vertragstitel")), shown);
+    // the server answers again: the next refresh works
+    m_run->dialogs().clearRecords();
+    clickRefresh();
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
+    QCOMPARE(DM->VTabelle->recordCount(), 4);
+    m_run->stop();
 }
 
 void TstLostConnection::timerRefreshesAgainAfterAnOutage()

@@ -19,6 +19,8 @@
 
 #include <QDateEdit>
 #include <QMenu>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,6 +77,37 @@ QStringList blockHeads(const Printout &p)
     return out;
 }
 
+// The texts that would not print whole: for a one-line text, wider than
+// its rect; for a wrapped one, taller. Measured at the preview's and the
+// screenshots' resolution and at printer resolutions.
+QStringList cutTexts(const Printout &p)
+{
+    QStringList cut;
+    for (const qreal dpi : {96.0, 101.6, 300.0, 600.0, 1200.0}) {
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(qRound(dpi / 0.0254));
+        device.setDotsPerMeterY(qRound(dpi / 0.0254));
+        const qreal perMm = dpi / 25.4;
+        for (const printout::Page &page : p.pages)
+            for (const printout::Item &i : page.items) {
+                if (i.kind != printout::Item::Text || i.text.isEmpty())
+                    continue;
+                QFont font;
+                font.setPointSizeF(i.pointSize);
+                font.setBold(i.bold);
+                const QFontMetricsF fm(font, &device);
+                const QRectF r(0, 0, i.rect.width() * perMm, i.rect.height() * perMm);
+                const QRectF wrapped = fm.boundingRect(r, i.flags, i.text);
+                const bool whole = (i.flags & Qt::TextWordWrap)
+                                       ? wrapped.height() <= r.height() && wrapped.width() <= r.width()
+                                       : fm.horizontalAdvance(i.text) <= r.width();
+                if (!whole)
+                    cut << QStringLiteral("%1 at %2 dpi").arg(i.text).arg(dpi);
+            }
+    }
+    return cut;
+}
+
 int greyBlocks(const Printout &p)
 {
     int n = 0;
@@ -112,6 +145,8 @@ private slots:
     void expiryList();
     void expiryDialogKeepsChoicesAndCancels();
     void listPrint();
+    void listPrintShowsEveryTextWhole_data();
+    void listPrintShowsEveryTextWhole();
     void printButtonFollowsItsItems();
     void windowsAsTheyLook();
 
@@ -218,6 +253,12 @@ void TstReports::contractSheet()
     QCOMPARE(p.pageSize.id(), QPageSize::A4);
     const QString text = p.pages[0].text();
     QCOMPARE(lines(p, 0).mid(0, 2), (QStringList{"Vertragsdaten:", DM->VTabelle->asString("Vertragstitel")}));
+    // the heading prints whole, the title after it
+    QCOMPARE(cutTexts(p), QStringList());
+    QVERIFY(p.pages[0].items.size() > 1);
+    const printout::Item &heading = p.pages[0].items[0], &title = p.pages[0].items[1];
+    QCOMPARE(title.rect.top(), heading.rect.top());
+    QVERIFY(title.rect.left() >= heading.rect.right());
     QVERIFY2(text.contains(QStringLiteral("Vertragspartner\nBezeichnung:\n%1\nStrasse:\n%2\nPLZ:\n%3\nOrt:\n%4\n"
                                           "Ansprechpartner:\nAnrede:\n%5\nNachname:\n%6\nVorname:\n%7\n")
                                .arg(partnerName, named[0], named[1], named[2], named[3], named[4], named[5])),
@@ -441,6 +482,71 @@ void TstReports::listPrint()
         if (i.kind == printout::Item::Text && xs.size() < 3)
             xs << i.rect.x();
     QVERIFY(xs[0] < xs[1] && xs[1] < xs[2]);
+    QCOMPARE(cutTexts(p), QStringList());
+}
+
+void TstReports::listPrintShowsEveryTextWhole_data()
+{
+    QTest::addColumn<QStringList>("setUp");
+    QTest::addColumn<bool>("smaller"); // the font is made smaller to fit
+    QTest::newRow("dates and amounts")
+        << QStringList{QStringLiteral("UPDATE Columns SET Visible = 0, Position = Position + 40"),
+                       QStringLiteral("UPDATE Columns SET Visible = 1, Width = 20, Position = 0 WHERE Fieldname = 'VEnde'"),
+                       QStringLiteral("UPDATE Columns SET Visible = 1, Width = 20, Position = 1 WHERE Fieldname = 'KostenFormatiert'"),
+                       QStringLiteral("UPDATE Columns SET Visible = 1, Width = 20, Position = 2 WHERE Fieldname = 'Vertragstitel'")}
+        << false;
+    QTest::newRow("every column")
+        << QStringList{QStringLiteral("UPDATE Columns SET Visible = 1, Width = 30"),
+                       QStringLiteral("UPDATE Vertraege SET Beschreibung = 'Wartung der Heizungsanlage, der Lüftung und der "
+                                      "Klimaanlage im Haupthaus und in beiden Nebengebäuden, zweimal im Jahr' WHERE VertragsID = 1")}
+        << true;
+}
+
+void TstReports::listPrintShowsEveryTextWhole()
+{
+    QFETCH(QStringList, setUp);
+    QFETCH(bool, smaller);
+    startWith(0, setUp);
+    Form1->activateWindow();
+    TForm25 *dlg = Form1->contractReports()->form25();
+    whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
+               [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+    QCOMPARE(m_printer->count(Request::Preview), 1);
+    const Printout &p = m_printer->entries()[0].printout;
+    QCOMPARE(p.orientation, QPageLayout::Landscape);
+    QVERIFY(!p.pages.isEmpty());
+    const QStringList cut = cutTexts(p);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    // every column on the paper, the captions and values all there
+    const qreal right = p.paperMm().width() - 10 + 0.01;
+    qreal smallest = 100;
+    for (const printout::Page &page : p.pages)
+        for (const printout::Item &i : page.items) {
+            QVERIFY2(i.rect.right() <= right, qPrintable(i.text));
+            if (i.kind == printout::Item::Text)
+                smallest = std::min(smallest, i.pointSize);
+        }
+    QCOMPARE(smallest < 8, smaller);
+    QVERIFY(smallest >= 6);
+    QString all; // columns that do not fit side by side go on to further pages
+    for (const printout::Page &page : p.pages)
+        all += page.text() + QLatin1Char('\n');
+    // every caption on a page of its band, each band starting with captions
+    for (const QString &caption : {QStringLiteral("Bezeichnung"), QStringLiteral("Ende"), QStringLiteral("Betrag")})
+        QVERIFY2(all.contains(caption + QLatin1Char('\n')), qPrintable(caption));
+    QVERIFY2(all.contains(QStringLiteral("31.01.2026 18:30")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("1234,50 EUR")) || all.contains(QStringLiteral("1.234,50 EUR")), qPrintable(all));
+    QCOMPARE(m_run->dialogs().unscripted(), 0);
+    const QByteArray shots = qgetenv("QUORVANTA_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        // the first page, at about 100 dpi
+        QImage img((p.paperMm() * 4).toSize(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter painter(&img);
+        printout::paintPage(p, 0, painter, 4);
+        painter.end();
+        img.save(QStringLiteral("%1/gridprint-%2.png").arg(QString::fromLocal8Bit(shots), QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    }
 }
 
 void TstReports::printButtonFollowsItsItems()

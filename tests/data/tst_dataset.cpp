@@ -41,6 +41,7 @@ private slots:
     void dateConditionsAtDayEdges();
     void parametersSurviveTextChange();
     void lookupAndCalculatedFields();
+    void copiedRowsAreTheShownValues();
     void requiredFieldsAndBadSql();
     void queryReleasesItsStatement();
     void filterSetWhileEditing();
@@ -443,6 +444,53 @@ void TstDataset::parametersSurviveTextChange()
     QCOMPARE(ds.asString(QStringLiteral("Name")), QStringLiteral("O'Brien"));
     ds.setSql(QStringLiteral("Select * From T where Name = :unset"));
     QVERIFY_THROWS_EXCEPTION(DbError, ds.open());
+}
+
+// The copy the export takes: every visible row in the visible order, each
+// value as valueAt() gives it (stored cells, lookups, calculated fields, the
+// pending edit of the current row), NULL for a column that is not there.
+void TstDataset::copiedRowsAreTheShownValues()
+{
+    auto master = table(QStringLiteral("M"));
+    master->open();
+    Dataset ds(QStringLiteral("T"), Dataset::Kind::Table, m_conn.get());
+    ds.setTableName(QStringLiteral("T"));
+    ds.addLookupField(QStringLiteral("BezM"), QStringLiteral("UID"), master.get(), QStringLiteral("MID"), QStringLiteral("Bezeichnung"));
+    ds.addCalculatedField(QStringLiteral("Twice"), FieldType::Float);
+    ds.setOnCalcFields([](Dataset &d) {
+        if (!d.isNull(QStringLiteral("Amount")))
+            d.setValue(QStringLiteral("Twice"), d.asFloat(QStringLiteral("Amount")) * 2);
+    });
+    ds.open();
+    ds.setFilter(QStringLiteral("ID <> 3"));
+    ds.setFiltered(true);
+    ds.setSortOrder(QStringLiteral("Name DESC"));
+    ds.setRecNo(2);
+    ds.edit();
+    ds.setValue(QStringLiteral("Name"), QStringLiteral("bearbeitet"));
+    ds.setValue(QStringLiteral("UID"), 1);
+
+    std::vector<int> cols;
+    for (const char *f : {"Name", "BezM", "Twice", "D", "Flag", "Amount", "Note"})
+        cols.push_back(ds.fieldIndex(QLatin1String(f)));
+    cols.push_back(-1);
+    rowstore::RowStore copy;
+    ds.copyVisibleRows(cols, copy);
+    QCOMPARE(copy.size(), ds.recordCount());
+    QVERIFY(ds.recordCount() >= 3);
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        for (int c = 0; c < int(cols.size()); ++c) {
+            const QVariant got = rowstore::cell(copy.row(r), c);
+            const QVariant want = ds.valueAt(r, cols[size_t(c)]);
+            QVERIFY2(got.isNull() == want.isNull() && (want.isNull() || got == want),
+                     qPrintable(QStringLiteral("row %1 column %2: %3 instead of %4")
+                                    .arg(r).arg(c).arg(got.toString(), want.toString())));
+        }
+    }
+    // the edited row shows its pending values with their lookup
+    QCOMPARE(rowstore::cell(copy.row(1), 0).toString(), QStringLiteral("bearbeitet"));
+    QCOMPARE(rowstore::cell(copy.row(1), 1).toString(), QStringLiteral("Alpha"));
+    ds.cancel();
 }
 
 void TstDataset::lookupAndCalculatedFields()

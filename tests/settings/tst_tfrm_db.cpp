@@ -546,23 +546,31 @@ void TstTfrmDb::mainWindowPanels()
 {
     m_run->prepareDatabase();
     m_run->start();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTableView *grid = byName<QTableView>(Form1, "DBAdvGrid1");
     const QByteArray before = readFile(paths::userConfigFile());
     byName<QAction>(Form1, "mm_DB")->trigger();
     QVERIFY(frm_DB->isVisible());
     QVERIFY(!byName<QFrame>(Form1, "pnl_Back")->isEnabled());
     QVERIFY(!byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
+    QApplication::setActiveWindow(frm_DB);
     click(byName<QPushButton>(frm_DB, "btn_cancel"));
     QVERIFY(!frm_DB->isVisible());
     QVERIFY(byName<QFrame>(Form1, "pnl_Back")->isEnabled());
     QVERIFY(byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
     QCOMPARE(readFile(paths::userConfigFile()), before);
+    // the list has the keyboard again: a key moves in it
+    QTRY_VERIFY(grid->hasFocus());
 
     byName<QAction>(Form1, "mm_DB")->trigger();
     m_run->dialogs().answerNext(dialogs::Ok);
+    QApplication::setActiveWindow(frm_DB);
     click(byName<QPushButton>(frm_DB, "btn_Save"));
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Restart});
     QVERIFY(byName<QFrame>(Form1, "pnl_Back")->isEnabled());
     QVERIFY(byName<QFrame>(Form1, "pnl_topbar")->isEnabled());
+    QTRY_VERIFY(grid->hasFocus());
 }
 
 QTEST_MAIN(TstTfrmDb)

@@ -6,6 +6,7 @@
 #include "data/keychain.h"
 #include "data/paths.h"
 #include "data/programstate.h"
+#include "tests/support/byname.h"
 #include "tests/support/testsupport.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QtTest>
 #include <stdexcept>
 
 namespace fixtures {
@@ -85,6 +87,17 @@ void ProgramRun::stop()
         return;
     destroyWindows();
     m_started = false;
+}
+
+void clickListRow(int row)
+{
+    QTableView *grid = byName<QTableView>(Form1, "DBAdvGrid1");
+    int column = 0;
+    while (grid->horizontalHeader()->isSectionHidden(column))
+        ++column;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
 } // namespace fixtures

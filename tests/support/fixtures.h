@@ -52,4 +52,8 @@ private:
     QString m_mariaDb;
 };
 
+// Clicks a row of the contract list in its first shown column, as a user
+// picks a contract; the list scrolls to it first.
+void clickListRow(int row);
+
 } // namespace fixtures

@@ -1,6 +1,8 @@
 #include "tests/support/privatemariadb.h"
 
+#include <QFile>
 #include <QProcess>
+#include <signal.h>
 #include <QThread>
 
 namespace testsupport {
@@ -88,8 +90,55 @@ bool PrivateMariaDb::restart()
     return m_running;
 }
 
+namespace {
+// The process state letter of /proc/<pid>/stat ('T' when stopped).
+char processState(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && close + 2 < stat.size() ? stat[close + 2] : 0;
+}
+
+// Signals the server and returns once it has stopped (SIGSTOP) or runs
+// again (SIGCONT): the signal alone may still find a thread at work.
+bool signalServer(const QString &pidFile, int signal)
+{
+    QFile f(pidFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t pid = pid_t(f.readAll().trimmed().toLongLong());
+    if (pid <= 0 || ::kill(pid, signal) != 0)
+        return false;
+    for (int i = 0; i < 200; ++i) {
+        if ((processState(pid) == 'T') == (signal == SIGSTOP))
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+} // namespace
+
+bool PrivateMariaDb::freeze()
+{
+    if (!m_running || m_frozen)
+        return m_frozen;
+    m_frozen = signalServer(m_dir.filePath(QStringLiteral("db/mysqld.pid")), SIGSTOP);
+    return m_frozen;
+}
+
+bool PrivateMariaDb::resume()
+{
+    if (m_frozen && signalServer(m_dir.filePath(QStringLiteral("db/mysqld.pid")), SIGCONT))
+        m_frozen = false;
+    return !m_frozen;
+}
+
 bool PrivateMariaDb::stop()
 {
+    resume();
     if (!m_running)
         return true;
     const QString socket = m_dir.filePath(QStringLiteral("db/mysqld.sock"));

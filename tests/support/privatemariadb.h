@@ -24,6 +24,11 @@ public:
     bool stop();
     // Starts the stopped server again on its data, port and accounts.
     bool restart();
+    // Freezes the running server (SIGSTOP): it keeps its connections and
+    // answers nothing, as one behind a cut cable; resume() lets it go on.
+    // The destructor resumes a frozen server before it shuts it down.
+    bool freeze();
+    bool resume();
     bool running() const { return m_running; }
     const MariaDb &server() const { return m_server; }
     const QString &error() const { return m_error; }
@@ -33,6 +38,7 @@ private:
     MariaDb m_server;
     MariaDb m_shared;
     bool m_running = false;
+    bool m_frozen = false;
     QString m_error;
 };
 

@@ -4,6 +4,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "widgets/dialogs.h"
 
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryFile>
@@ -83,6 +84,7 @@ private slots:
     void realBox();
     void realBoxReportsThePressedButton();
     void dialogParentIsTheActiveWindow();
+    void boxRightAfterABoxIsCentredOnTheMainWindow();
 };
 
 void TstDialogs::recorderAnswersInOrderAndRecords()
@@ -355,6 +357,26 @@ void TstDialogs::dialogParentIsTheActiveWindow()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(dialogParent(), &window);
+}
+
+void TstDialogs::boxRightAfterABoxIsCentredOnTheMainWindow()
+{
+    QMainWindow main;
+    main.resize(900, 640);
+    main.move(200, 100);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    // the first box has closed, the window manager has not activated the
+    // window again yet
+    QApplication::setActiveWindow(nullptr);
+    QCOMPARE(dialogParent(), &main);
+    const std::unique_ptr<QMessageBox> box =
+        createMessageBox(QStringLiteral("Aufgrund zuviel durchgeführter Anmeldeversuche wurde der Benutzer gesperrt!"),
+                         MsgKind::Error, Ok, 0, dialogParent());
+    QCOMPARE(box->parentWidget(), &main);
+    // with no window shown there is nothing to centre on
+    main.hide();
+    QCOMPARE(dialogParent(), nullptr);
 }
 
 QTEST_MAIN(TstDialogs)

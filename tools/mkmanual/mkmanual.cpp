@@ -8,14 +8,19 @@
 //
 // The source: a first line "# <title>", an introduction, then the chapters,
 // each starting with "## " (sections "### "). Markdown as QTextDocument reads
-// it (GitHub dialect: paragraphs, lists, tables, bold, italics).
+// it (GitHub dialect: paragraphs, lists, tables, bold, italics). A line of
+// its own "![Bildunterschrift](bilder/name.png)" is a figure: the picture,
+// a file beside the source (PNG or another format Qt reads), centred, as
+// wide as its pixels at the manual's picture scale but never wider than the
+// page, with "Abbildung n: Bildunterschrift" below it.
 //
 // The PDF: A4 portrait. Page 1 carries the title, the version, the
 // introduction and the table of contents (the chapters with their page
 // numbers). The chapters follow from page 2; every page after the first has
 // a footer with the title and "Seite n von m". A heading never stands alone
 // at the bottom of a page, and a table of up to a third of a page is never
-// split (longer ones keep their header row with their first row).
+// split (longer ones keep their header row with their first row). A figure
+// and its caption stay on one page.
 //
 // The PDF is written to a temporary file next to the target and renamed over
 // it only when it is complete. On any failure the program prints a message
@@ -30,6 +35,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -43,6 +49,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +72,11 @@ constexpr double kFooterOffsetMm = 12.0;  // footer text above the page's edge
 const char *const kFontFamily = "DejaVu Sans";
 constexpr double kBodyPt = 9.5;
 constexpr double kFooterPt = 7.5;
+
+// Screenshots keep one scale, so that the windows' texts come out at the
+// same size in every picture; the widest ones shrink to the page.
+constexpr double kPictureMmPerPixel = 0.18;
+constexpr double kCaptionPt = 8.5;
 
 const QColor kHeadingColor(0x1f, 0x3a, 0x5f);
 const QColor kTextColor(0x1a, 0x1a, 0x1a);
@@ -180,6 +192,111 @@ bool splitSource(const QString &markdown, const QString &path, Source *out)
     out->intro = lines.mid(i, chapter - i).join(QLatin1Char('\n')).trimmed();
     out->chapters = lines.mid(chapter).join(QLatin1Char('\n'));
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Figures
+
+struct Figure {
+    QString caption;
+    QString file;   // as written in the source
+    QImage image;
+};
+
+QString figurePlaceholder(int n) { return QStringLiteral("mkmanual-figure-%1").arg(n); }
+
+// Takes the figure lines out of the Markdown, each replaced by a paragraph
+// of its own that names it, and loads their pictures. Fails on a picture
+// that is missing or unreadable: a manual with a hole in it is no manual.
+bool takeFigures(QString *markdown, const QString &sourceDir, std::vector<Figure> *figures)
+{
+    static const QRegularExpression line(QStringLiteral("^[ \\t]*!\\[([^\\]]*)\\]\\(([^)\\s]+)\\)[ \\t]*$"));
+    QStringList lines = markdown->split(QLatin1Char('\n'));
+    for (QString &l : lines) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (!m.hasMatch())
+            continue;
+        Figure f{m.captured(1).trimmed(), m.captured(2), QImage()};
+        const QString path = QDir(sourceDir).filePath(f.file);
+        if (!QFileInfo::exists(path)) {
+            message(QStringLiteral("the picture %1 is missing").arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
+        if (!f.image.load(path)) {
+            message(QStringLiteral("cannot read the picture %1").arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
+        // a thin frame: a window's light background would blend into the page
+        QImage framed(f.image.width() + 2, f.image.height() + 2, QImage::Format_RGB32);
+        framed.fill(kRuleColor);
+        QPainter p(&framed);
+        p.drawImage(1, 1, f.image);
+        p.end();
+        f.image = framed;
+        l = QStringLiteral("\n%1\n").arg(figurePlaceholder(int(figures->size())));
+        figures->push_back(std::move(f));
+    }
+    *markdown = lines.join(QLatin1Char('\n'));
+    return true;
+}
+
+// Puts each figure's picture and caption where its placeholder paragraph is.
+bool placeFigures(QTextDocument *doc, const std::vector<Figure> &figures, double contentWidthMm, const Units &u)
+{
+    int placed = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        static const QRegularExpression placeholder(QStringLiteral("^mkmanual-figure-(\\d+)$"));
+        const QRegularExpressionMatch m = placeholder.match(b.text().trimmed());
+        if (!m.hasMatch())
+            continue;
+        const int n = m.captured(1).toInt();
+        const Figure &f = figures.at(size_t(n));
+        const QUrl name(QStringLiteral("mkmanual-figure:%1").arg(n));
+        doc->addResource(QTextDocument::ImageResource, name, f.image);
+
+        const double widthMm = std::min(contentWidthMm, f.image.width() * kPictureMmPerPixel);
+        QTextImageFormat image;
+        image.setName(name.toString());
+        image.setWidth(u.layoutMm(widthMm));
+        image.setHeight(u.layoutMm(widthMm * f.image.height() / f.image.width()));
+
+        QTextCursor c(b);
+        QTextBlockFormat bf;
+        bf.setAlignment(Qt::AlignHCenter);
+        bf.setTopMargin(u.layoutPt(4.0));
+        bf.setBottomMargin(u.layoutPt(3.0));
+        c.setBlockFormat(bf);
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.insertImage(image);
+
+        QTextBlockFormat captionBlock;
+        captionBlock.setAlignment(Qt::AlignHCenter);
+        captionBlock.setBottomMargin(u.layoutPt(9.0));
+        QTextCharFormat captionChars;
+        captionChars.setFontPointSize(kCaptionPt);
+        captionChars.setFontItalic(true);
+        captionChars.setForeground(kMutedColor);
+        c.insertBlock(captionBlock, captionChars);
+        c.insertText(f.caption.isEmpty() ? QStringLiteral("Abbildung %1").arg(n + 1)
+                                         : QStringLiteral("Abbildung %1: %2").arg(n + 1).arg(f.caption),
+                     captionChars);
+        b = c.block();
+        ++placed;
+    }
+    if (placed != int(figures.size())) {
+        message(QStringLiteral("%1 of %2 pictures found no place in the document").arg(int(figures.size()) - placed)
+                    .arg(figures.size()));
+        return false;
+    }
+    return true;
+}
+
+bool isFigure(const QTextBlock &b)
+{
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -433,19 +550,32 @@ Break tableBreak(QTextDocument *doc, double pageHeight)
     return {};
 }
 
+// A picture and its caption below it go onto one page.
+Break figureBreak(QTextDocument *doc, double pageHeight)
+{
+    const auto page = [&](double y) { return int(y / pageHeight); };
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!isFigure(b) || hasBreakBefore(b) || !b.next().isValid())
+            continue;
+        if (page(blockTop(doc, b)) != page(firstLineBottom(doc, b.next()) - 0.5))
+            return {b.position(), [b] { breakBefore(b); }};
+    }
+    return {};
+}
+
 void paginate(QTextDocument *doc, double pageHeight)
 {
     for (int round = 0; round < 500; ++round) {
         doc->pageCount(); // lays the document out
-        Break a = headingBreak(doc, pageHeight);
-        Break b = tableBreak(doc, pageHeight);
-        if (a.position < 0 && b.position < 0)
+        Break found[] = {headingBreak(doc, pageHeight), tableBreak(doc, pageHeight), figureBreak(doc, pageHeight)};
+        Break *first = nullptr;
+        for (Break &b : found)
+            if (b.position >= 0 && (!first || b.position < first->position))
+                first = &b;
+        if (!first)
             return;
         // Fix the earliest place only; everything after it moves.
-        if (a.position < 0 || (b.position >= 0 && b.position < a.position))
-            b.apply();
-        else
-            a.apply();
+        first->apply();
     }
     message(QStringLiteral("note: page breaks did not settle"));
 }
@@ -639,9 +769,15 @@ int run(const QString &inPath, const QString &outPath, const QString &version)
         return 1;
     }
 
+    std::vector<Figure> figures;
+    QString chapterText = src.chapters;
+    if (!takeFigures(&chapterText, QFileInfo(inPath).absolutePath(), &figures))
+        return 1;
     auto chapters = newDocument(&writer, content.size());
-    chapters->setMarkdown(src.chapters, QTextDocument::MarkdownDialectGitHub);
+    chapters->setMarkdown(chapterText, QTextDocument::MarkdownDialectGitHub);
     styleText(chapters.get(), u);
+    if (!placeFigures(chapters.get(), figures, content.width() * 25.4 / kResolution, u))
+        return 1;
     paginate(chapters.get(), content.height());
     const std::vector<Chapter> toc = chaptersOf(chapters.get(), content.height());
 
@@ -688,7 +824,8 @@ int run(const QString &inPath, const QString &outPath, const QString &version)
         message(QStringLiteral("cannot save %1: %2").arg(outPath, out.errorString()));
         return 1;
     }
-    std::printf("mkmanual: %s: %d pages\n", qPrintable(QDir::toNativeSeparators(outPath)), total);
+    std::printf("mkmanual: %s: %d pages, %d pictures\n", qPrintable(QDir::toNativeSeparators(outPath)), total,
+                int(figures.size()));
     return 0;
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+// Giving up on a statement that waits on the database ("Abbrechen" of the
+// busy notice), and telling a SQLite file locked by another program from a
+// statement that merely takes long.
+//
+// SQLite: the connection's busy handler waits for a lock in short steps and
+// gives up when asked to or when the wait is over; a running statement is
+// interrupted (sqlite3_interrupt). MySQL/MariaDB: a second connection ends
+// the statement on the server (KILL QUERY, so that a statement waiting for
+// a lock is not carried out later), then the connection's socket is shut
+// down, which ends the wait also when the server no longer answers at all;
+// the server rolls back an open transaction. SQL Server: nothing (no
+// "Abbrechen").
+//
+// attach() and detach() run on the thread that runs the statements;
+// cancel() may be called from any thread while a statement runs.
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+#include "data/provider.h"
+
+class QSqlDatabase;
+struct ConnectionParams;
+struct sqlite3;
+
+class StatementCancel {
+public:
+    // After the connection opened; lockWaitMs bounds the wait for a SQLite
+    // lock, killSeconds the second connection's connect.
+    void attach(const QSqlDatabase &db, const ConnectionParams &params, int lockWaitMs, int killSeconds);
+    // Before the connection closes.
+    void detach();
+
+    // Whether cancel() can end a statement on the attached connection.
+    bool canCancel() const;
+    // Before each statement: nothing asked, no lock seen.
+    void reset();
+    void cancel();
+    bool cancelled() const { return m_cancelled; }
+    // A wait was given up on because of cancel(), also one whose failure
+    // the driver keeps to itself (SQLite's table information).
+    bool gaveUp() const { return m_gaveUp; }
+    // The statement waits for a lock another connection holds (SQLite).
+    bool waitingOnLock() const { return m_locked; }
+
+private:
+    static int busyHandler(void *self, int count);
+
+    mutable std::mutex m_mutex;
+    Provider m_provider = Provider::None;
+    sqlite3 *m_sqlite = nullptr;
+    // The socket of one connection, shared with a cancel still under way
+    // (fd -1 once the connection closed).
+    struct Socket {
+        std::mutex mutex;
+        int fd = -1;
+    };
+    std::shared_ptr<Socket> m_socket = std::make_shared<Socket>();
+    unsigned long m_threadId = 0;
+    QString m_host, m_user, m_password;
+    int m_port = 0;
+    int m_killSeconds = 2;
+    int m_lockWaitMs = 5000;
+    std::chrono::steady_clock::time_point m_lockSince;
+    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_locked{false};
+    std::atomic<bool> m_gaveUp{false};
+};
