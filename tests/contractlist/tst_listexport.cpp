@@ -366,7 +366,7 @@ void TstListExport::heldWindowRunsNoCommand()
     }
     QCOMPARE(Form1->menuBar()->isEnabled(), databaseDialog); // the database dialog leaves the main menu usable
     bool opened = false;
-    modal::onNextModal([](QDialog *) {}, &opened);
+    const auto handler = modal::onNextModal([](QDialog *) {}, &opened);
     for (const QKeyCombination key : {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_E, Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_R})
         QTest::keyClick(Form1, key.key(), key.keyboardModifiers());
     byName<QAction>(Form1, "mm_New")->trigger(); // Bearbeiten > "Neuer Vertrag"
