@@ -137,7 +137,7 @@ void StartupSequence::connectDatabase()
         // A file that is there but cannot be used says why; otherwise the
         // reason is not shown and the dialog follows.
         if (p.provider == Provider::SQLite)
-            m_connectProblem = explained(p.database, e.text());
+            m_connectProblem = explained(p.database, DbError::detailOf(e.text()));
         else if (p.provider == Provider::SQLServer)
             m_connectProblem = Connection::odbcRefusal(p); // a value that cannot be sent
     }

@@ -38,7 +38,7 @@
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
 #include "app/application.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "data/programstate.h"
 #include "app/mainprogram.h"
 #include "app/startup.h"
@@ -640,7 +640,7 @@ double referenceRun(const QString &sqlite3, const QString &file)
 
 int columnOf(const QString &field)
 {
-    const auto &link = ColumnList;
+    const auto &link = Program.grid.ColumnList;
     for (int i = 0; i < link.size(); ++i)
         if (link[i].Fieldname == field)
             return i;
@@ -739,7 +739,7 @@ int main(int argc, char **argv)
         while (Form1->startup().scheduled()) // the start-up runs once the window is on screen
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
-        if (StartupPending)
+        if (Program.run.StartupPending)
             fail("the program did not start: " + dialogs.messageTexts().join(QStringLiteral(" | ")).toStdString());
         paintGrid();
         const qint64 rssStarted = procStatusKb("VmRSS");

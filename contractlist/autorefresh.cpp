@@ -54,7 +54,7 @@ void AutoRefresh::tmr_refreshTimer()
         m_grid->viewport()->update(); // the follow-up colours depend on the clock
         return;
     }
-    reloadList();
+    reloadList(Asked::ByTimer);
 }
 
 bool AutoRefresh::listUnchanged() const
@@ -74,7 +74,7 @@ bool AutoRefresh::blocked() const
     return false;
 }
 
-void AutoRefresh::reloadList()
+void AutoRefresh::reloadList(Asked asked)
 {
     if (blocked())
         return;
@@ -85,11 +85,14 @@ void AutoRefresh::reloadList()
         list->reopen(true); // beyond the end: the last row
     } catch (const DbError &e) {
         Program.run.RefreshRunning = false;
-        m_timer->stop(); // one message, not one per interval
-        dialogs::reportFailure(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden"), e.text());
+        const bool told = m_failing && asked == Asked::ByTimer;
+        m_failing = true;
+        if (!told)
+            dialogs::reportFailure(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden"), e.text());
         return;
     }
     Program.run.RefreshRunning = false;
+    m_failing = false;
     // The descriptions belong to the contract that is selected now.
     m_dm.reloadDescriptions();
 

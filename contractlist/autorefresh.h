@@ -35,7 +35,11 @@ public:
 
     void tmr_refreshTimer();
     void btn_refreshClick();
-    void reloadList();
+    // A list that cannot be read again keeps its rows and says why; the
+    // timer keeps trying at its interval, and of the ticks of one outage
+    // only the first says so (a reload asked for always does).
+    enum class Asked { ByUser, ByTimer };
+    void reloadList(Asked asked = Asked::ByUser);
     void refreshTimerOff();
     void refreshTimerOnByRule();
     // The timer's interval for a number of seconds, within what a timer can
@@ -55,4 +59,6 @@ private:
     // What the database had seen when the list was last read; taken just
     // before the new rows are read.
     changecounter::Stamp m_listRead, m_beforeRead;
+    // The last reload failed, and nothing read the list since.
+    bool m_failing = false;
 };

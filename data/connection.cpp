@@ -13,17 +13,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-
-namespace {
-QString errorText(const QSqlError &e)
-{
-    QString t = e.databaseText().trimmed();
-    const QString d = e.driverText().trimmed();
-    if (t.isEmpty())
-        return d;
-    return t;
-}
-} // namespace
+#include <optional>
 
 ConnectionTimeouts Connection::Timeouts;
 
@@ -132,6 +122,7 @@ void Connection::open()
             throw DbError(QStringLiteral("Die Datenbankdatei \"%1\" wurde nicht gefunden.").arg(m_params.database));
     }
 
+    const QString notOpened = QStringLiteral("Die Datenbank konnte nicht geöffnet werden.");
     QString failure;
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(driver, m_name);
@@ -154,7 +145,7 @@ void Connection::open()
         }
         d.setConnectOptions(dialect().connectOptions(Timeouts.connectSeconds, Timeouts.readWriteSeconds));
         if (!d.open()) {
-            failure = errorText(d.lastError());
+            failure = DbError::textOf(d.lastError(), m_params.provider, notOpened);
         } else {
             // through the driver's handle, so only where it is our SQLite
             if (m_params.provider == Provider::SQLite && sqlitereader::sameLibrary(d.driver()))
@@ -166,16 +157,14 @@ void Connection::open()
             else if (m_params.provider == Provider::MySQL)
                 ok = probe.exec(QStringLiteral("SET NAMES utf8mb4"));
             if (!ok)
-                failure = errorText(probe.lastError());
+                failure = DbError::textOf(probe.lastError(), m_params.provider, notOpened);
             else if (m_params.provider == Provider::SQLite)
                 sqlitereader::useExtendedResultCodes(d);
         }
     }
     if (!failure.isNull() || !db().isOpen()) {
         close();
-        if (failure.isEmpty())
-            failure = QStringLiteral("Die Datenbank konnte nicht geöffnet werden.");
-        throw DbError(failure);
+        throw DbError(failure.isEmpty() ? notOpened : failure);
     }
     m_cancel->attach(db(), m_params, SqliteLockWaitMs, qMin(Timeouts.connectSeconds, 2));
 }
@@ -251,6 +240,7 @@ void Connection::beginTransaction()
             throw DbError::fromSql(d.lastError(), m_params.provider, QStringLiteral("BEGIN TRANSACTION"));
     });
     m_inTransaction = true;
+    m_checks.clear();
 }
 
 void Connection::commit()
@@ -259,17 +249,30 @@ void Connection::commit()
         onWorker([this] { commit(); });
         return;
     }
-    QSqlDatabase d = db();
-    if (!d.commit()) {
-        const QString t = errorText(d.lastError());
+    std::optional<DbError> failed;
+    {
+        QSqlDatabase d = db();
+        if (d.commit()) {
+            m_inTransaction = false;
+            m_checks.clear();
+            return;
+        }
+        failed.emplace(DbError::fromSql(d.lastError(), m_params.provider, QStringLiteral("COMMIT")));
+    } // no handle of the connection is left for opening it again
+    const DbError e = *failed;
+    std::vector<WriteCheck> checks = std::move(m_checks);
+    m_checks.clear();
+    if (!e.isConnectionLost()) {
         rollback();
-        throw DbError(t);
+        throw e;
     }
     m_inTransaction = false;
+    settleLostCommit(e, checks);
 }
 
 void Connection::rollback() noexcept
 {
+    m_checks.clear();
     if (!m_inTransaction)
         return;
     if (!m_worker->onWorker()) {
@@ -286,6 +289,12 @@ void Connection::rollback() noexcept
     QSqlDatabase d = db();
     if (d.isOpen())
         d.rollback();
+}
+
+void Connection::noteWrite(WriteCheck check)
+{
+    if (m_inTransaction && check)
+        m_checks.push_back(std::move(check));
 }
 
 const SqlDialect &Connection::dialect() const { return SqlDialect::of(m_params.provider); }
@@ -321,18 +330,20 @@ void Connection::execBound(QSqlQuery &q, const QString &sql, const QVariantList 
 
 QString Connection::odbcQuote(const QString &value)
 {
-    return QLatin1Char('{') + value + QLatin1Char('}');
+    QString inner = value;
+    inner.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + inner + QLatin1Char('}');
 }
 
-QString Connection::odbcRefusal(const ConnectionParams &p)
+QString Connection::odbcRefusal(const ConnectionParams &p, const QString &whose)
 {
     const std::pair<const QString *, const char *> fields[] = {
         {&p.server, "Servername"}, {&p.database, "Datenbankname"}, {&p.user, "Benutzername"}, {&p.password, "Passwort"}};
     for (const auto &[value, field] : fields) {
-        if (value->contains(QLatin1Char('}')))
-            return QStringLiteral("Das Feld „%1“ enthält das Zeichen „}“, das die Verbindung zu SQL Server nicht "
-                                  "übertragen kann. Bitte einen Wert ohne „}“ verwenden.")
-                .arg(QLatin1String(field));
+        if (value->contains(QChar(u'\0')))
+            return QStringLiteral("Das Feld „%1“%2 enthält ein Nullzeichen, das die Verbindung zu SQL Server nicht "
+                                  "übertragen kann. Bitte einen Wert ohne dieses Zeichen verwenden.")
+                .arg(QLatin1String(field), whose.isEmpty() ? QString() : QLatin1Char(' ') + whose);
     }
     return QString();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "data/provider.h"
@@ -84,9 +85,21 @@ public:
     // Transactions; each throws DbError on failure. Beginning one on a lost
     // connection opens it again first.
     void beginTransaction();
+    // When the answer to COMMIT is lost with the connection, a new
+    // connection finds out from the checks noted by the transaction's writes
+    // whether it was stored: then commit() returns as if the answer had
+    // come; when it was not, DbError::lostInTransaction is raised (a retry
+    // stores once); when that cannot be told, DbError::lostWhileRunning.
     void commit();
     void rollback() noexcept;
     bool inTransaction() const { return m_inTransaction; }
+
+    // A check, on the connection opened again, whether one write of a
+    // transaction is stored (data/writeproof.h makes them).
+    enum class Stored { Yes, No, Unknown };
+    using WriteCheck = std::function<Stored()>;
+    // Notes a check for the open transaction; outside one it is dropped.
+    void noteWrite(WriteCheck check);
 
     // The SQL of the back end in use (data/sqldialect.h).
     const SqlDialect &dialect() const;
@@ -108,15 +121,16 @@ public:
     void execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &statement = QString()) const;
 
     // ODBC connection string for SQL Server with every value in braces, so a
-    // ';' in a value cannot add attributes. An empty database leaves
-    // DATABASE out (the login's default database).
+    // ';' in a value cannot add attributes; inside the braces a '}' is
+    // written twice. An empty database leaves DATABASE out (the login's
+    // default database).
     static QString odbcConnectionString(const ConnectionParams &p);
     static QString odbcQuote(const QString &value);
-    // The driver reads a value in braces up to the first '}' and does not
-    // undo a doubled one: a value holding '}' can neither be carried nor
-    // log in. The German message naming the field of the first such value;
+    // The driver reads a value as a C string: one holding a NUL character
+    // cannot be carried. The German message naming the field of the first
+    // such value (and `whose` it is, "des Administrators" for instance);
     // empty when all can be carried. open() refuses such parameters.
-    static QString odbcRefusal(const ConnectionParams &p);
+    static QString odbcRefusal(const ConnectionParams &p, const QString &whose = QString());
 
 private:
     // Throws "Keine Datenbankverbindung." when the connection is closed,
@@ -124,6 +138,9 @@ private:
     void requireOpen();
     // Opens the lost connection again, or throws DbError::reconnectFailed.
     void reconnect(const DbError &lost);
+    // After the answer to COMMIT was lost: returns when the new connection
+    // finds the transaction stored, throws otherwise (see commit()).
+    void settleLostCommit(const DbError &lost, const std::vector<WriteCheck> &checks);
     // Runs work on the statements' thread, waiting as data/dbworker.h says.
     void onWorker(const std::function<void()> &work);
     // The failure of a statement given up with "Abbrechen".
@@ -133,6 +150,7 @@ private:
     ConnectionParams m_params;
     bool m_inTransaction = false;
     bool m_lost = false;
+    std::vector<WriteCheck> m_checks; // of the open transaction
     std::unique_ptr<StatementCancel> m_cancel;
     std::unique_ptr<DbWorker> m_worker;
 };

@@ -13,6 +13,9 @@ TDM::TDM(QObject *parent) : QObject(parent), ADOConnection1(new Connection(QStri
     setObjectName(QStringLiteral("DM"));
     using K = Dataset::Kind;
     Vertraege = add(QStringLiteral("Vertraege"), K::Query, QStringLiteral("Select * From Vertraege"));
+    // Two editors of one contract (an expired lock taken over): the later
+    // save must not silently overwrite the earlier one.
+    Vertraege->setRefuseChangedMeanwhile(true);
     VTabelle = add(QStringLiteral("VTabelle"), K::Query, QStringLiteral("Select * from Vertragstabelle"));
     qry_report = add(QStringLiteral("qry_report"), K::Query, QStringLiteral("Select * from Vertragstabelle"));
     Unternehmen = add(QStringLiteral("Unternehmen"), K::Table, QStringLiteral("Unternehmen"));

@@ -169,6 +169,12 @@ public:
     void cancel();
     void deleteRecord();
     QVariant lastInsertId() const { return m_lastInsertId; }
+    // A post of an edited row is refused (DbError, changedMeanwhileText())
+    // when the stored row no longer holds what this dataset read: another
+    // user changed it since. The row is compared in the transaction of the
+    // write (one of its own when none is open).
+    void setRefuseChangedMeanwhile(bool on) { m_refuseChanged = on; }
+    static QString changedMeanwhileText();
 
     // The current row and its pending edit, kept in memory. A post whose
     // transaction is rolled back afterwards is undone with it: the row, the
@@ -262,6 +268,9 @@ private:
     int currentRowIndex() const;
     QVariant cellValue(int rowIdx, int col) const;
     QVariant dataValue(int rowIdx, int col) const;
+    // Throws changedMeanwhileText() when the stored row of keyValue is not
+    // what row rowIdx holds.
+    void refuseIfChangedMeanwhile(const QString &table, const QString &key, const QVariant &keyValue, int rowIdx);
     QVariant calcValue(int rowIdx, int col) const;
     void rebuildView(int keepRowIdx);
     void refilter();
@@ -324,4 +333,5 @@ private:
     mutable quint64 m_lookupIndexGen = 0;
 
     QVariant m_lastInsertId;
+    bool m_refuseChanged = false;
 };

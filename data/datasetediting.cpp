@@ -7,6 +7,7 @@
 #include "data/fieldvalues.h"
 #include "data/rowstore.h"
 #include "data/sqldialect.h"
+#include "data/writeproof.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -14,6 +15,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 using namespace fieldvalues;
 
@@ -151,6 +153,12 @@ void Dataset::post()
         const QVariant keyValue = rowstore::cell(m_rows.row(rowIdx), keyCol);
         if (!cols.isEmpty()) {
             const QString sql = m_conn->dialect().updateSql(table, cols, key);
+            std::optional<Transaction> own;
+            if (m_refuseChanged) {
+                if (!m_conn->inTransaction())
+                    own.emplace(*m_conn);
+                refuseIfChangedMeanwhile(table, key, keyValue, rowIdx);
+            }
             m_conn->run([&] {
                 QSqlQuery q(m_conn->db());
                 m_conn->execBound(q, sql, vals + QVariantList{keyValue});
@@ -159,6 +167,19 @@ void Dataset::post()
                     throw DbError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
                 q.finish();
             });
+            if (m_conn->inTransaction()) {
+                QList<FieldType> types;
+                QVariantList written, before;
+                for (const QString &col : cols) {
+                    const int c = fieldIndex(col);
+                    types << m_fields[size_t(c)].type;
+                    written << m_editValues[size_t(c)];
+                    before << rowstore::cell(m_rows.row(rowIdx), c);
+                }
+                m_conn->noteWrite(writeproof::updated(*m_conn, table, key, keyValue, cols, types, written, before));
+            }
+            if (own)
+                own->commit();
             QByteArray row = m_rows.rowBytes(rowIdx);
             for (int c = 0; c < m_dataFieldCount; ++c)
                 if (m_changed[size_t(c)] && c != keyCol)
@@ -176,18 +197,28 @@ void Dataset::post()
         return;
     }
 
-    // Insert
+    // Insert. In a transaction (one of its own when none is open), so that
+    // the new key is known before the COMMIT: when the answer to that is
+    // lost, the key tells whether the row was stored.
     const QString sql = m_conn->dialect().insertSql(table, cols, key);
     QVariant newId;
-    m_conn->run([&] {
-        QSqlQuery q(m_conn->db());
-        m_conn->execBound(q, sql, vals);
-        newId = m_conn->dialect().newKey(q);
-        q.finish();
-    }, Connection::Repeat::NotTwice);
-    if (!newId.isValid() || newId.isNull())
-        throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
-    newId = QVariant(newId.toLongLong());
+    {
+        std::optional<Transaction> own;
+        if (!m_conn->inTransaction())
+            own.emplace(*m_conn);
+        m_conn->run([&] {
+            QSqlQuery q(m_conn->db());
+            m_conn->execBound(q, sql, vals);
+            newId = m_conn->dialect().newKey(q);
+            q.finish();
+        }, Connection::Repeat::NotTwice);
+        if (!newId.isValid() || newId.isNull())
+            throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
+        newId = QVariant(newId.toLongLong());
+        m_conn->noteWrite(writeproof::inserted(*m_conn, table, key, newId));
+        if (own)
+            own->commit();
+    }
     m_lastInsertId = newId;
 
     QVariantList values;
@@ -232,6 +263,7 @@ void Dataset::deleteRecord()
         m_conn->execBound(q, sql, {keyValue});
         q.finish();
     });
+    m_conn->noteWrite(writeproof::deleted(*m_conn, table, key, keyValue));
     {
         const ResetScope reset(*this);
         m_deleted[size_t(rowIdx)] = 1;

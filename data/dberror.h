@@ -22,6 +22,19 @@ public:
 
     // The error of a statement that failed, logged under lcSqlFailure.
     static DbError fromSql(const QSqlError &e, Provider provider, const QString &statement);
+    // The text of a database error as the program shows it: the database's
+    // own text, else the driver's, else `fallback`. For the common causes
+    // (locked, read-only, disk full, lost connection, timeout, access
+    // denied, unknown database) a German sentence comes first and the
+    // database's text follows in parentheses.
+    static QString textOf(const QSqlError &e, Provider provider = Provider::None,
+                          const QString &fallback = QStringLiteral("Unbekannter Datenbankfehler"));
+    // The database's own text of a text made by textOf() (the text itself
+    // when it has no German sentence before it).
+    static QString detailOf(const QString &text);
+    // The German sentence of the cause of an error with this native code and
+    // text; empty when the cause is none of the common ones.
+    static QString causeOf(Provider provider, const QString &nativeCode, const QString &text);
 
     Provider provider() const noexcept { return m_provider; }
     // As the driver reports it: SQLite's (extended) result code, MySQL's

@@ -267,15 +267,6 @@ private:
     QStringList m_out;
 };
 
-QString errorText(const QSqlError &e)
-{
-    const QString t = e.databaseText().trimmed();
-    if (!t.isEmpty())
-        return t;
-    const QString d = e.driverText().trimmed();
-    return d.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : d;
-}
-
 Provider providerOf(const QSqlDatabase &db)
 {
     const QString d = db.driverName();
@@ -297,7 +288,7 @@ std::optional<Failure> tryExecute(const QSqlDatabase &db, const QStringList &sta
     for (int k = 0; k < statements.size(); ++k) {
         QSqlQuery q(db);
         if (!q.exec(statements[k]))
-            return Failure{k, statements[k], errorText(q.lastError()), q.lastError().nativeErrorCode()};
+            return Failure{k, statements[k], DbError::textOf(q.lastError(), providerOf(db)), q.lastError().nativeErrorCode()};
     }
     return std::nullopt;
 }

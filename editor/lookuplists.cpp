@@ -249,7 +249,13 @@ void LookupLists::refillPlainListsWhenEditorClosed()
         m_refillPending = true;
         return;
     }
-    refillPlainLists();
+    try {
+        refillPlainLists();
+    } catch (const DbError &) {
+        // Comes after a reload, on its own: the lists keep their entries
+        // until the next reload refills them, and the reload is what tells
+        // the user that the database cannot be read.
+    }
 }
 
 QString LookupLists::masterName(Dataset *master, const char *key, const QVariant &value)

@@ -142,7 +142,6 @@ void TForm3::copyInputToRecord()
 
 void TForm3::QVOfficeButton2Click()
 {
-    qInfo("Speichern Start %s", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }
@@ -174,7 +173,6 @@ void TForm3::QVOfficeButton2Click()
             c->setValue(QLatin1String(DateColumns[size_t(i)]), dates[i]->value());
         copyTextsToRecord();
         c->setValue(QStringLiteral("Kosten"), ui->edt_Betrag->value());
-        qInfo("Speichern: Freigabe bei Benutzeranmeldung");
         if (lockHeld)
             editlock::release(*DM->qry_open, editorContractKey);
         setText(c, QStringLiteral("autoverl"), extensionPeriod());
@@ -183,9 +181,7 @@ void TForm3::QVOfficeButton2Click()
         c->post();
         key = c->value(QStringLiteral("VertragsID")).toLongLong();
 
-        qInfo("Speichern: Kategorien Start");
         categories.save(*DM->KatZuOrd, key);
-        qInfo("Speichern: Kategorien Ende");
         tx.commit();
     } catch (const DbError &e) {
         // The transaction was rolled back: nothing is stored, the lock stays.
@@ -214,7 +210,6 @@ void TForm3::QVOfficeButton2Click()
     for (int slot = 0; slot < lookup::SlotCount; ++slot)
         lookupField(slot)->setText(QString());
     DM->OfficePageraktualisieren();
-    qInfo("Speichern Ende");
     accept();
 }
 

@@ -9,19 +9,11 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace servercreation {
 
 namespace {
-
-QString errorText(const QSqlError &e)
-{
-    const QString t = e.databaseText().trimmed();
-    if (!t.isEmpty())
-        return t;
-    const QString d = e.driverText().trimmed();
-    return d.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : d;
-}
 
 // Closes the connection and forgets the administrator's password however
 // the creation ends.
@@ -65,7 +57,33 @@ bool loadScript(const Request &r, QStringList &statements, QString &problem)
     return true;
 }
 
+// Whether the server has a database named `name`; the error text when the
+// question itself failed.
+std::optional<bool> databaseExists(Connection &connection, bool mysql, const QString &name, QString &error)
+{
+    QSqlQuery q(connection.db());
+    const QString sql = mysql ? QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?")
+                              : QStringLiteral("SELECT COUNT(*) FROM sys.databases WHERE name = ?");
+    if (!q.prepare(sql)) {
+        error = DbError::textOf(q.lastError(), connection.provider());
+        return std::nullopt;
+    }
+    q.addBindValue(name);
+    if (!q.exec() || !q.next()) {
+        error = DbError::textOf(q.lastError(), connection.provider());
+        return std::nullopt;
+    }
+    return q.value(0).toInt() > 0;
+}
+
 } // namespace
+
+QString nameTakenText(const QString &dbName)
+{
+    return QStringLiteral("Auf dem Server gibt es schon eine Datenbank „%1“. Sie wurde nicht verändert; bitte wählen "
+                          "Sie einen anderen Datenbanknamen.")
+        .arg(dbName);
+}
 
 QString entry(const QString &text)
 {
@@ -82,7 +100,7 @@ bool execSQL(Connection &connection, const QString &statement, QString &error)
     QSqlQuery q(connection.db());
     if (q.exec(statement))
         return true;
-    error = errorText(q.lastError());
+    error = DbError::textOf(q.lastError(), connection.provider());
     return false;
 }
 
@@ -105,13 +123,37 @@ Result run(Connection &connection, const Request &r)
         + creationsql::passwordForms(r.server, r.userPassword, false)
         + creationsql::passwordForms(r.server, r.adminPassword, true)
         + creationsql::passwordForms(r.server, r.adminPassword, false);
-    const auto masked = [&secrets](const QString &text) { return creationsql::maskSecrets(text, secrets); };
+    // one line an entry, passwords masked
+    const auto masked = [&secrets](const QString &text) {
+        QString line = creationsql::maskSecrets(text, secrets);
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return line;
+    };
 
+    const QString refusal = mysql ? QString() : Connection::odbcRefusal(p, QStringLiteral("des Administrators"));
+    if (!refusal.isEmpty()) {
+        result.outcome = Outcome::ConnectionFailed;
+        result.entries << refusal;
+        return result;
+    }
     try {
         connection.open();
     } catch (const DbError &e) {
         result.outcome = Outcome::ConnectionFailed;
         result.entries << masked(e.text());
+        return result;
+    }
+
+    QString error;
+    const std::optional<bool> exists = databaseExists(connection, mysql, r.dbName, error);
+    if (!exists) {
+        result.outcome = Outcome::Failed;
+        result.entries << entry(masked(error));
+        return result;
+    }
+    if (*exists) {
+        result.outcome = Outcome::NameTaken;
+        result.refusal = nameTakenText(r.dbName);
         return result;
     }
 

@@ -2,7 +2,8 @@
 // Creating a new database with its login on a MySQL/MariaDB or SQL Server,
 // through a connection of its own under an administrator's login: connect
 // without a database, run the statement steps (a failed step is logged and
-// the next one runs all the same), then run the creation script.
+// the next one runs all the same), then run the creation script. A name
+// the server has already is refused before any statement changes anything.
 //
 // Names must have passed creationsql::isValidName() before. No entry of the
 // log holds a password: the user's and the administrator's, as typed and as
@@ -31,13 +32,18 @@ struct Request {
 enum class Outcome {
     Created,          // every step and the script ran
     ConnectionFailed, // nothing was sent; the log holds the error text alone
+    NameTaken,        // the server has a database of that name: nothing was sent
     Failed,           // at least one step or the script failed
 };
 
 struct Result {
     Outcome outcome = Outcome::Failed;
     QStringList entries; // the new log entries, in order
+    QString refusal;     // NameTaken: the German text that says so
 };
+
+// The text that refuses a database name the server has already.
+QString nameTakenText(const QString &dbName);
 
 // A log entry of a failed step: the local date in the system's short format,
 // the time in its long format, ": " and the text.

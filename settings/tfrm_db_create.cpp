@@ -105,9 +105,18 @@ void Tfrm_DB::createOnServer(bool mysql)
     for (const QString &e : result.entries)
         ui->Memo1->appendPlainText(e);
 
+    // Once connected, the server's fields come back, to be saved or mended;
+    // a refused connection keeps the administrator page to try again.
+    if (result.outcome != servercreation::Outcome::ConnectionFailed)
+        ui->tbc_DB->setCurrentIndex(mysql ? PageMySQL : PageMSSQL);
     if (result.outcome == servercreation::Outcome::Created) {
         dialogs::messageDlg(QStringLiteral("Datenbank erfolgreich erstellt!"), dialogs::MsgKind::Information, dialogs::Ok);
-        ui->tbc_DB->setCurrentIndex(mysql ? PageMySQL : PageMSSQL);
+        return;
+    }
+    if (result.outcome == servercreation::Outcome::NameTaken) {
+        error(result.refusal);
+        dbName->setFocus();
+        dbName->selectAll();
         return;
     }
     const QString logProblem = writeLog(ui->Memo1->toPlainText());

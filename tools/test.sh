@@ -6,6 +6,9 @@
 #
 #   tools/test.sh              all tests
 #   tools/test.sh -R schema    extra arguments go to ctest
+#   tools/test.sh --sanitize   the same tests built with AddressSanitizer and
+#                              UndefinedBehaviorSanitizer (in build-asan/);
+#                              a sanitizer's report fails the test
 #
 # Nothing outside a temporary folder is written: the services keep their
 # data there, and ctest runs with HOME pointing into it.
@@ -16,7 +19,30 @@ repo=$PWD
 
 log() { printf '[test] %s\n' "$*" >&2; }
 
+sanitize=0
+if [[ ${1:-} == --sanitize ]]; then
+    sanitize=1
+    shift
+fi
+
 tools/setup.sh
+
+build=build
+if ((sanitize)); then
+    build=build-asan
+    launcher=()
+    command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+        -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+    cmake --build "$build" -j"$(nproc)"
+    # Every report ends the test program with an error. Leaks are not
+    # looked for: Qt, fontconfig and the database client libraries keep
+    # caches for the life of the process that LeakSanitizer reports as lost,
+    # and their noise would hide nothing we could mend.
+    export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+fi
 
 # shellcheck source=tools/services/mariadb.sh
 source "$repo/tools/services/mariadb.sh"
@@ -64,10 +90,10 @@ unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_STATE_HOME XDG_DATA_HOME XDG_CONFIG_DIR
 
 log "MariaDB on $QUORVANTA_TEST_MYSQL_HOST:$QUORVANTA_TEST_MYSQL_PORT as $QUORVANTA_TEST_MYSQL_USER," \
     "Secret Service on $DBUS_SESSION_BUS_ADDRESS, HOME=$HOME"
-log "ctest --test-dir build --output-on-failure -j$(nproc) $*"
+log "ctest --test-dir $build --output-on-failure -j$(nproc) $*"
 
 set +e
-ctest --test-dir build --output-on-failure -j"$(nproc)" "$@" </dev/null
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@" </dev/null
 rc=$?
 set -e
 log "ctest exited with $rc"

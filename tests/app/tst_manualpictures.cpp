@@ -188,7 +188,7 @@ void TstManualPictures::takeDatabaseDialog()
 void TstManualPictures::takeSettings()
 {
     bool ran = false;
-    modal::onNextModal(
+    const auto handler = modal::onNextModal(
         [&](QDialog *d) {
             QTest::mouseClick(byName<QToolButton>(d, "btn_Security"), Qt::LeftButton);
             QApplication::processEvents();

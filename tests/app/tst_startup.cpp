@@ -5,7 +5,7 @@
 #include "tests/support/byname.h"
 #include "tests/support/memorypasswordstore.h"
 #include "tests/support/scripteddialogs.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "data/programstate.h"
 #include "app/mainprogram.h"
 #include "app/startup.h"
@@ -115,17 +115,17 @@ void TstStartup::firstStartCreatesFilesAndOpensTheList()
     QVERIFY(QFile::exists(dbFile()));
     QCOMPARE(readFile(dbFile()), readFile(paths::templateDatabaseFile()));
     QVERIFY(!QFile::exists(dbFile() + QStringLiteral(".part")));
-    QCOMPARE(DBSource, 4);
+    QCOMPARE(Program.config.dbSource, 4);
     QCOMPARE(DM->ADOConnection1->params().database, dbFile());
     QVERIFY(DM->ADOConnection1->isOpen());
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QVERIFY(byName<QFrame>(Form1, "pnl_MainGrid")->isVisible());
     QVERIFY(byName<QFrame>(Form1, "pnl_Details")->isVisible());
     QVERIFY(!byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
     QVERIFY(!byName<QFrame>(Form1, "pnl_startback")->isVisible());
     QVERIFY(!byName<QWidget>(Form1, "lyt_User")->isVisible());
     QVERIFY(!byName<QMenu>(Form1, "mm_Benutzer")->menuAction()->isVisible());
-    QVERIFY(MayEditContracts);
+    QVERIFY(Program.user.MayEditContracts);
     QCOMPARE(byName<QAction>(Form1, "mm_Properties")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     QCOMPARE(byName<QAction>(Form1, "mm_QuorvantaHelp")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     QCOMPARE(byName<QAction>(Form1, "mm_edit")->text(), QStringLiteral("Vertrag ändern"));
@@ -140,9 +140,9 @@ void TstStartup::secondStartReadsWithoutWriting()
     writeFile(cfg(), content);
     start();
     QCOMPARE(readFile(cfg()), content); // read only: not one byte changes
-    QCOMPARE(DatabasePath, paths::defaultDatabaseDir());
+    QCOMPARE(Program.config.databasePath, paths::defaultDatabaseDir());
     QVERIFY(QFile::exists(dbFile()));
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     // closing stores the geometry and keeps the rest of the file
     Form1->close();
     const QByteArray after = readFile(cfg());
@@ -160,9 +160,9 @@ void TstStartup::allUsersFileWinsForTheDatabaseOnly()
     writeFile(paths::allUsersConfigFile(), Bom + "[Database]\nDBSource=4\nDatabasePath=" + otherFolder.toUtf8() + "\n");
     writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=/nowhere/\n[WPosition]\nLeft=40\nTop=50\nWidth=900\nHeight=700\n");
     start();
-    QCOMPARE(DatabasePath, otherFolder);
+    QCOMPARE(Program.config.databasePath, otherFolder);
     QCOMPARE(DM->ADOConnection1->params().database, otherFolder + QStringLiteral("Quorvanta.sqlite"));
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(Form1->size(), QSize(900, 700)); // the geometry from the per-user file
     // without a per-user file the window keeps its designed geometry
 }
@@ -174,11 +174,11 @@ void TstStartup::otherDatabaseFolderAndErrorDefault()
     writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=" + other.path().toUtf8() + "\n");
     start();
     // the folder is taken as it stands, with the delimiter added for the file
-    QCOMPARE(DatabasePath, other.path());
+    QCOMPARE(Program.config.databasePath, other.path());
     QCOMPARE(DM->ADOConnection1->params().database, other.path() + QStringLiteral("/Quorvanta.sqlite"));
     // the template step still concerns the default file
     QVERIFY(QFile::exists(dbFile()));
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
 }
 
 void TstStartup::serverKindCopiesNoTemplate()
@@ -186,9 +186,9 @@ void TstStartup::serverKindCopiesNoTemplate()
     writeFile(cfg(), Bom + "[Database]\nDBSource=2\nDatabasePath=/x/\n[MySQL]\nServer=127.0.0.1\nPort=1\nUser=u\nDBName=d\n");
     start();
     QVERIFY(!QFile::exists(dbFile()));
-    QCOMPARE(DatabasePath, QString()); // not read for a server
-    QCOMPARE(MySQLPort, 1);
-    QCOMPARE(MSSQLPort, 1433); // defaults of the other section
+    QCOMPARE(Program.config.databasePath, QString()); // not read for a server
+    QCOMPARE(Program.config.mysql.port, 1);
+    QCOMPARE(Program.config.mssql.port, 1433); // defaults of the other section
     QCOMPARE(m_dialogs->messageTexts(), QStringList{"Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."});
 }
 
@@ -202,7 +202,7 @@ void TstStartup::mariaDbWithNonDefaultPort()
     writeFile(cfg(), Bom + QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
                                .arg(m.host).arg(m.port).arg(m.user, name).toUtf8());
     start();
-    const bool ok = DM->ADOConnection1->isOpen() && !StartupPending;
+    const bool ok = DM->ADOConnection1->isOpen() && !Program.run.StartupPending;
     const QStringList texts = m_dialogs->messageTexts();
     m_run->stop();
     testsupport::dropMariaDbDatabase(name);
@@ -232,8 +232,8 @@ void TstStartup::keychainItemBeforePasswordKey()
     m_store->writePassword(QStringLiteral("MySQL"), QStringLiteral("fromkeychain"));
     start();
     QCOMPARE(m_store->reads(), reads);
-    QCOMPARE(MSSQLPassword, mssql);
-    QCOMPARE(MySQLPassword, mysql);
+    QCOMPARE(Program.config.mssql.password, mssql);
+    QCOMPARE(Program.config.mysql.password, mysql);
     // the connection failed; its message names no password
     QCOMPARE(m_dialogs->messages().size(), 1);
     for (const QString &t : m_dialogs->messageTexts()) {
@@ -270,7 +270,7 @@ void TstStartup::silentKeychainStartGoesOn()
     if (account.isEmpty()) {
         QCOMPARE(m_store->reads(), QStringList());
         QCOMPARE(m.size(), 0);
-        QVERIFY(!StartupPending);
+        QVERIFY(!Program.run.StartupPending);
         return;
     }
     QCOMPARE(m_store->reads(), QStringList{account});
@@ -281,9 +281,9 @@ void TstStartup::silentKeychainStartGoesOn()
                             .arg(account, keychain::MemoryPasswordStore::failingReason()));
     QCOMPARE(m[1].text, QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
     QVERIFY(frm_DB->isVisible());
-    QVERIFY(StartupPending);
-    QCOMPARE(MySQLPassword, QString());
-    QCOMPARE(MSSQLPassword, QString());
+    QVERIFY(Program.run.StartupPending);
+    QCOMPARE(Program.config.mysql.password, QString());
+    QCOMPARE(Program.config.mssql.password, QString());
 }
 
 void TstStartup::optionsAndLoginDispatch_data()
@@ -315,20 +315,20 @@ void TstStartup::optionsAndLoginDispatch()
     QFETCH(bool, mandanten);
     m_run->prepareDatabase({QStringLiteral("UPDATE optionen SET unlockcontract=15, Mandanten=1, RefreshTime=0"), update});
     start();
-    QCOMPARE(int(LoginMode), mode);
+    QCOMPARE(int(Program.options.LoginMode), mode);
     QCOMPARE(byName<QFrame>(Form1, "pnl_MainGrid")->isVisible(), panel == QLatin1String("list"));
     QCOMPARE(byName<QFrame>(Form1, "pnl_SimpleLogin")->isVisible(), panel == QLatin1String("simple"));
     QCOMPARE(byName<QFrame>(Form1, "SMPN_Anmeldung")->isVisible(), panel == QLatin1String("user"));
-    QCOMPARE(StartupPending, panel != QLatin1String("list"));
+    QCOMPARE(Program.run.StartupPending, panel != QLatin1String("list"));
     QVERIFY(!byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
     QCOMPARE(Form1->tmr_refresh->isActive(), timer != 0);
     if (timer)
         QCOMPARE(Form1->tmr_refresh->interval(), timer);
-    QCOMPARE(UnlockContractMinutes, unlock);
-    QCOMPARE(Mandanten, mandanten);
-    QCOMPARE(StdUnternehmen, 0);
-    QVERIFY(FilesEnabled);
-    QCOMPARE(MayEditContracts, panel != QLatin1String("user"));
+    QCOMPARE(Program.options.UnlockContractMinutes, unlock);
+    QCOMPARE(Program.options.Mandanten, mandanten);
+    QCOMPARE(Program.options.StdUnternehmen, 0);
+    QVERIFY(Program.options.FilesEnabled);
+    QCOMPARE(Program.user.MayEditContracts, panel != QLatin1String("user"));
     // the database settings wait for the login when there is one
     QCOMPARE(byName<QAction>(Form1, "mm_DB")->isEnabled(), panel == QLatin1String("list"));
     if (panel == QLatin1String("simple")) {
@@ -360,8 +360,8 @@ void TstStartup::failedConnection()
     QVERIFY(frm_DB->isVisible());
     QVERIFY(frm_DB->isModal() == false);
     QVERIFY(byName<QAction>(Form1, "mm_DB")->isEnabled());
-    QVERIFY(StartupPending);
-    QVERIFY(DBConnectFailed);
+    QVERIFY(Program.run.StartupPending);
+    QVERIFY(Program.run.DBConnectFailed);
     QVERIFY(byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
     QCOMPARE(byName<QLabel>(Form1, "lbl_Status")->text(), QStringLiteral("Verbinde mit Datenbank..."));
     QVERIFY(!byName<QFrame>(Form1, "pnl_MainGrid")->isVisible());
@@ -381,7 +381,7 @@ void TstStartup::databaseWithoutVersionTable()
     QVERIFY2(m_dialogs->messages()[0].text.contains(QStringLiteral("DBVersion")), qPrintable(m_dialogs->messages()[0].text));
     QVERIFY(byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
     QCOMPARE(byName<QLabel>(Form1, "lbl_Status")->text(), QStringLiteral("Überprüfe Datenbank..."));
-    QVERIFY(StartupPending);
+    QVERIFY(Program.run.StartupPending);
     QVERIFY(!frm_DB->isVisible());
 }
 
@@ -431,7 +431,7 @@ void TstStartup::unusableDatabaseFile()
     QVERIFY2(m[0].text.startsWith(sentence.arg(file) + QLatin1Char('\n')), qPrintable(m[0].text));
     QVERIFY2(m[0].text.contains(ownText), qPrintable(m[0].text));
     QCOMPARE(m[0].text.count(QLatin1Char('\n')), 1);
-    QVERIFY(StartupPending);
+    QVERIFY(Program.run.StartupPending);
     QCOMPARE(frm_DB->isVisible(), dialogOpens);
 }
 
@@ -492,7 +492,7 @@ void TstStartup::statusTextsPaintedBeforeTheirSteps()
     PaintRecorder recorder;
     byName<QLabel>(Form1, "lbl_Status")->installEventFilter(&recorder);
     Form1->show();
-    QTRY_VERIFY(!StartupPending);
+    QTRY_VERIFY(!Program.run.StartupPending);
     // the empty start panel, then every status text, was on screen before
     // its step ran
     QCOMPARE(recorder.painted, (QStringList{QString(), QStringLiteral("Verbinde mit Datenbank..."), QStringLiteral("Überprüfe Datenbank..."),

@@ -85,7 +85,7 @@ void TstWindowRules::modalWindowsCannotBeMinimised()
 {
     bool ran = false;
     bool editorBack = false, mainBack = false;
-    modal::onNextModal([&](QDialog *editor) {
+    const auto handler = modal::onNextModal([&](QDialog *editor) {
         QCOMPARE(editor->objectName(), QStringLiteral("Form3"));
         editor->setWindowState(Qt::WindowMinimized); // what the window manager's minimise does
         QTRY_VERIFY(!minimised(editor));
@@ -113,7 +113,7 @@ void TstWindowRules::closeCancelsOrIsIgnored()
     byName<QTabWidget>(Form1, "AdvOfficePager1")->setCurrentIndex(1);
     const int before = memoCount();
     bool ran = false, closed = false;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         modal::type(byName<QLineEdit>(d, "edt_MemoTitel"), QStringLiteral("nie gespeichert"));
         d->close();
         closed = !d->isVisible() && d->result() == QDialog::Rejected;
@@ -126,7 +126,7 @@ void TstWindowRules::closeCancelsOrIsIgnored()
     // the column dialog closes only through "Schließen"
     ran = false;
     bool stayed = false;
-    modal::onNextModal([&](QDialog *d) {
+    const auto secondHandler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d->objectName(), QStringLiteral("Form19"));
         d->close();
         stayed = d->isVisible();

@@ -2,7 +2,7 @@
 // user-defined titles, sorting by header clicks, red rows, the column dialog
 // and the layout stored at closing.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/contractgrid.h"
 #include "contractlist/contractlistmodel.h"
@@ -77,7 +77,7 @@ void TstContractGrid::startWith(const QStringList &statements)
     m_run->prepareDatabase(Contracts + statements);
     m_run->dialogs().answerNext(dialogs::No); // the follow-up question at start
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     m_run->dialogs().clearRecords();
 }
@@ -85,9 +85,9 @@ void TstContractGrid::startWith(const QStringList &statements)
 void TstContractGrid::columnsFromTheTable()
 {
     startWith({QStringLiteral("UPDATE Columns SET Position = 99 WHERE Fieldname = 'VertragsID'")});
-    const auto &link = ColumnList;
+    const auto &link = Program.grid.ColumnList;
     QCOMPARE(link.size(), 37);
-    QCOMPARE(ColumnList.size(), 37);
+    QCOMPARE(Program.grid.ColumnList.size(), 37);
     QCOMPARE(link.first().Fieldname, QStringLiteral("VertragsNr")); // ordered by Position
     QCOMPARE(link.last().Fieldname, QStringLiteral("VertragsID"));
     QHeaderView *h = byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader();
@@ -97,8 +97,8 @@ void TstContractGrid::columnsFromTheTable()
     const int hidden = column(QStringLiteral("Bezeichnung_3"));
     QVERIFY(h->isSectionHidden(hidden));
     QCOMPARE(link[hidden].width, 0);
-    QCOMPARE(ColumnList[hidden].width, 0);
-    QCOMPARE(ColumnList[hidden].Columnindex, hidden);
+    QCOMPARE(Program.grid.ColumnList[hidden].width, 0);
+    QCOMPARE(Program.grid.ColumnList[hidden].Columnindex, hidden);
     // one more column for the follow-up flag, never shown
     QCOMPARE(Form1->contractModel()->columnCount(), 38);
     QVERIFY(h->isSectionHidden(37));
@@ -114,8 +114,8 @@ void TstContractGrid::userDefinedTitlesByNumber()
                QStringLiteral("UPDATE Columns SET FieldTitle = 'Fremd' WHERE Fieldname = 'VertragsNr'")});
     QCOMPARE(byName<QLabel>(Form1, "Label67")->text(), QStringLiteral("Titel 1:"));
     QCOMPARE(byName<QLabel>(Form1, "Label76")->text(), QStringLiteral("Titel 10:"));
-    QCOMPARE(BenDefTitles[0], QStringLiteral("Titel 1"));
-    QCOMPARE(BenDefTitles[9], QStringLiteral("Titel 10"));
+    QCOMPARE(Program.grid.BenDefTitles[0], QStringLiteral("Titel 1"));
+    QCOMPARE(Program.grid.BenDefTitles[9], QStringLiteral("Titel 10"));
     QVERIFY(!DM->Columns->filtered());
 }
 
@@ -190,7 +190,7 @@ void TstContractGrid::sortOnMariaDb()
     m_run->start();
     QStringList got, lines;
     QStringList zw;
-    bool ok = !StartupPending;
+    bool ok = !Program.run.StartupPending;
     if (ok) {
         DM->VTabelle->open();
         Form1->DBAdvGrid1CanSortColumn(column(QStringLiteral("Vertragstitel")));
@@ -241,14 +241,14 @@ void TstContractGrid::columnDialogShowsHidesAndMoves()
 
     // widened by the user, hidden, shown again: the stored width comes back
     h->resizeSection(2, 333);
-    QCOMPARE(ColumnList[2].width, 333);
+    QCOMPARE(Program.grid.ColumnList[2].width, 333);
     list->item(2)->setCheckState(Qt::Unchecked);
     QVERIFY(h->isSectionHidden(2));
-    QVERIFY(!ColumnList[2].visible);
+    QVERIFY(!Program.grid.ColumnList[2].visible);
     list->item(2)->setCheckState(Qt::Checked);
     QVERIFY(!h->isSectionHidden(2));
     QCOMPARE(h->sectionSize(2), 220);
-    QCOMPARE(ColumnList[2].width, 220);
+    QCOMPARE(Program.grid.ColumnList[2].width, 220);
     QVERIFY(!DM->Columns->isActive());
 
     // moves: the entry stays selected and moves on with repeated clicks
@@ -257,8 +257,8 @@ void TstContractGrid::columnDialogShowsHidesAndMoves()
     Form19->btn_upClick();
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(list->item(0)->text(), QStringLiteral("Bezeichnung"));
-    QCOMPARE(ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
-    QCOMPARE(ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
+    QCOMPARE(Program.grid.ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
+    QCOMPARE(Program.grid.ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
     QCOMPARE(Form1->contractModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Bezeichnung"));
     QCOMPARE(Form1->contractModel()->data(Form1->contractModel()->index(0, 0)).toString(), QStringLiteral("beta"));
     Form19->btn_upClick(); // already first
@@ -269,7 +269,7 @@ void TstContractGrid::columnDialogShowsHidesAndMoves()
     list->setCurrentRow(35);
     Form19->btn_downClick();
     QCOMPARE(list->item(36)->text(), QStringLiteral("Benutzerfeld 9"));
-    QCOMPARE(ColumnList[36].Fieldname, QStringLiteral("BenDef9"));
+    QCOMPARE(Program.grid.ColumnList[36].Fieldname, QStringLiteral("BenDef9"));
     QVERIFY(h->isSectionHidden(37)); // the follow-up flag stays last and hidden
     Form19->QVOfficeButton3Click();
     QCOMPARE(Form19->result(), int(QDialog::Accepted));
@@ -294,9 +294,9 @@ void TstContractGrid::columnDialogWithBlankCaption()
     QVERIFY(!byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader()->isSectionHidden(column(QStringLiteral("VertragsNr"))));
     list->setCurrentRow(1);
     Form19->btn_upClick(); // past the blank column, before the first listed one
-    QCOMPARE(ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
-    QCOMPARE(ColumnList[1].Fieldname, QStringLiteral("VertragsID"));
-    QCOMPARE(ColumnList[2].Fieldname, QStringLiteral("VertragsNr"));
+    QCOMPARE(Program.grid.ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
+    QCOMPARE(Program.grid.ColumnList[1].Fieldname, QStringLiteral("VertragsID"));
+    QCOMPARE(Program.grid.ColumnList[2].Fieldname, QStringLiteral("VertragsNr"));
     Form19->hide();
 }
 
@@ -334,7 +334,7 @@ void TstContractGrid::newFieldNameIsShownAndStored()
         Contracts + QStringList{QStringLiteral("UPDATE Columns SET NewFieldName = 'EskMail', Position = 0 WHERE Fieldname = 'VertragsNr'"),
                                 QStringLiteral("UPDATE Columns SET Position = 1 WHERE Fieldname = 'VertragsID'")});
     m_run->start();
-    QCOMPARE(ColumnList[0].Fieldname, QStringLiteral("EskMail"));
+    QCOMPARE(Program.grid.ColumnList[0].Fieldname, QStringLiteral("EskMail"));
     Form1->contractGrid()->moveColumn(0, 1);
     Form1->close();
     m_run->stop();

@@ -538,7 +538,7 @@ void TstDetailPages::savedNewDescriptionIsSelected()
     QTableView *list = byName<QTableView>(Form1, "DBAdvGrid2");
     QVERIFY(selectedRows(list).isEmpty()); // the contract's own description
     bool ran = false;
-    modal::onNextModal([](QDialog *d) {
+    const auto handler = modal::onNextModal([](QDialog *d) {
         modal::type(byName<QLineEdit>(d, "edt_MemoTitel"), QStringLiteral("Verlängerung"));
         QTest::keyClick(byName<QLineEdit>(d, "edt_MemoTitel"), Qt::Key_Tab);
         modal::type(byName<QPlainTextEdit>(d, "Memo1"), QStringLiteral("Ein Jahr mehr"));
@@ -555,7 +555,7 @@ void TstDetailPages::savedNewDescriptionIsSelected()
     // "Ändern" changes that description, not the contract
     ran = false;
     QString titleShown;
-    modal::onNextModal([&](QDialog *d) {
+    const auto secondHandler = modal::onNextModal([&](QDialog *d) {
         titleShown = byName<QLineEdit>(d, "edt_MemoTitel")->text();
         QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton2"), Qt::LeftButton);
     }, &ran);
@@ -650,7 +650,7 @@ void TstDetailPages::pagesKeepTheirContractAfterRefill()
         return;
     bool ran = false;
     QString first;
-    modal::onNextModal([&](QDialog *d) { first = byName<QLineEdit>(d, "DBEdit1")->text(); }, &ran);
+    const auto handler = modal::onNextModal([&](QDialog *d) { first = byName<QLineEdit>(d, "DBEdit1")->text(); }, &ran);
     QTest::mouseClick(Form1->findChild<QAbstractButton *>(button), Qt::LeftButton);
     QVERIFY(ran);
     QCOMPARE(first, edits);
@@ -665,7 +665,7 @@ void TstDetailPages::storageSaveWritesTheContractsRow()
     const QString reserved = stored(QStringLiteral("SELECT Bezeichnung FROM Lagerstellen WHERE LID = 1"));
     for (const QString &street : {QStringLiteral("Kellerweg 3"), QStringLiteral("Kellerweg 4")}) {
         bool ran = false;
-        modal::onNextModal([&](QDialog *d) {
+        const auto handler = modal::onNextModal([&](QDialog *d) {
             QLineEdit *edit = byName<QLineEdit>(d, "DBEdit2");
             edit->selectAll();
             modal::type(edit, street);

@@ -2,7 +2,7 @@
 // server: every criterion's rows on a small fixture, stop, sorting under a
 // running filter, and the controls each criterion shows.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/filterbar.h"
 #include "data/clock.h"
@@ -94,7 +94,7 @@ void TstFilterBar::init()
         m_run->prepareDatabase(fixture.replaceInStrings(QStringLiteral("\\\\"), QStringLiteral("\\")));
     m_run->dialogs().answerNext(dialogs::No); // the follow-up question
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
     QCOMPARE(DM->VTabelle->valueAt(DM->VTabelle->recordCount() - 1, DM->VTabelle->fieldIndex(QStringLiteral("VertragsID"))).toInt(), 4);
@@ -192,8 +192,8 @@ void TstFilterBar::sortUnderARunningFilter()
     choose(14, QStringLiteral("20.12.2026"));
     Form1->QVOfficeButton28Click();
     int title = -1;
-    for (int i = 0; i < ColumnList.size(); ++i)
-        if (ColumnList[i].Fieldname == QLatin1String("Vertragstitel"))
+    for (int i = 0; i < Program.grid.ColumnList.size(); ++i)
+        if (Program.grid.ColumnList[i].Fieldname == QLatin1String("Vertragstitel"))
             title = i;
     Form1->DBAdvGrid1CanSortColumn(title); // descending
     QStringList got;
@@ -205,8 +205,8 @@ void TstFilterBar::sortUnderARunningFilter()
 void TstFilterBar::umlautsSortWithTheirBaseLetter()
 {
     int title = -1;
-    for (int i = 0; i < ColumnList.size(); ++i)
-        if (ColumnList[i].Fieldname == QLatin1String("Vertragstitel"))
+    for (int i = 0; i < Program.grid.ColumnList.size(); ++i)
+        if (Program.grid.ColumnList[i].Fieldname == QLatin1String("Vertragstitel"))
             title = i;
     QHeaderView *h = byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader();
     const QPoint at(h->sectionViewportPosition(title) + h->sectionSize(title) / 2, h->height() / 2);

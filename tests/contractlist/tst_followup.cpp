@@ -1,7 +1,7 @@
 // The automatic extension and the follow-up check at start, on a running
 // program with the clock pinned.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "data/programstate.h"
 #include "app/startup.h"
 #include "app/tform1.h"
@@ -112,7 +112,7 @@ void TstFollowUp::extensionAtStart()
         "(6, 'kaputt', '2026-01-01 00:00:00', 'Mzz', NULL, NULL),"
         "(7, 'Monatsende', '2026-01-31 00:00:00', 'M1', NULL, NULL)")});
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(m_run->dialogs().messages().size(), 0); // no follow-up due, nothing asked
     const auto vende = [](int id) { return dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=%1").arg(id)); };
     QCOMPARE(vende(1), QStringLiteral("2027-03-20 00:00:00"));
@@ -141,7 +141,7 @@ void TstFollowUp::extensionOnMariaDb()
         "INSERT INTO Vertraege (VertragsID, VEnde, autoverl) VALUES (1, '2026-12-20 00:00:00', 'M3'), (2, '2024-02-29 00:00:00', 'J1'), "
         "(3, '2026-12-21 00:00:00', 'J1')")});
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2027-03-20 00:00:00"));
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=2")), QStringLiteral("2025-02-28 00:00:00"));
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=3")), QStringLiteral("2026-12-21 00:00:00"));
@@ -190,7 +190,7 @@ void TstFollowUp::manyContractsEachByItsKey()
     const QStringList insert{QStringLiteral("INSERT INTO Vertraege (VertragsID, VEnde, autoverl) VALUES ") + values.join(QLatin1Char(','))};
     m_run->prepare(mariaDb ? Provider::MySQL : Provider::SQLite, insert);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(m_run->dialogs().messages().size(), 0);
     QSqlQuery q(DM->ADOConnection1->db());
     QVERIFY(q.exec(QStringLiteral("SELECT VertragsID, VEnde FROM Vertraege ORDER BY VertragsID")));
@@ -217,7 +217,7 @@ void TstFollowUp::failedExtensionMovesNone()
     QCOMPARE(m[0].kind, dialogs::MsgKind::Warning);
     QVERIFY(m[0].text.startsWith(QStringLiteral("Die fälligen Verträge konnten nicht verlängert werden:\n")));
     QVERIFY(m[0].text.contains(QStringLiteral("gesperrt")));
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->VTabelle->recordCount(), 2);
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-01-01 00:00:00"));
     QVERIFY(!DM->ADOConnection1->inTransaction());
@@ -244,7 +244,7 @@ void TstFollowUp::lockedDatabaseStillStarts()
     QCOMPARE(m.size(), 1);
     QVERIFY(m[0].text.startsWith(QStringLiteral("Die fälligen Verträge konnten nicht verlängert werden:\n")));
     QVERIFY(m[0].text.contains(QStringLiteral("locked")));
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->VTabelle->recordCount(), 1);
     QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-01-01 00:00:00"));
     // a later start, with the lock gone, moves it
@@ -310,7 +310,7 @@ void TstFollowUp::failingCheckWarnsOnce()
 {
     m_run->prepareDatabase({QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('eins')")});
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     // the database goes away before a login runs the check again
     DM->ADOConnection1->close();
     QVERIFY_THROWS_EXCEPTION(DbError, Form1->CheckWV()); // the full list cannot be read either

@@ -3,7 +3,7 @@
 // command, the refill hand-off and the refresh after the master-table editor
 // posts.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/autorefresh.h"
 #include "contractlist/tform19.h"
@@ -72,7 +72,7 @@ void TstListCommands::startWith(int refreshSeconds, const QStringList &more)
 {
     m_run->prepareDatabase(Contracts + QStringList{QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds)} + more);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     DM->VTabelle->open();
 }
 
@@ -158,7 +158,7 @@ void TstListCommands::refreshKeepsPlaceFilterAndSort()
     QCOMPARE(titles(), (QStringList{"neu", "vier", "drei", "zwei \"quoted\""}));
     QCOMPARE(ds->recNo(), 2);
     QCOMPARE(ds->sql().last(), QStringLiteral("ORDER BY [VertragsID] DESC"));
-    QVERIFY(!RefreshRunning);
+    QVERIFY(!Program.run.RefreshRunning);
     // a list that got shorter: the last row that exists
     ds->setRecNo(4);
     exec(QStringLiteral("DELETE FROM Vertraege WHERE VertragsID IN (2, 3)"));
@@ -190,9 +190,9 @@ void TstListCommands::refreshSkipsWhileDialogsShow()
     modal.open(); // any modal dialog of the program
     QVERIFY(!reloads());
     modal.close();
-    StartupPending = true;
+    Program.run.StartupPending = true;
     QVERIFY(!reloads());
-    StartupPending = false;
+    Program.run.StartupPending = false;
     QVERIFY(reloads());
 }
 
@@ -247,7 +247,7 @@ void TstListCommands::lookupsRefilledAfterTheReload()
     QList<bool> onUiThread;
     bool reloadOver = false;
     connect(Form1->autoRefresh(), &AutoRefresh::lookupRefillDue, this,
-            [&] { onUiThread << (QThread::currentThread() == qApp->thread()); reloadOver = !RefreshRunning; });
+            [&] { onUiThread << (QThread::currentThread() == qApp->thread()); reloadOver = !Program.run.RefreshRunning; });
     connect(Form1->autoRefresh(), &AutoRefresh::lookupRefillDue, this,
             [&] { onUiThread << (QThread::currentThread() == qApp->thread()); });
     exec(QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('neu')")); // something to read
@@ -280,8 +280,14 @@ void TstListCommands::serverGoneDuringRefresh()
     Form1->tmr_refreshTimer();
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden")));
-    QVERIFY(!Form1->tmr_refresh->isActive()); // one message, not one per interval
-    QVERIFY(!RefreshRunning);
+    QVERIFY(!Program.run.RefreshRunning);
+    // the timer tries again at its next interval, and the same outage is
+    // told once, not once per interval
+    QVERIFY(Form1->tmr_refresh->isActive());
+    Form1->tmr_refreshTimer();
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QVERIFY(Form1->tmr_refresh->isActive());
+    QVERIFY(!Program.run.RefreshRunning);
 }
 
 QTEST_MAIN(TstListCommands)

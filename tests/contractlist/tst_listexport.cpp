@@ -3,7 +3,7 @@
 // columns, the busy panel, cancelling, and failed writes that leave an
 // existing file as it was.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/contractgrid.h"
 #include "contractlist/listexport.h"
@@ -142,7 +142,7 @@ void TstListExport::startWith(int refreshSeconds)
     all << QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds);
     m_run->prepare(m_provider, all);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     DM->VTabelle->setSql(QStringLiteral("Select * from Vertragstabelle order by VertragsID"));
     DM->VTabelle->open();
@@ -250,8 +250,8 @@ void TstListExport::hiddenAndMovedColumns()
 {
     startWith(0);
     int partner = -1;
-    for (int i = 0; i < ColumnList.size(); ++i)
-        if (ColumnList[i].Fieldname == QLatin1String("Bezeichnung"))
+    for (int i = 0; i < Program.grid.ColumnList.size(); ++i)
+        if (Program.grid.ColumnList[i].Fieldname == QLatin1String("Bezeichnung"))
             partner = i;
     QVERIFY(partner >= 0);
     Form1->contractGrid()->hideColumn(partner); // its data stays in the list
@@ -366,7 +366,7 @@ void TstListExport::heldWindowRunsNoCommand()
     }
     QCOMPARE(Form1->menuBar()->isEnabled(), databaseDialog); // the database dialog leaves the main menu usable
     bool opened = false;
-    modal::onNextModal([](QDialog *) {}, &opened);
+    const auto handler = modal::onNextModal([](QDialog *) {}, &opened);
     for (const QKeyCombination key : {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_E, Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_R})
         QTest::keyClick(Form1, key.key(), key.keyboardModifiers());
     byName<QAction>(Form1, "mm_New")->trigger(); // Bearbeiten > "Neuer Vertrag"

@@ -4,7 +4,7 @@
 // read, a delete and a refresh whose reload fails, the red colour of follow-ups due
 // today, the sort arrow, the filter bar's buttons, and the timer's interval.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/autorefresh.h"
 #include "contractlist/contractlistmodel.h"
@@ -94,7 +94,7 @@ void TstListInUse::start(int refreshSeconds, const QStringList &more)
     m_file = m_run->prepareDatabase(Contracts + QStringList{QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds)} + more);
     m_run->dialogs().answerNext(dialogs::No); // the follow-up question at start
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     Form1->resize(900, 700);
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));

@@ -7,7 +7,7 @@
 #include "app/tform1.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "widgets/busynoticewidget.h"
 #include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -63,6 +64,7 @@ private slots:
     void layoutAtCloseAfterKilledConnection();
     void refreshWithTheServerStopped();
     void refreshWithTheServerFrozen();
+    void timerRefreshesAgainAfterAnOutage();
 
 private:
     void start();
@@ -87,7 +89,7 @@ void TstLostConnection::start()
 {
     m_db = m_run->prepareMariaDb(Contracts);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->VTabelle->recordCount(), 4);
     m_run->dialogs().clearRecords();
 }
@@ -229,6 +231,41 @@ void TstLostConnection::refreshWithTheServerFrozen()
     clickRefresh();
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
     QCOMPARE(DM->VTabelle->recordCount(), 4);
+    m_run->stop();
+}
+
+void TstLostConnection::timerRefreshesAgainAfterAnOutage()
+{
+    testsupport::PrivateMariaDb server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    start();
+    auto *timer = Form1->findChild<QTimer *>(QStringLiteral("tmr_refresh"));
+    QVERIFY(timer);
+    Program.options.RefreshSeconds = 1;
+    Form1->refreshTimerOnByRule();
+    QVERIFY(timer->isActive());
+
+    QVERIFY(server.stop());
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->dialogs().messageTexts().size(), 1, 15000);
+    QVERIFY2(m_run->dialogs().messageTexts()[0].startsWith(
+                 QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden")),
+             qPrintable(m_run->dialogs().messageTexts()[0]));
+    // more ticks of the same outage: the timer goes on, and says nothing more
+    QTest::qWait(3500);
+    QCOMPARE(m_run->dialogs().messageTexts().size(), 1);
+    QVERIFY(timer->isActive());
+    QCOMPARE(DM->VTabelle->recordCount(), 4);
+
+    QVERIFY2(server.restart(), qPrintable(server.error()));
+    otherProgram({QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('nach dem Ausfall')")});
+    QTRY_COMPARE_WITH_TIMEOUT(DM->VTabelle->recordCount(), 5, 15000);
+    QVERIFY(fixtures::listValues(QStringLiteral("Vertragstitel")).contains(QStringLiteral("nach dem Ausfall")));
+    QCOMPARE(m_run->dialogs().messageTexts().size(), 1);
+
+    // a second outage is told again
+    QVERIFY(server.stop());
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->dialogs().messageTexts().size(), 2, 15000);
+    timer->stop();
     m_run->stop();
 }
 

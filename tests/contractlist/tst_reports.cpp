@@ -3,7 +3,7 @@
 // expiry list with its period boundaries, the list print, the print menu,
 // and the two dialogs as they look.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/contractreports.h"
 #include "contractlist/listexport.h"
@@ -184,7 +184,7 @@ void TstReports::startWith(int refreshSeconds, const QStringList &more)
     all << more;
     m_run->prepare(m_provider, all);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     DM->VTabelle->setSql(QStringLiteral("Select * from Vertragstabelle order by VertragsID"));
     DM->VTabelle->open();
@@ -374,8 +374,8 @@ void TstReports::expiryList()
     QVERIFY(timerOff);
     QVERIFY(Form1->tmr_refresh->isActive());
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
-    QCOMPARE(ReportTitle, title);
-    QCOMPARE(ReportPeriod, period);
+    QCOMPARE(Program.report.ReportTitle, title);
+    QCOMPARE(Program.report.ReportPeriod, period);
     QCOMPARE(m_printer->count(Request::Preview), 1);
     const Printout &p = m_printer->entries()[0].printout;
     QCOMPARE(p.pageSize.id(), QPageSize::Letter);

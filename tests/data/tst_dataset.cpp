@@ -736,6 +736,19 @@ private slots:
                                   "PWD={pa;ss{word;DATABASE=master};TDS_Version=7.4;ClientCharset=UTF-8;";
         QTest::newRow("named instance, no database") << "host\\SQLEXPRESS" << 1433 << "" << ""
                                << "DRIVER={FreeTDS};SERVER={host\\SQLEXPRESS};UID={sa};PWD={};TDS_Version=7.4;ClientCharset=UTF-8;";
+        // inside braces a '}' is written twice, so that it cannot end the value
+        QTest::newRow("closing braces") << "srv}" << 1433 << "a}b}}c}" << "}Vertraege"
+                               << "DRIVER={FreeTDS};SERVER={srv}}};PORT=1433;DATABASE={}}Vertraege};UID={sa};"
+                                  "PWD={a}}b}}}}c}}};TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("a brace that would close and add attributes") << "127.0.0.1" << 1 << "x};DATABASE=master;UID=evil;{" << "db"
+                               << "DRIVER={FreeTDS};SERVER={127.0.0.1};PORT=1;DATABASE={db};UID={sa};"
+                                  "PWD={x}};DATABASE=master;UID=evil;{};TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("blanks, equals, semicolons") << " sql server " << 1433 << " ge heim = ; " << "Meine Verträge"
+                               << "DRIVER={FreeTDS};SERVER={ sql server };PORT=1433;DATABASE={Meine Verträge};UID={sa};"
+                                  "PWD={ ge heim = ; };TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("only braces") << "h" << 1433 << "{}" << "{"
+                               << "DRIVER={FreeTDS};SERVER={h};PORT=1433;DATABASE={{};UID={sa};PWD={{}}};"
+                                  "TDS_Version=7.4;ClientCharset=UTF-8;";
     }
     void odbcStringQuotesEveryValue()
     {
@@ -748,9 +761,9 @@ private slots:
         QCOMPARE(Connection::odbcConnectionString(p), golden);
         QCOMPARE(Connection::odbcRefusal(p), QString());
     }
-    // A '}' would end the value early: the rest would be read as attributes
-    // of their own (another login, another database).
-    void odbcValueWithClosingBraceRefused_data()
+    // The driver reads each value as a C string: a NUL character would cut
+    // it short, so such a value is refused naming its field.
+    void odbcValueTheDriverCannotCarryRefused_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("named");
@@ -759,17 +772,20 @@ private slots:
         QTest::newRow("user") << "user" << "Benutzername";
         QTest::newRow("password") << "password" << "Passwort";
     }
-    void odbcValueWithClosingBraceRefused()
+    void odbcValueTheDriverCannotCarryRefused()
     {
         QFETCH(QString, field);
         QFETCH(QString, named);
         ConnectionParams p{Provider::SQLServer, QStringLiteral("127.0.0.1"), 1, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("db")};
-        const QString evil = QStringLiteral("x};DATABASE=master;UID=evil;{");
+        const QString cut = QStringLiteral("ab") + QChar(u'\0') + QStringLiteral(";UID=evil");
         (field == QLatin1String("server") ? p.server : field == QLatin1String("database") ? p.database
                                                    : field == QLatin1String("user")   ? p.user
-                                                                                      : p.password) = evil;
+                                                                                      : p.password) = cut;
         const QString refusal = Connection::odbcRefusal(p);
-        QVERIFY2(refusal.startsWith(QStringLiteral("Das Feld „%1“ enthält das Zeichen „}“").arg(named)), qPrintable(refusal));
+        QVERIFY2(refusal.startsWith(QStringLiteral("Das Feld „%1“ enthält ein Nullzeichen").arg(named)), qPrintable(refusal));
+        QVERIFY2(Connection::odbcRefusal(p, QStringLiteral("des Administrators"))
+                     .startsWith(QStringLiteral("Das Feld „%1“ des Administrators enthält").arg(named)),
+                 qPrintable(Connection::odbcRefusal(p, QStringLiteral("des Administrators"))));
         Connection c(QStringLiteral("tst_refused"));
         c.setParams(p);
         try {

@@ -16,6 +16,8 @@
 #include <QtTest>
 #include <memory>
 
+Q_DECLARE_METATYPE(Provider)
+
 namespace {
 QStringList failureLog;
 QtMessageHandler previousHandler = nullptr;
@@ -43,6 +45,9 @@ private slots:
     void violations();
     void logNamesStatementNotValues();
     void scriptErrorCarriesCode();
+    void causesInGerman_data();
+    void causesInGerman();
+    void failuresOfTheBackEndInGerman();
 
 private:
     void exec(const QString &sql);
@@ -172,6 +177,118 @@ void TstDbError::scriptErrorCarriesCode()
     }
     static_assert(std::is_base_of_v<ProgramError, ConfigFileError>);
     static_assert(std::is_base_of_v<ProgramError, keychain::KeychainError>);
+}
+
+void TstDbError::causesInGerman_data()
+{
+    QTest::addColumn<Provider>("provider");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sentence"); // how the German text begins; empty: none
+    const QString locked = QStringLiteral("Die Datenbank ist gerade durch einen anderen Zugriff gesperrt");
+    const QString readOnly = QStringLiteral("Die Datenbank kann nur gelesen, nicht geschrieben werden");
+    const QString full = QStringLiteral("Auf dem Datenträger der Datenbank ist kein Platz mehr frei");
+    const QString lost = QStringLiteral("Die Verbindung zum Datenbankserver ist abgebrochen");
+    const QString denied = QStringLiteral("Der Zugriff auf die Datenbank wurde verweigert");
+    const QString unknown = QStringLiteral("Die angegebene Datenbank gibt es nicht");
+    const QString timeout = QStringLiteral("Der Datenbankserver hat nicht rechtzeitig geantwortet");
+    QTest::newRow("SQLite locked") << Provider::SQLite << "5" << "database is locked" << locked;
+    QTest::newRow("SQLite busy, extended") << Provider::SQLite << "517" << "database is locked" << locked;
+    QTest::newRow("SQLite read-only") << Provider::SQLite << "8" << "attempt to write a readonly database" << readOnly;
+    QTest::newRow("SQLite read-only, moved") << Provider::SQLite << "1032" << "attempt to write a readonly database" << readOnly;
+    QTest::newRow("SQLite full") << Provider::SQLite << "13" << "database or disk is full" << full;
+    QTest::newRow("SQLite unique") << Provider::SQLite << "2067" << "UNIQUE constraint failed: U.Code" << QString();
+    QTest::newRow("MySQL lost") << Provider::MySQL << "2013" << "Lost connection to server during query" << lost;
+    QTest::newRow("MySQL gone") << Provider::MySQL << "2006" << "MySQL server has gone away" << lost;
+    QTest::newRow("MySQL lock wait") << Provider::MySQL << "1205" << "Lock wait timeout exceeded" << locked;
+    QTest::newRow("MySQL read-only file system") << Provider::MySQL << "1"
+                                                 << "Can't create/write to file '/var/tmp/x' (Errcode: 30 \"Read-only file system\")"
+                                                 << readOnly;
+    QTest::newRow("MySQL --read-only") << Provider::MySQL << "1290" << "The MariaDB server is running with the --read-only option"
+                                       << readOnly;
+    QTest::newRow("MySQL disk full") << Provider::MySQL << "1021" << "Disk full (/tmp)" << full;
+    QTest::newRow("MySQL statement time") << Provider::MySQL << "1969" << "Query execution was interrupted (max_statement_time exceeded)"
+                                          << timeout;
+    QTest::newRow("MySQL access denied") << Provider::MySQL << "1045" << "Access denied for user 'x'@'localhost'" << denied;
+    QTest::newRow("MySQL unknown database") << Provider::MySQL << "1049" << "Unknown database 'qv'" << unknown;
+    QTest::newRow("MySQL duplicate") << Provider::MySQL << "1062" << "Duplicate entry 'A1' for key 'U_Code'" << QString();
+    QTest::newRow("SQL Server login") << Provider::SQLServer << "18456" << "Login failed for user 'sa'." << denied;
+    QTest::newRow("SQL Server link") << Provider::SQLServer << "" << "[FreeTDS][SQL Server]Communication link failure 08S01" << lost;
+    QTest::newRow("SQL Server timeout") << Provider::SQLServer << "0" << "[FreeTDS]Timeout expired HYT00" << timeout;
+    QTest::newRow("no back end, text only") << Provider::None << "" << "Read-only file system" << readOnly;
+}
+
+void TstDbError::causesInGerman()
+{
+    QFETCH(Provider, provider);
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(QString, sentence);
+    const QString cause = DbError::causeOf(provider, code, text);
+    QVERIFY2(sentence.isEmpty() ? cause.isEmpty() : cause.startsWith(sentence), qPrintable(cause));
+    const QString shown = DbError::textOf(QSqlError(QString(), text, QSqlError::StatementError, code), provider);
+    QCOMPARE(shown, sentence.isEmpty() ? text : cause + QStringLiteral("\n(") + text + QLatin1Char(')'));
+}
+
+// Real failures of each back end reach the user as a German sentence with
+// the database's own text after it.
+void TstDbError::failuresOfTheBackEndInGerman()
+{
+    const auto expectGerman = [](const QString &shown, const char *sentence, const char *own) {
+        QVERIFY2(shown.startsWith(QString::fromUtf8(sentence)), qPrintable(shown));
+        QVERIFY2(shown.contains(QLatin1String(own), Qt::CaseInsensitive) && shown.endsWith(QLatin1Char(')')),
+                 qPrintable(shown));
+    };
+    if (m_provider == Provider::SQLite) {
+        const QString file = m_conn->params().database;
+        m_conn->close();
+        {
+            // another program holds the write lock
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            other.setDatabaseName(file);
+            QVERIFY(other.open());
+            QSqlQuery hold(other);
+            QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QSqlDatabase mine = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            mine.setDatabaseName(file);
+            mine.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(mine.open());
+            QSqlQuery write(mine);
+            QVERIFY(!write.exec(QStringLiteral("UPDATE U SET Name = 'x'")));
+            expectGerman(DbError::fromSql(write.lastError(), Provider::SQLite, QStringLiteral("UPDATE U")).text(),
+                         "Die Datenbank ist gerade durch einen anderen Zugriff gesperrt", "database is locked");
+            hold.exec(QStringLiteral("ROLLBACK"));
+            // a database opened for reading only
+            mine.close();
+            mine.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QVERIFY(mine.open());
+            QSqlQuery readOnly(mine);
+            QVERIFY(!readOnly.exec(QStringLiteral("UPDATE U SET Name = 'x'")));
+            expectGerman(DbError::fromSql(readOnly.lastError(), Provider::SQLite, QStringLiteral("UPDATE U")).text(),
+                         "Die Datenbank kann nur gelesen, nicht geschrieben werden", "readonly database");
+            mine.close();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        return;
+    }
+    const testsupport::MariaDb m = testsupport::mariaDb();
+    Connection c(QStringLiteral("tst_dberror_refused"));
+    c.setParams({Provider::MySQL, m.host, m.port, m.user, m.password + QStringLiteral("-falsch"), m_mariaDbName});
+    try {
+        c.open();
+        QFAIL("a wrong password must be refused");
+    } catch (const DbError &e) {
+        expectGerman(e.text(), "Der Zugriff auf die Datenbank wurde verweigert", "Access denied");
+    }
+    c.setParams({Provider::MySQL, m.host, m.port, m.user, m.password, QStringLiteral("qv_gibt_es_nicht")});
+    try {
+        c.open();
+        QFAIL("a database that is not there must be refused");
+    } catch (const DbError &e) {
+        expectGerman(e.text(), "Die angegebene Datenbank gibt es nicht", "Unknown database");
+    }
 }
 
 int main(int argc, char **argv)

@@ -6,7 +6,7 @@
 // auto-refresh while the editor is open, locks cleared or taken elsewhere,
 // a locked database during a save.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/connection.h"
@@ -17,7 +17,9 @@
 #include "editor/lookupcombo.h"
 #include "editor/lookuplists.h"
 #include "editor/tform3.h"
+#include "data/paths.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/mysqlrelay.h"
 #include "tests/support/testsupport.h"
 
 #include <QListWidget>
@@ -122,9 +124,13 @@ private slots:
     void unchangedFieldsWriteNothing();
     void typedNoDateStopsTheSave();
     void saveAfterTheDatabaseWasLocked();
+    void saveAfterAnotherUserTookOverAndSaved();
+    void lostAnswerToTheSaveCommit();
 
 private:
-    void startWith(const QStringList &statements, int refreshSeconds = 0);
+    // refreshSeconds: the option RefreshTime; relay: the program reaches
+    // the server through it.
+    void startWith(const QStringList &statements, int refreshSeconds = 0, testsupport::MySqlRelay *relay = nullptr);
     // Another program on the same database, on a connection of its own.
     QSqlDatabase otherProgram();
     void otherProgramRuns(const QStringList &statements);
@@ -154,7 +160,7 @@ void TstEditor::cleanup()
     m_clock.reset();
 }
 
-void TstEditor::startWith(const QStringList &statements, int refreshSeconds)
+void TstEditor::startWith(const QStringList &statements, int refreshSeconds, testsupport::MySqlRelay *relay)
 {
     QStringList all = {
         QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (50, 'IT'), (51, 'Recht')"),
@@ -165,8 +171,16 @@ void TstEditor::startWith(const QStringList &statements, int refreshSeconds)
     };
     all += statements;
     m_database = m_provider == Provider::MySQL ? m_run->prepareMariaDb(all) : m_run->prepareDatabase(all);
+    if (relay) {
+        const testsupport::MariaDb m = testsupport::mariaDb();
+        fixtures::writeFile(paths::userConfigFile(),
+                            QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=%1\nUser=%2\nDBName=%3\n")
+                                .arg(relay->port())
+                                .arg(m.user, m_database)
+                                .toUtf8());
+    }
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
     m_run->dialogs().clearRecords();
@@ -197,16 +211,16 @@ void TstEditor::otherProgramRuns(const QStringList &statements)
 
 void TstEditor::userLogin(int userId)
 {
-    LoginMode = 2;
-    CurrentUserId = userId;
-    MayEditContracts = true;
-    UnlockContractMinutes = 15;
+    Program.options.LoginMode = 2;
+    Program.user.CurrentUserId = userId;
+    Program.user.MayEditContracts = true;
+    Program.options.UnlockContractMinutes = 15;
 }
 
 void TstEditor::modesWithoutUserLogin()
 {
     startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:59:00')")});
-    MayEditContracts = false; // only the user login looks at this
+    Program.user.MayEditContracts = false; // only the user login looks at this
     QString caption;
     QStringList categories, keys;
     QString count_, unit, ke, amount;
@@ -243,7 +257,7 @@ void TstEditor::viewOnlyUser()
 {
     startWith({});
     userLogin();
-    MayEditContracts = false;
+    Program.user.MayEditContracts = false;
     QString caption;
     bool saveEnabled = true, panelEnabled = true;
     whileOpen([] { Form1->Eintragaendern(); }, [&] {
@@ -407,8 +421,8 @@ void TstEditor::newContractWithDefaults()
 {
     startWith({QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (60, 'Nord GmbH')"),
                QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (60, 60, 'Einkauf'), (61, 2, 'Fremd')")});
-    StdUnternehmen = 60;
-    DefaultCur = 2;
+    Program.options.StdUnternehmen = 60;
+    Program.options.DefaultCur = 2;
     QString caption, company, currency;
     QStringList departments;
     whileOpen([] { byName<QAction>(Form1, "mm_New")->trigger(); }, [&] {
@@ -741,6 +755,69 @@ void TstEditor::saveAfterTheDatabaseWasLocked()
     QCOMPARE(dbValue(QStringLiteral("SELECT BenDef2 FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("zwei"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1")), 2);
     QVERIFY(!DM->ADOConnection1->inTransaction());
+}
+
+// Another user took the expired lock over, saved and closed while this
+// editor stayed open: its save must not overwrite that change.
+void TstEditor::saveAfterAnotherUserTookOverAndSaved()
+{
+    startWith({});
+    userLogin();
+    bool stillOpen = false;
+    QString typed;
+    whileOpen([] { doubleClickContract(1); }, [&] {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5")), 1);
+        otherProgramRuns({QStringLiteral("UPDATE NOpendItems SET OpenFromID = 9, openDT = '2026-12-21 10:20:00' WHERE VID = 1"),
+                          QStringLiteral("UPDATE Vertraege SET Vertragstitel = 'von Benutzer 9', VertragsNr = 'A-9' WHERE VertragsID = 1"),
+                          QStringLiteral("DELETE FROM NOpendItems WHERE VID = 1")});
+        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("meins"));
+        click("AdvGlowButton1");
+        stillOpen = Form3->isVisible();
+        typed = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(typed, QStringLiteral("meins"));
+    QCOMPARE(m_run->dialogs().messages().size(), 1);
+    QVERIFY2(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")),
+             qPrintable(m_run->dialogs().messages()[0].text));
+    QVERIFY2(m_run->dialogs().messages()[0].text.contains(QStringLiteral("Ein anderer Benutzer hat den Datensatz geändert")),
+             qPrintable(m_run->dialogs().messages()[0].text));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("von Benutzer 9"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT VertragsNr FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("A-9"));
+    QVERIFY(!DM->ADOConnection1->inTransaction());
+}
+
+// The server stores a new contract but its answer to the COMMIT never
+// arrives: a new connection finds the contract, and the save is a success.
+void TstEditor::lostAnswerToTheSaveCommit()
+{
+    if (m_provider != Provider::MySQL)
+        QSKIP("a server connection only");
+    const testsupport::MariaDb m = testsupport::mariaDb();
+    testsupport::MySqlRelay relay(m.host, m.port);
+    QVERIFY(relay.start());
+    const ConnectionTimeouts timeouts = Connection::Timeouts;
+    Connection::Timeouts.readWriteSeconds = 2;
+    struct Restore {
+        ConnectionTimeouts t;
+        ~Restore() { Connection::Timeouts = t; }
+    } restore{timeouts};
+    startWith({}, 0, &relay);
+    const int before = count(QStringLiteral("SELECT COUNT(*) FROM Vertraege"));
+    bool stillOpen = true;
+    whileOpen([] { byName<QAction>(Form1, "mm_New")->trigger(); }, [&] {
+        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("Neu trotz Funkloch"));
+        relay.setMode(testsupport::MySqlRelay::Mode::SwallowCommitAnswer);
+        click("AdvGlowButton1");
+        relay.setMode(testsupport::MySqlRelay::Mode::Forward);
+        stillOpen = Form3->isVisible();
+    });
+    QCOMPARE(relay.swallowed(), 1);
+    QVERIFY(!stillOpen);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Vertraege")), before + 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Vertraege WHERE Vertragstitel = 'Neu trotz Funkloch'")), 1);
+    QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Neu trotz Funkloch"));
 }
 
 QV_MAIN_BOTH_BACKENDS(TstEditor, QApplication)

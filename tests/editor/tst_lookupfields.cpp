@@ -7,7 +7,7 @@
 // user-defined fields.
 #include "tests/support/byname.h"
 #include "tests/support/scripteddialogs.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "editor/lookuplists.h"
 #include "data/connection.h"
@@ -101,7 +101,7 @@ void TstLookupFields::init()
     m_run = std::make_unique<fixtures::ProgramRun>();
     m_run->prepare(m_provider, Fixture);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     showEditor();
 }
@@ -217,7 +217,7 @@ void TstLookupFields::focusOnShow()
 {
     QFETCH(bool, mandanten);
     Form3->hide();
-    Mandanten = mandanten;
+    Program.options.Mandanten = mandanten;
     ComboOldText.fill(QStringLiteral("alt"));
     showEditor();
     LookupComboBox *first = mandanten ? byName<LookupComboBox>(Form3, "cmb_UnternehmenBez") : byName<LookupComboBox>(Form3, "cmb_AbteilungenBez");
@@ -572,7 +572,7 @@ void TstLookupFields::dropDownKeepsATypedName()
 
 void TstLookupFields::cascadesOnTheForm()
 {
-    Mandanten = true;
+    Program.options.Mandanten = true;
     LookupComboBox *company = byName<LookupComboBox>(Form3, "cmb_UnternehmenBez");
     enter(company);
     QTest::keyClicks(company, QStringLiteral("S"));

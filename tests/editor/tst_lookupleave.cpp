@@ -4,7 +4,7 @@
 // cannot be added, the cascades company -> department -> clerk and
 // partner -> contact, and the notice and follow-up dates.
 #include "tests/support/scripteddialogs.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
 #include "widgets/dialogs.h"
@@ -138,9 +138,9 @@ void TstLookupLeave::init()
     for (int i = 0; i < lookup::SlotCount; ++i)
         m_r->setField(i, &m_fields[size_t(i)]);
     m_r->setDateFields(&m_dates);
-    AutoKTermin = false;
-    AutoWV = false;
-    WVZeitraum = 0;
+    Program.options.AutoKTermin = false;
+    Program.options.AutoWV = false;
+    Program.options.WVZeitraum = 0;
 }
 
 void TstLookupLeave::cleanup()
@@ -482,9 +482,9 @@ void TstLookupLeave::dates()
     QFETCH(bool, autoWV);
     QFETCH(int, weeks);
     QFETCH(QString, period);
-    AutoKTermin = autoK;
-    AutoWV = autoWV;
-    WVZeitraum = weeks;
+    Program.options.AutoKTermin = autoK;
+    Program.options.AutoWV = autoWV;
+    Program.options.WVZeitraum = weeks;
     QFETCH(QDate, end);
     QFETCH(QDate, noticeBefore);
     m_dates.end = end;

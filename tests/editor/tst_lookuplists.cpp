@@ -4,7 +4,7 @@
 // department of another company, a key with no row), the template chooser
 // and the refill after an auto-refresh.
 #include "tests/support/byname.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "app/tform1.h"
 #include "editor/lookuplists.h"
 #include "data/connection.h"
@@ -97,7 +97,7 @@ void TstLookupLists::init()
     m_run = std::make_unique<fixtures::ProgramRun>();
     m_run->prepare(m_provider, Fixture);
     m_run->start();
-    QVERIFY(!StartupPending);
+    QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QVERIFY(Form3);
 }

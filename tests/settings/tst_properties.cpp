@@ -189,7 +189,7 @@ void TstProperties::startWith(const QStringList &statements)
 bool TstProperties::openDialog(const std::function<void()> &steps)
 {
     bool ran = false;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, static_cast<QDialog *>(frm_Properties));
         steps();
     }, &ran);
@@ -629,7 +629,7 @@ void TstProperties::switchToUserLogin()
         typeInto(byName<QLineEdit>(frm_Properties, "edt_PWLength"), minLength);
         byName<QLineEdit>(pwDialog, "Edit2")->setText(QStringLiteral("left from before"));
         m_run->dialogs().answerNext(dialogs::Ok); // the information
-        modal::onNextModal([&](QDialog *d) {
+        const auto handler = modal::onNextModal([&](QDialog *d) {
             passwordShown = d == pwDialog;
             menuWhileAsked = userMenu->menuAction()->isVisible();
             fieldsEmpty = byName<QLineEdit>(pwDialog, "Edit2")->text().isEmpty() && byName<QLineEdit>(pwDialog, "Edit3")->text().isEmpty();

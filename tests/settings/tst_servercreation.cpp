@@ -6,6 +6,7 @@
 #include "data/paths.h"
 #include "data/programstate.h"
 #include "data/schema.h"
+#include "settings/servercreation.h"
 #include "settings/tfrm_db.h"
 #include "tests/support/byname.h"
 #include "tests/support/fixtures.h"
@@ -50,6 +51,7 @@ private slots:
     void refusedConnection();
     void sqlServerWithoutServer();
     void missingScript();
+    void existingDatabaseRefusedUntouched();
     void namesRefusedBeforeConnecting_data();
     void namesRefusedBeforeConnecting();
 
@@ -62,7 +64,7 @@ private:
 
     std::unique_ptr<fixtures::ProgramRun> m_run;
     std::unique_ptr<Tfrm_DB> m_dialog;
-    QString m_db, m_user;
+    QString m_db, m_user, m_otherDb;
 };
 
 void TstServerCreation::init()
@@ -93,6 +95,9 @@ void TstServerCreation::dropCreated()
     if (m_db.isEmpty() || !testsupport::mariaDbAvailable())
         return;
     testsupport::dropMariaDbDatabase(m_db);
+    if (!m_otherDb.isEmpty())
+        testsupport::dropMariaDbDatabase(m_otherDb);
+    m_otherDb.clear();
     {
         QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("drop_user"), QString());
         QSqlQuery(admin).exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(m_user));
@@ -167,40 +172,88 @@ void TstServerCreation::createsDatabaseAndLogin()
     QSqlDatabase::removeDatabase(QStringLiteral("as_new_user"));
     QCOMPARE(missing, QStringList());
 
-    // A second run: the database, the account and the tables exist. Every
-    // step is logged with its time, the script's failure too, and the message
-    // points to the log; the log holds no password in any form.
+    // A second run under the same names. A wrong administrator password is
+    // a refused connection, logged without a time, and the administrator
+    // page stays to type it again; with the right one the taken name is
+    // refused before any statement, and the server's fields come back.
     m_run->dialogs().clearRecords();
     Clock::Override at(QDateTime(QDate(2026, 12, 21), QTime(23, 45, 6)));
     createMySql(AdminMarker);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{NoConnection}); // a wrong administrator password
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
     m_run->dialogs().clearRecords();
     createMySql(testsupport::mariaDb().password);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Failed});
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{servercreation::nameTakenText(m_db)});
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
-    // the earlier entry, the refused connection's text without a time, then
-    // the three failures with it
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageMySQL));
+    QVERIFY(byName<QLineEdit>(form, "edt_MySQLDatenbankname")->hasFocus());
     QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.takeFirst(), QString::fromLocal8Bit(earlier).trimmed());
     const QString stamp = QLocale::system().toString(QDate(2026, 12, 21), QLocale::ShortFormat) + QLatin1Char(' ')
         + QLocale::system().toString(QTime(23, 45, 6), QLocale::LongFormat) + QStringLiteral(": ");
     QVERIFY2(lines[0].contains(QStringLiteral("Access denied")) && !lines[0].startsWith(stamp), qPrintable(lines[0]));
-    for (const QString &line : lines.mid(1))
-        QVERIFY2(line.startsWith(stamp), qPrintable(line));
-    QVERIFY2(lines[1].contains(m_db) && lines[1].contains(QStringLiteral("exists")), qPrintable(lines[1]));
-    QVERIFY2(lines[2].contains(QStringLiteral("CREATE USER")), qPrintable(lines[2]));
-    QVERIFY2(lines[3].contains(QStringLiteral("Erstellungsdatei, Anweisung")), qPrintable(lines[3]));
-    QCOMPARE(byName<QPlainTextEdit>(form, "Memo1")->toPlainText(), logText().trimmed());
-    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageCreateMySQL));
 
-    // a third run adds to the earlier entries
+    // A third run under a new database name for the same login: the
+    // account's step fails and is logged with its time, the next step and
+    // the script run all the same, and the server's fields come back.
+    m_otherDb = unique(QStringLiteral("qvnew_"));
+    typeInto(byName<QLineEdit>(form, "edt_MySQLDatenbankname"), m_otherDb);
     m_run->dialogs().clearRecords();
     createMySql(testsupport::mariaDb().password);
-    QCOMPARE(logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 8);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Failed});
+    QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
+    lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[2].startsWith(stamp) && lines[2].contains(QStringLiteral("CREATE USER")), qPrintable(lines[2]));
+    QCOMPARE(byName<QPlainTextEdit>(form, "Memo1")->toPlainText(), logText().trimmed());
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageMySQL));
+    QSqlDatabase other = testsupport::openMariaDb(QStringLiteral("check_other"), m_otherDb);
+    QVERIFY(other.isOpen());
+    QVERIFY(other.record(QStringLiteral("Vertraege")).count() > 0);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check_other"));
+
     const QString log = logText();
     for (const QString &secret : {UserPassword, QStringLiteral("it''s"), testsupport::mariaDb().password, AdminMarker})
         QVERIFY2(!log.contains(secret), qPrintable(secret));
+}
+
+// A database of that name that was there before: nothing in it changes, no
+// login is made, no log is written.
+void TstServerCreation::existingDatabaseRefusedUntouched()
+{
+    Tfrm_DB *form = &dialog();
+    {
+        QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("foreign"), QString());
+        QSqlQuery q(admin);
+        QVERIFY(q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET latin1").arg(m_db)));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE `%1`.Fremd (ID INT)").arg(m_db)));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    createMySql(testsupport::mariaDb().password);
+    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{servercreation::nameTakenText(m_db)});
+    QCOMPARE(byName<QTabWidget>(form, "tbc_DB")->currentIndex(), int(Tfrm_DB::PageMySQL));
+    QVERIFY(!QFile::exists(paths::creationLogFile()));
+    {
+        QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("foreign"), QString());
+        QSqlQuery q(admin);
+        QVERIFY(q.exec(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA "
+                                      "WHERE SCHEMA_NAME = '%1'").arg(m_db)) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("latin1"));
+        QVERIFY(q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1'")
+                           .arg(m_db)));
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString();
+        QCOMPARE(tables, QStringList{QStringLiteral("Fremd")});
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = '%1'").arg(m_user)) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
 }
 
 void TstServerCreation::refusedConnection()

@@ -3,7 +3,7 @@
 #include "data/datamodule.h"
 #include "data/loginrights.h"
 #include "data/programstate.h"
-#include "data/programvalues.h"
+#include "data/programstate.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -106,8 +106,8 @@ QStringList listValues(const QString &field)
 
 int listColumn(const QString &field)
 {
-    for (int i = 0; i < ColumnList.size(); ++i)
-        if (ColumnList[i].Fieldname == field)
+    for (int i = 0; i < Program.grid.ColumnList.size(); ++i)
+        if (Program.grid.ColumnList[i].Fieldname == field)
             return i;
     return -1;
 }

@@ -5,23 +5,41 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace modal {
 
+// A handler waiting for the next modal dialog. It lives as long as this
+// object, which the step that registered it keeps: when the step ends
+// without the dialog, the handler goes with it and never runs on a dialog
+// of a later step (where what it refers to would be gone).
+class [[nodiscard]] Pending {
+public:
+    Pending() : m_context(std::make_unique<QObject>()) {}
+    QObject *context() const { return m_context.get(); }
+
+private:
+    std::unique_ptr<QObject> m_context;
+};
+
 // Runs `inside` on the next modal dialog to show, from the event loop of
 // its exec(), as the active window (without a window system nobody
-// activates it, so the test does); sets *ran when it ran.
+// activates it, so the test does); sets *ran when it ran. Only while the
+// returned object lives; a handler for a dialog that shows only after the
+// registering handler returned goes into a Pending of the enclosing step:
 //
 //     bool ran = false;
-//     modal::onNextModal([&](QDialog *d) { QTest::mouseClick(..., Qt::LeftButton); }, &ran);
+//     const auto step = modal::onNextModal([&](QDialog *d) { QTest::mouseClick(..., Qt::LeftButton); }, &ran);
 //     window.commandThatShowsTheDialog();
 //     QVERIFY(ran);
-inline void onNextModal(std::function<void(QDialog *)> inside, bool *ran = nullptr)
+inline Pending onNextModal(std::function<void(QDialog *)> inside, bool *ran = nullptr)
 {
-    QTimer::singleShot(0, [inside = std::move(inside), ran] {
+    Pending pending;
+    QTimer::singleShot(0, pending.context(), [inside = std::move(inside), ran] {
         auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!d)
             return;
@@ -32,6 +50,7 @@ inline void onNextModal(std::function<void(QDialog *)> inside, bool *ran = nullp
         if (d->isVisible())
             d->reject();
     });
+    return pending;
 }
 
 // Runs `open`, which is expected to show `dialog` modally, and `inside`
@@ -39,7 +58,11 @@ inline void onNextModal(std::function<void(QDialog *)> inside, bool *ran = nullp
 inline bool whileShown(QDialog *dialog, const std::function<void()> &open, const std::function<void()> &inside)
 {
     bool shown = false;
-    QTimer::singleShot(0, dialog, [&] {
+    const QPointer<QDialog> guard(dialog);
+    QObject step; // the handler goes when this returns
+    QTimer::singleShot(0, &step, [&] {
+        if (!guard)
+            return;
         shown = dialog->isVisible();
         if (shown && inside)
             inside();

@@ -516,7 +516,7 @@ void TstLogin::expiry()
     modal::retype(edit("Edit3"), QStringLiteral("anna"));
     modal::retype(edit("Edit2"), QStringLiteral("Anna-Pw1"));
     bool shown = false;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, static_cast<QDialog *>(dlg));
         QVERIFY(byName<QLineEdit>(dlg, "Edit1")->text().isEmpty());
         if (dialog == QLatin1String("cancel"))
@@ -754,7 +754,7 @@ void TstLogin::disabledCommandsDoNotRun()
     QVERIFY(!loggedIn());
     const auto nothingShows = [&](const std::function<void()> &how) {
         bool shown = false;
-        modal::onNextModal([](QDialog *) {}, &shown);
+        const auto handler = modal::onNextModal([](QDialog *) {}, &shown);
         how();
         QCoreApplication::processEvents();
         return !shown;

@@ -214,7 +214,7 @@ void TstLoginRights::columnAlone()
 
     // the settings dialog opens by its shortcut exactly when it is granted
     QString opened;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         opened = d->objectName();
         QTest::mouseClick(byName<QPushButton>(d, "btn_Close"), Qt::LeftButton);
     });
@@ -245,7 +245,7 @@ void TstLoginRights::groupChangeCountsAtNextLogin()
     // an enabled-by-hand command still refuses what the group no longer grants
     byName<QAction>(Form1, "mm_UserNew")->setEnabled(true);
     bool shown = false;
-    modal::onNextModal([](QDialog *) {}, &shown);
+    const auto handler = modal::onNextModal([](QDialog *) {}, &shown);
     byName<QAction>(Form1, "mm_UserNew")->trigger();
     QCoreApplication::processEvents();
     QVERIFY(!shown);

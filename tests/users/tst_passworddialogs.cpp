@@ -190,7 +190,7 @@ void TstPasswordDialogs::ownPassword()
     bool ran = false, stillOpen = false;
     QString keptNew;
     int result = -1;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, dlg);
         QVERIFY(byName<QLineEdit>(dlg, "Edit1")->text().isEmpty()); // emptied by the command
         type(byName<QLineEdit>(dlg, "Edit1"), oldPw);
@@ -237,7 +237,7 @@ void TstPasswordDialogs::ownPasswordCancelWritesNothing()
     startWith();
     Tfrm_PWChange *dlg = Form1->users->frm_PWChange();
     int result = -1;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         type(byName<QLineEdit>(dlg, "Edit1"), QStringLiteral("Alt-Pass1"));
         type(byName<QLineEdit>(dlg, "Edit2"), QStringLiteral("Neu-Pass2"));
         type(byName<QLineEdit>(dlg, "Edit3"), QStringLiteral("Neu-Pass2"));
@@ -268,7 +268,7 @@ void TstPasswordDialogs::ownPasswordTimer()
     startWith({}, refreshSeconds);
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
     bool activeWhileOpen = true;
-    modal::onNextModal([&](QDialog *) { activeWhileOpen = Form1->tmr_refresh->isActive(); });
+    const auto handler = modal::onNextModal([&](QDialog *) { activeWhileOpen = Form1->tmr_refresh->isActive(); });
     byName<QAction>(Form1, "mm_ChangePW")->trigger();
     QVERIFY(!activeWhileOpen);
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
@@ -279,7 +279,7 @@ void TstPasswordDialogs::ownPasswordNeedsALogin()
     startWith();
     Program.options.LoginMode = 0;
     bool ran = false;
-    modal::onNextModal([](QDialog *) {}, &ran);
+    const auto handler = modal::onNextModal([](QDialog *) {}, &ran);
     byName<QAction>(Form1, "mm_ChangePW")->trigger();
     QCoreApplication::processEvents();
     QVERIFY(!ran);
@@ -320,13 +320,16 @@ void TstPasswordDialogs::setPassword()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserPassword *dlg = Form1->users->frm_UserPassword();
     bool listShown = false, dlgShown = false, stillOpen = false, listBack = false, focusOnEdit2 = false;
+    // The list closes before the next dialog shows, and shows again after it:
+    // their handlers are kept to the end of the step.
+    modal::Pending nextDialog, listComesBack;
     bool listHidden = false;
     QString buttonText;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, list);
         buttonText = byName<QPushButton>(list, "AdvGlowButton1")->text();
         selectRow(byName<QTableView>(list, "DBAdvGrid1"), 3); // Admin, anna, bernd, carla
-        modal::onNextModal([&](QDialog *p) {
+        nextDialog = modal::onNextModal([&](QDialog *p) {
             QCOMPARE(p, dlg);
             listHidden = !list->isVisible();
             focusOnEdit2 = dlg->focusWidget() == byName<QLineEdit>(dlg, "Edit2");
@@ -341,7 +344,7 @@ void TstPasswordDialogs::setPassword()
                 QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::LeftButton);
             }
             if (stillOpen) // cancelled: the list comes back
-                modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
+                listComesBack = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
         }, &dlgShown);
         QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
     }, &listShown);

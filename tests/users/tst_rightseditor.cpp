@@ -186,7 +186,7 @@ void TstRightsEditor::start(const QStringList &more)
 
 int TstRightsEditor::openEditor(int mode, const std::function<void(Tfrm_Rights *)> &inside, bool *shown)
 {
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         if (d != frm_Rights)
             return;
         inside(frm_Rights);
@@ -564,9 +564,9 @@ void TstRightsEditor::fromTheSettingsDialog()
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM rights"));
     const QString grabDir = qEnvironmentVariable("QUORVANTA_GRAB_DIR");
     bool settingsShown = false, editorShown = false;
-    modal::onNextModal([&](QDialog *settings) {
+    const auto handler = modal::onNextModal([&](QDialog *settings) {
         QTest::mouseClick(byName<QToolButton>(settings, "btn_Rights"), Qt::LeftButton);
-        modal::onNextModal([&](QDialog *editor) {
+        const auto handler = modal::onNextModal([&](QDialog *editor) {
             QCOMPARE(editor, static_cast<QDialog *>(frm_Rights));
             QTest::keyClicks(byName<QLineEdit>(editor, "dbedt_title"), QStringLiteral("Leser"));
             auto *tree = byName<QTreeWidget>(editor, "tv_Rights");

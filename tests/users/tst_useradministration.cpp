@@ -233,7 +233,7 @@ void TstUserAdministration::newUser()
     bool ran = false, stillOpen = false, passwordRows = false, focusOnId = false;
     QStringList groups;
     QString keptId;
-    modal::onNextModal([&](QDialog *d) {
+    const auto handler = modal::onNextModal([&](QDialog *d) {
         QCOMPARE(d, dlg);
         QCOMPARE(Program.modes.UserDialogMode, quint8(1));
         QVERIFY(byName<QLineEdit>(dlg, "edt_UserID")->text().isEmpty());
@@ -288,7 +288,7 @@ void TstUserAdministration::newUserWithoutRightsGroups()
     startWith({QStringLiteral("DELETE FROM rights")});
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     int groups = -1;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         groups = byName<QComboBox>(dlg, "cbb_rights")->count();
         typeNewUser(dlg, 0);
         QTest::keyClick(byName<QLineEdit>(dlg, "edt_PWRepeat"), Qt::Key_Return); // the default button
@@ -309,7 +309,7 @@ void TstUserAdministration::newUserWithoutRandomNumbers()
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     bool stillOpen = false;
     QString keptLastname;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         typeNewUser(dlg, 1);
         QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
         stillOpen = dlg->isVisible();
@@ -357,7 +357,7 @@ void TstUserAdministration::listPerMode()
     QStringList shown, headers, lastnames;
     QString text, caption;
     QList<int> widths;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         caption = list->windowTitle();
         text = byName<QPushButton>(list, "AdvGlowButton1")->text();
         shown = column(grid, 0);
@@ -407,8 +407,11 @@ void TstUserAdministration::changeUser()
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     QString shownId, shownLast, shownGroup;
     bool passwordRowsHidden = false, dataShown = false, stillOpen = false, listHidden = false, listBack = false;
-    modal::onNextModal([&](QDialog *) {
-        modal::onNextModal([&](QDialog *d) {
+    // The list closes before the next dialog shows, and shows again after it:
+    // their handlers are kept to the end of the step.
+    modal::Pending nextDialog, listComesBack;
+    const auto handler = modal::onNextModal([&](QDialog *) {
+        nextDialog = modal::onNextModal([&](QDialog *d) {
             QCOMPARE(d, dlg);
             listHidden = !list->isVisible();
             shownId = byName<QLineEdit>(dlg, "edt_UserID")->text();
@@ -421,7 +424,7 @@ void TstUserAdministration::changeUser()
             QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
             stillOpen = dlg->isVisible();
             if (stillOpen) // given up: the list comes back
-                modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
+                listComesBack = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
         }, &dataShown);
         // carla is the fourth row; a double-click does what the button does
         QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
@@ -463,10 +466,11 @@ void TstUserAdministration::refusedIdThenSavedGivesTheFocusBack()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     bool refusedOpen = false, closed = false;
-    modal::onNextModal([&](QDialog *) {
+    modal::Pending nextDialog; // the list closes before the dialog shows
+    const auto handler = modal::onNextModal([&](QDialog *) {
         auto *grid = list->findChild<QTableView *>(QStringLiteral("DBAdvGrid1"));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3)); // carla
-        modal::onNextModal([&](QDialog *) {
+        nextDialog = modal::onNextModal([&](QDialog *) {
             auto *id = dlg->findChild<QLineEdit *>(QStringLiteral("edt_UserID"));
             auto *save = dlg->findChild<QPushButton *>(QStringLiteral("btn_save"));
             type(id, QStringLiteral("anna"));
@@ -503,11 +507,14 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     Tfrm_UserData *dlg = Form1->users->frm_UserData();
     bool listBack = false, dataShown = false, listHidden = false;
+    // The list closes before the next dialog shows, and shows again after it:
+    // their handlers are kept to the end of the step.
+    modal::Pending nextDialog, listComesBack;
     int rowBack = -1;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 2));
-        modal::onNextModal([&](QDialog *) {
+        nextDialog = modal::onNextModal([&](QDialog *) {
             listHidden = !list->isVisible();
             type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Geändert"));
             if (byReturn) {
@@ -517,7 +524,7 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
                 QTest::mouseClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::LeftButton);
             }
             // the list comes back as it was, on the same user
-            modal::onNextModal([&](QDialog *) {
+            listComesBack = modal::onNextModal([&](QDialog *) {
                 listBack = list->isVisible() && QApplication::activeModalWidget() == list;
                 rowBack = byName<QTableView>(list, "DBAdvGrid1")->currentIndex().row();
             });
@@ -567,7 +574,7 @@ void TstUserAdministration::stamps()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     bool stillOpen = false;
     m_run->dialogs().answerNext(answer);
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, row));
         QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
@@ -609,7 +616,7 @@ void TstUserAdministration::emptyListDoesNothing()
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     int rows = -1;
     bool stillOpen = false;
-    modal::onNextModal([&](QDialog *) {
+    const auto handler = modal::onNextModal([&](QDialog *) {
         rows = byName<QTableView>(list, "DBAdvGrid1")->model()->rowCount();
         QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
         QTest::mouseDClick(byName<QTableView>(list, "DBAdvGrid1")->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -639,7 +646,7 @@ void TstUserAdministration::commandsCheckTheRight()
     const auto run = [&] {
         bool shown = false;
         m_run->dialogs().clearRecords();
-        modal::onNextModal([](QDialog *) {}, &shown);
+        const auto handler = modal::onNextModal([](QDialog *) {}, &shown);
         action(mode)->trigger();
         QCoreApplication::processEvents();
         return shown ? QStringList{QStringLiteral("<shown>")} : m_run->dialogs().messageTexts();
