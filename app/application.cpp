@@ -5,10 +5,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-QuorvantaApplication::QuorvantaApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
-}
+QuorvantaApplication::QuorvantaApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool QuorvantaApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -46,8 +43,7 @@ bool setUpApplication(QCoreApplication &app)
     QCoreApplication::setApplicationName(QStringLiteral("Quorvanta"));
 
     auto *translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_de"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

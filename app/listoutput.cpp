@@ -12,9 +12,9 @@ void TForm1::createListOutput(TDM &dm)
 {
     if (m_listExport)
         return;
-    m_listExport = new ListExport(*ui->pnl_export, ui->DBAdvGrid1,
-                                  {ui->pnl_topbar, menuBar(), ui->pnl_MainGrid, ui->pnl_Details->pages()},
-                                  [this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }, this);
+    m_listExport = new ListExport(
+        *ui->pnl_export, ui->DBAdvGrid1, {ui->pnl_topbar, menuBar(), ui->pnl_MainGrid, ui->pnl_Details->pages()},
+        [this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }, this);
 
     ContractReports::Widgets rw;
     rw.window = this;
@@ -22,8 +22,8 @@ void TForm1::createListOutput(TDM &dm)
     rw.printButton = ui->btn_print;
     rw.printMenu = pm_print;
     rw.printActions = {Eintragdrucken1, Listedrucken1, Ablauflistedrucken1};
-    m_reports = new ContractReports(rw, dm, *m_listExport, [this] { refreshTimerOff(); },
-                                    [this] { refreshTimerOnByRule(); }, this);
+    m_reports = new ContractReports(
+        rw, dm, *m_listExport, [this] { refreshTimerOff(); }, [this] { refreshTimerOnByRule(); }, this);
 
     registerCommand(ui->mm_export, [this] { btn_exportClick(); }); // also the toolbar's "Exportieren"
     registerCommand(ui->btn_print, [this] { btn_printClick(); });

@@ -1,6 +1,3 @@
 #include "app/mainprogram.h"
 
-int main(int argc, char **argv)
-{
-    return runProgram(argc, argv);
-}
+int main(int argc, char **argv) { return runProgram(argc, argv); }

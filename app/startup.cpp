@@ -58,9 +58,9 @@ void StartupSequence::FormCreate()
             provideTemplateDatabase();
 
         if (const auto g = readWindowGeometry(cp)) {
-            const QRect r = fitOnScreen(g->left, g->top, g->width, g->height, m_w.minimumSize(),
-                                        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                         : QRect());
+            const QRect r = fitOnScreen(
+                g->left, g->top, g->width, g->height, m_w.minimumSize(),
+                QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
             m_w.move(r.topLeft());
             m_w.resize(r.size());
             m_w.setNormalFrameGeometry(r);
@@ -111,7 +111,8 @@ void StartupSequence::connectDatabase()
     const StartConfig &cfg = Program.config;
     switch (Program.dbKind()) {
     case DbKind::SQLServer:
-        p = {Provider::SQLServer, cfg.mssql.server, cfg.mssql.port, cfg.mssql.user, cfg.mssql.password, cfg.mssql.dbName};
+        p = {Provider::SQLServer, cfg.mssql.server,   cfg.mssql.port,
+             cfg.mssql.user,      cfg.mssql.password, cfg.mssql.dbName};
         break;
     case DbKind::MySQL:
         p = {Provider::MySQL, cfg.mysql.server, cfg.mysql.port, cfg.mysql.user, cfg.mysql.password, cfg.mysql.dbName};
@@ -283,7 +284,8 @@ void StartupSequence::run()
         if (!m_connectProblem.isEmpty())
             dialogs::messageDlg(m_connectProblem, dialogs::MsgKind::Error, dialogs::Ok);
         else
-            dialogs::showMessage(QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
+            dialogs::showMessage(
+                QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
         if (QWidget *dialog = m_w.frm_DB) {
             // over the main window, which is on screen by now
             dialog->show();

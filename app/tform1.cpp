@@ -330,7 +330,8 @@ void TForm1::QVOfficeButton27Click() { m_filterBar->stop(); }
 void TForm1::Vertragsverlaengerung() { followup::Vertragsverlaengerung(*m_dm); }
 void TForm1::CheckWV()
 {
-    followup::CheckWV(*m_dm, *m_filterBar, ui->pnl_Details->pages(), [this](const QString &s) { m_startup->setStatus(s); });
+    followup::CheckWV(*m_dm, *m_filterBar, ui->pnl_Details->pages(),
+                      [this](const QString &s) { m_startup->setStatus(s); });
 }
 
 void TForm1::btn_contractchangeClick() { m_opening->Eintragaendern(); }

@@ -44,6 +44,7 @@ void TForm1::SpeedButton18Click() { categories::removeSelectedAssignment(*m_dm);
 void TForm1::AdvGlowButton1Click() { descriptions::addDescription(*m_dm, *Form24); }
 void TForm1::AdvGlowButton2Click()
 {
-    descriptions::editDescription(*m_dm, *Form24, m_detailPages->descriptionSelected(), [this] { btn_contractchangeClick(); });
+    descriptions::editDescription(*m_dm, *Form24, m_detailPages->descriptionSelected(),
+                                  [this] { btn_contractchangeClick(); });
 }
 void TForm1::AdvGlowButton3Click() { descriptions::deleteDescription(*m_dm, m_detailPages->descriptionSelected()); }

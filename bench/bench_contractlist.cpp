@@ -201,62 +201,136 @@ std::string money(double d)
     return s;
 }
 
-const char *const Cities[] = {"Berlin", "Hamburg", "München", "Köln", "Frankfurt am Main", "Stuttgart", "Düsseldorf",
-                              "Leipzig", "Dortmund", "Essen", "Bremen", "Dresden", "Hannover", "Nürnberg", "Duisburg",
-                              "Bochum", "Wuppertal", "Bielefeld", "Bonn", "Münster", "Mannheim", "Karlsruhe",
-                              "Augsburg", "Wiesbaden", "Mönchengladbach", "Gelsenkirchen", "Aachen", "Braunschweig",
-                              "Kiel", "Chemnitz", "Halle (Saale)", "Magdeburg", "Freiburg im Breisgau", "Krefeld",
-                              "Mainz", "Lübeck", "Erfurt", "Oberhausen", "Rostock", "Kassel", "Hagen", "Potsdam",
-                              "Saarbrücken", "Osnabrück", "Würzburg", "Regensburg", "Göttingen", "Ulm", "Heilbronn"};
-const char *const Streets[] = {"Hauptstraße", "Schulstraße", "Gartenstraße", "Bahnhofstraße", "Dorfstraße",
-                               "Bergstraße", "Birkenweg", "Lindenstraße", "Kirchstraße", "Waldstraße", "Ringstraße",
-                               "Schillerstraße", "Goethestraße", "Industriestraße", "Am Sportplatz", "Mühlenweg",
-                               "Friedrich-Ebert-Straße", "Königsallee", "Hafenstraße", "Rheinstraße", "Marktplatz",
-                               "Feldstraße", "Wiesenweg", "Gewerbepark Süd", "Rosenstraße", "Mozartstraße"};
-const char *const Surnames[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker",
-                                "Schulz", "Hoffmann", "Schäfer", "Koch", "Bauer", "Richter", "Klein", "Wolf",
-                                "Schröder", "Neumann", "Schwarz", "Zimmermann", "Braun", "Krüger", "Hofmann",
-                                "Hartmann", "Lange", "Schmitt", "Werner", "Schmitz", "Krause", "Meier", "Lehmann",
-                                "Schmid", "Schulze", "Maier", "Köhler", "Herrmann", "König", "Walter", "Mayer",
-                                "Huber", "Kaiser", "Fuchs", "Peters", "Lang", "Scholz", "Möller", "Weiß", "Jung",
-                                "Hahn", "Schubert", "Vogel", "Friedrich", "Keller", "Günther", "Frank", "Berger",
-                                "Winkler", "Roth", "Beck", "Lorenz", "Baumann", "Franke", "Albrecht", "Schuster",
-                                "Simon", "Ludwig", "Böhm", "Winter", "Kraus", "Martin", "Schumacher", "Krämer",
-                                "Vogt", "Stein", "Jäger", "Otto", "Sommer", "Groß", "Seidel", "Heinrich", "Brandt",
-                                "Haas", "Schreiber", "Graf", "Schulte", "Dietrich", "Ziegler", "Kuhn", "Kühn",
-                                "Pohl", "Engel", "Horn", "Busch", "Bergmann", "Thomas", "Voigt", "Sauer", "Arnold"};
-const char *const MaleNames[] = {"Thomas", "Michael", "Andreas", "Stefan", "Frank", "Markus", "Jürgen", "Christian",
-                                 "Uwe", "Martin", "Peter", "Klaus", "Wolfgang", "Jörg", "Sven", "Tobias", "Jan",
-                                 "Matthias", "Alexander", "Florian", "Sebastian", "Dirk", "Ralf", "Holger", "Lukas"};
-const char *const FemaleNames[] = {"Sabine", "Susanne", "Petra", "Claudia", "Andrea", "Nicole", "Stefanie", "Anja",
-                                   "Birgit", "Katrin", "Julia", "Sandra", "Monika", "Gabriele", "Martina", "Heike",
-                                   "Anna", "Laura", "Jessica", "Christina", "Melanie", "Simone", "Jana", "Lena", "Jutta"};
-const char *const Trades[] = {"Gebäudeservice", "IT-Systeme", "Haustechnik", "Energie", "Logistik", "Bürotechnik",
-                              "Facility Services", "Versicherungsdienst", "Software", "Telekommunikation",
-                              "Sicherheitstechnik", "Aufzugstechnik", "Klimatechnik", "Reinigung", "Fuhrparkmanagement",
-                              "Beratung", "Steuerberatung", "Druck und Medien", "Elektrotechnik", "Catering",
-                              "Entsorgung", "Datenschutz", "Bürobedarf", "Netzwerktechnik", "Immobilien"};
+const char *const Cities[] = {"Berlin",
+                              "Hamburg",
+                              "München",
+                              "Köln",
+                              "Frankfurt am Main",
+                              "Stuttgart",
+                              "Düsseldorf",
+                              "Leipzig",
+                              "Dortmund",
+                              "Essen",
+                              "Bremen",
+                              "Dresden",
+                              "Hannover",
+                              "Nürnberg",
+                              "Duisburg",
+                              "Bochum",
+                              "Wuppertal",
+                              "Bielefeld",
+                              "Bonn",
+                              "Münster",
+                              "Mannheim",
+                              "Karlsruhe",
+                              "Augsburg",
+                              "Wiesbaden",
+                              "Mönchengladbach",
+                              "Gelsenkirchen",
+                              "Aachen",
+                              "Braunschweig",
+                              "Kiel",
+                              "Chemnitz",
+                              "Halle (Saale)",
+                              "Magdeburg",
+                              "Freiburg im Breisgau",
+                              "Krefeld",
+                              "Mainz",
+                              "Lübeck",
+                              "Erfurt",
+                              "Oberhausen",
+                              "Rostock",
+                              "Kassel",
+                              "Hagen",
+                              "Potsdam",
+                              "Saarbrücken",
+                              "Osnabrück",
+                              "Würzburg",
+                              "Regensburg",
+                              "Göttingen",
+                              "Ulm",
+                              "Heilbronn"};
+const char *const Streets[] = {"Hauptstraße",
+                               "Schulstraße",
+                               "Gartenstraße",
+                               "Bahnhofstraße",
+                               "Dorfstraße",
+                               "Bergstraße",
+                               "Birkenweg",
+                               "Lindenstraße",
+                               "Kirchstraße",
+                               "Waldstraße",
+                               "Ringstraße",
+                               "Schillerstraße",
+                               "Goethestraße",
+                               "Industriestraße",
+                               "Am Sportplatz",
+                               "Mühlenweg",
+                               "Friedrich-Ebert-Straße",
+                               "Königsallee",
+                               "Hafenstraße",
+                               "Rheinstraße",
+                               "Marktplatz",
+                               "Feldstraße",
+                               "Wiesenweg",
+                               "Gewerbepark Süd",
+                               "Rosenstraße",
+                               "Mozartstraße"};
+const char *const Surnames[] = {
+    "Müller",   "Schmidt",    "Schneider", "Fischer",  "Weber",    "Meyer",    "Wagner",    "Becker",     "Schulz",
+    "Hoffmann", "Schäfer",    "Koch",      "Bauer",    "Richter",  "Klein",    "Wolf",      "Schröder",   "Neumann",
+    "Schwarz",  "Zimmermann", "Braun",     "Krüger",   "Hofmann",  "Hartmann", "Lange",     "Schmitt",    "Werner",
+    "Schmitz",  "Krause",     "Meier",     "Lehmann",  "Schmid",   "Schulze",  "Maier",     "Köhler",     "Herrmann",
+    "König",    "Walter",     "Mayer",     "Huber",    "Kaiser",   "Fuchs",    "Peters",    "Lang",       "Scholz",
+    "Möller",   "Weiß",       "Jung",      "Hahn",     "Schubert", "Vogel",    "Friedrich", "Keller",     "Günther",
+    "Frank",    "Berger",     "Winkler",   "Roth",     "Beck",     "Lorenz",   "Baumann",   "Franke",     "Albrecht",
+    "Schuster", "Simon",      "Ludwig",    "Böhm",     "Winter",   "Kraus",    "Martin",    "Schumacher", "Krämer",
+    "Vogt",     "Stein",      "Jäger",     "Otto",     "Sommer",   "Groß",     "Seidel",    "Heinrich",   "Brandt",
+    "Haas",     "Schreiber",  "Graf",      "Schulte",  "Dietrich", "Ziegler",  "Kuhn",      "Kühn",       "Pohl",
+    "Engel",    "Horn",       "Busch",     "Bergmann", "Thomas",   "Voigt",    "Sauer",     "Arnold"};
+const char *const MaleNames[] = {"Thomas",    "Michael", "Andreas", "Stefan",   "Frank",     "Markus",   "Jürgen",
+                                 "Christian", "Uwe",     "Martin",  "Peter",    "Klaus",     "Wolfgang", "Jörg",
+                                 "Sven",      "Tobias",  "Jan",     "Matthias", "Alexander", "Florian",  "Sebastian",
+                                 "Dirk",      "Ralf",    "Holger",  "Lukas"};
+const char *const FemaleNames[] = {"Sabine",  "Susanne", "Petra",  "Claudia", "Andrea",  "Nicole",    "Stefanie",
+                                   "Anja",    "Birgit",  "Katrin", "Julia",   "Sandra",  "Monika",    "Gabriele",
+                                   "Martina", "Heike",   "Anna",   "Laura",   "Jessica", "Christina", "Melanie",
+                                   "Simone",  "Jana",    "Lena",   "Jutta"};
+const char *const Trades[] = {
+    "Gebäudeservice",     "IT-Systeme",        "Haustechnik",         "Energie",         "Logistik",
+    "Bürotechnik",        "Facility Services", "Versicherungsdienst", "Software",        "Telekommunikation",
+    "Sicherheitstechnik", "Aufzugstechnik",    "Klimatechnik",        "Reinigung",       "Fuhrparkmanagement",
+    "Beratung",           "Steuerberatung",    "Druck und Medien",    "Elektrotechnik",  "Catering",
+    "Entsorgung",         "Datenschutz",       "Bürobedarf",          "Netzwerktechnik", "Immobilien"};
 const char *const LegalForms[] = {"GmbH", "GmbH", "GmbH", "AG", "GmbH & Co. KG", "KG", "e.K.", "OHG", "SE", "mbB"};
 const char *const Insurers[] = {"Allgemeine Versicherung AG", "Rheinland Versicherungen", "Nordstern Assekuranz AG",
                                 "Hanseatische Versicherung a.G.", "Süddeutsche Versicherungsbank AG"};
-const char *const Departments[] = {"Einkauf", "Verwaltung", "IT", "Personal", "Produktion", "Vertrieb",
-                                   "Facility Management", "Buchhaltung", "Geschäftsführung", "Logistik",
-                                   "Rechtsabteilung", "Marketing"};
-const char *const Storage[] = {"Archiv Keller", "Aktenschrank Einkauf", "Tresor Geschäftsführung",
-                               "Digitales Archiv (DMS)", "Archiv Außenlager", "Rechtsabteilung, Raum 3.12",
-                               "Personalbüro", "Hängeregister Verwaltung"};
+const char *const Departments[] = {
+    "Einkauf",     "Verwaltung",       "IT",       "Personal",        "Produktion", "Vertrieb", "Facility Management",
+    "Buchhaltung", "Geschäftsführung", "Logistik", "Rechtsabteilung", "Marketing"};
+const char *const Storage[] = {"Archiv Keller",          "Aktenschrank Einkauf",    "Tresor Geschäftsführung",
+                               "Digitales Archiv (DMS)", "Archiv Außenlager",       "Rechtsabteilung, Raum 3.12",
+                               "Personalbüro",           "Hängeregister Verwaltung"};
 const char *const ExtraTypes[] = {"Telekommunikation", "Beratung", "Software-Abonnement", "Energie", "Entsorgung"};
 const char *const ExtraStates[] = {"ruhend", "in Verhandlung"};
-const char *const Buildings[] = {"Gebäude A", "Gebäude B", "Halle 3", "Verwaltungsgebäude", "Werk Nord",
-                                 "Lager Süd", "Hauptverwaltung", "Technikum", "Werk 2", "Rechenzentrum"};
-const char *const Cars[] = {"VW Passat Variant", "BMW 320d Touring", "Audi A4 Avant", "Mercedes-Benz C 220 d",
-                            "Škoda Octavia Combi", "VW ID.4", "Opel Vivaro", "Ford Transit Custom", "Tesla Model 3"};
-const char *const Products[] = {"Microsoft 365 E3", "SAP S/4HANA", "DATEV Unternehmen online", "Adobe Creative Cloud",
-                                "Autodesk AutoCAD", "Veeam Backup", "Sophos Endpoint", "Atlassian Jira",
-                                "Citrix Virtual Apps", "ESET Endpoint Security", "Lexware Lohn", "TeamViewer Business"};
-const char *const Devices[] = {"Kopierer Canon imageRUNNER", "Multifunktionsdrucker Ricoh IM C3000",
-                               "Frankiermaschine", "Kaffeevollautomat", "Wasserspender", "Telefonanlage",
-                               "Zeiterfassungsterminal", "Beamer Konferenzraum"};
+const char *const Buildings[] = {"Gebäude A", "Gebäude B",    "Halle 3",         "Verwaltungsgebäude",
+                                 "Werk Nord", "Lager Süd",    "Hauptverwaltung", "Technikum",
+                                 "Werk 2",    "Rechenzentrum"};
+const char *const Cars[] = {"VW Passat Variant",     "BMW 320d Touring",    "Audi A4 Avant",
+                            "Mercedes-Benz C 220 d", "Škoda Octavia Combi", "VW ID.4",
+                            "Opel Vivaro",           "Ford Transit Custom", "Tesla Model 3"};
+const char *const Products[] = {"Microsoft 365 E3",       "SAP S/4HANA",      "DATEV Unternehmen online",
+                                "Adobe Creative Cloud",   "Autodesk AutoCAD", "Veeam Backup",
+                                "Sophos Endpoint",        "Atlassian Jira",   "Citrix Virtual Apps",
+                                "ESET Endpoint Security", "Lexware Lohn",     "TeamViewer Business"};
+const char *const Devices[] = {"Kopierer Canon imageRUNNER",
+                               "Multifunktionsdrucker Ricoh IM C3000",
+                               "Frankiermaschine",
+                               "Kaffeevollautomat",
+                               "Wasserspender",
+                               "Telefonanlage",
+                               "Zeiterfassungsterminal",
+                               "Beamer Konferenzraum"};
 const char *const Sentences[] = {
     "Der Vertrag verlängert sich automatisch um jeweils zwölf Monate, sofern er nicht fristgerecht gekündigt wird.",
     "Die Kündigung bedarf der Schriftform und muss dem Vertragspartner vor Ablauf der Kündigungsfrist zugehen.",
@@ -306,7 +380,7 @@ const char *const Remarks[] = {"Kündigung nur schriftlich per Einschreiben.",
                                "Sonderkündigungsrecht bei Standortschließung.",
                                "Bitte Wiedervorlage drei Monate vor Ablauf."};
 const char *const Projects[] = {"Umbau Halle 3", "Digitalisierung", "ERP-Einführung", "Energieeffizienz",
-                                "Standort Nord", "Fuhrpark 2025", "Arbeitsschutz", "Modernisierung IT"};
+                                "Standort Nord", "Fuhrpark 2025",   "Arbeitsschutz",  "Modernisierung IT"};
 const char *const Terms[] = {"12 Monate", "24 Monate", "36 Monate", "48 Monate", "60 Monate", "unbefristet"};
 
 struct Partner {
@@ -356,8 +430,9 @@ Generated generate(const QString &file, int n)
 
     std::vector<Partner> partners;
     {
-        Insert vp(db, "INSERT INTO Vertragspartner (Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Insert vp(db,
+                  "INSERT INTO Vertragspartner (Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         Insert ap(db, "INSERT INTO Ansprechpartner (VPID, Nachname, Vorname, Anrede, Telefon, Fax, Email, Mobil) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         for (int i = 0; i < 400; ++i) {
@@ -372,7 +447,8 @@ Generated generate(const QString &file, int n)
             else
                 name = rnd.pick(Insurers);
             const std::string domain = "www.partner" + std::to_string(i + 1) + ".de";
-            const std::string phone = "0" + std::to_string(rnd.between(30, 9999)) + " " + std::to_string(rnd.between(100000, 9999999));
+            const std::string phone =
+                "0" + std::to_string(rnd.between(30, 9999)) + " " + std::to_string(rnd.between(100000, 9999999));
             Partner p;
             p.name = name;
             p.id = vp.text(name)
@@ -388,16 +464,18 @@ Generated generate(const QString &file, int n)
             const int contacts = rnd.between(1, 3);
             for (int c = 0; c < contacts; ++c) {
                 const bool female = rnd.chance(0.5);
-                const std::string last = rnd.pick(Surnames), first = female ? rnd.pick(FemaleNames) : rnd.pick(MaleNames);
-                p.contacts.push_back(ap.integer(p.id)
-                                         .text(last)
-                                         .text(first)
-                                         .integer(female ? 2 : 1)
-                                         .text(phone.substr(0, phone.size() - 2) + std::to_string(rnd.between(10, 89)))
-                                         .textOrNull(rnd.chance(0.3) ? phone.substr(0, phone.size() - 2) + "99" : "")
-                                         .text(first.substr(0, 1) + "." + last + "@partner" + std::to_string(i + 1) + ".de")
-                                         .textOrNull(rnd.chance(0.6) ? "0171 " + std::to_string(rnd.between(1000000, 9999999)) : "")
-                                         .insert());
+                const std::string last = rnd.pick(Surnames),
+                                  first = female ? rnd.pick(FemaleNames) : rnd.pick(MaleNames);
+                p.contacts.push_back(
+                    ap.integer(p.id)
+                        .text(last)
+                        .text(first)
+                        .integer(female ? 2 : 1)
+                        .text(phone.substr(0, phone.size() - 2) + std::to_string(rnd.between(10, 89)))
+                        .textOrNull(rnd.chance(0.3) ? phone.substr(0, phone.size() - 2) + "99" : "")
+                        .text(first.substr(0, 1) + "." + last + "@partner" + std::to_string(i + 1) + ".de")
+                        .textOrNull(rnd.chance(0.6) ? "0171 " + std::to_string(rnd.between(1000000, 9999999)) : "")
+                        .insert());
             }
             partners.push_back(std::move(p));
         }
@@ -405,9 +483,12 @@ Generated generate(const QString &file, int n)
 
     std::vector<Clerk> clerks;
     {
-        Insert un(db, "INSERT INTO Unternehmen (Bezeichnung, Strasse, PLZ, Ort, Land, Telefon, Email) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Insert un(
+            db,
+            "INSERT INTO Unternehmen (Bezeichnung, Strasse, PLZ, Ort, Land, Telefon, Email) VALUES (?, ?, ?, ?, ?, ?, ?)");
         Insert ab(db, "INSERT INTO Abteilungen (UID, Bezeichnung) VALUES (?, ?)");
-        Insert be(db, "INSERT INTO Bearbeiter (AID, Nachname, Vorname, Telefon, Email, Anrede) VALUES (?, ?, ?, ?, ?, ?)");
+        Insert be(db,
+                  "INSERT INTO Bearbeiter (AID, Nachname, Vorname, Telefon, Email, Anrede) VALUES (?, ?, ?, ?, ?, ?)");
         const char *const companies[] = {"Hansen Maschinenbau GmbH", "Hansen Logistik GmbH", "Hansen Holding AG",
                                          "Hansen Service GmbH"};
         for (const char *c : companies) {
@@ -431,7 +512,8 @@ Generated generate(const QString &file, int n)
                 const int people = rnd.between(2, 4);
                 for (int p = 0; p < people; ++p) {
                     const bool female = rnd.chance(0.5);
-                    const std::string last = rnd.pick(Surnames), first = female ? rnd.pick(FemaleNames) : rnd.pick(MaleNames);
+                    const std::string last = rnd.pick(Surnames),
+                                      first = female ? rnd.pick(FemaleNames) : rnd.pick(MaleNames);
                     const qint64 bid = be.integer(aid)
                                            .text(last)
                                            .text(first)
@@ -449,18 +531,20 @@ Generated generate(const QString &file, int n)
     {
         Insert la(db, "INSERT INTO Lagerstellen (Bezeichnung, Strasse, PLZ, Ort, Land) VALUES (?, ?, ?, ?, ?)");
         for (const char *s : Storage)
-            storage.push_back(la.text(s).text("Hauptstraße 1").text("20095").text("Hamburg").text("Deutschland").insert());
+            storage.push_back(
+                la.text(s).text("Hauptstraße 1").text("20095").text("Hamburg").text("Deutschland").insert());
     }
 
     // The contracts
-    Insert vt(db, "INSERT INTO Vertraege (VertragsNr, RVertragsNr, Vertragsart, Vertragstyp, Vertragstitel, Beschreibung, "
-                  "Status, Abschlussdatum, VBegin, VEnde, Laufzeit, MLaufzeit, kmoeglichfzum, KFrist, kmoeglichzum, kam, "
-                  "kzum, kbestaetigt, KTermin, Wiedervorlage, AktenNr, Lagerstelle, Stockwerk, RaumNr, Bemerkungen, "
-                  "Unternehmen, Abteilung, Bearbeiter, VPartner, Ansprechpartner, Kosten, KEText, Ertraege, "
-                  "Zahlungsweise, CurID, Autoverlaengerung, autoverl, Filespath, BenDef1, BenDef2, BenDef3, BenDef4, "
-                  "BenDef5, BenDef6, BenDef7, BenDef8, BenDef9, BenDef10, WVMail, EskMail) VALUES "
-                  "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Insert vt(db,
+              "INSERT INTO Vertraege (VertragsNr, RVertragsNr, Vertragsart, Vertragstyp, Vertragstitel, Beschreibung, "
+              "Status, Abschlussdatum, VBegin, VEnde, Laufzeit, MLaufzeit, kmoeglichfzum, KFrist, kmoeglichzum, kam, "
+              "kzum, kbestaetigt, KTermin, Wiedervorlage, AktenNr, Lagerstelle, Stockwerk, RaumNr, Bemerkungen, "
+              "Unternehmen, Abteilung, Bearbeiter, VPartner, Ansprechpartner, Kosten, KEText, Ertraege, "
+              "Zahlungsweise, CurID, Autoverlaengerung, autoverl, Filespath, BenDef1, BenDef2, BenDef3, BenDef4, "
+              "BenDef5, BenDef6, BenDef7, BenDef8, BenDef9, BenDef10, WVMail, EskMail) VALUES "
+              "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     Insert memo(db, "INSERT INTO Memos (VertragsID, MemoTitel, Memo) VALUES (?, ?, ?)");
     const qint64 today = QDate::currentDate().toJulianDay();
     const qint64 firstDay = QDate(2008, 1, 1).toJulianDay();
@@ -474,18 +558,40 @@ Generated generate(const QString &file, int n)
         case 0: title = std::string("Reinigung ") + rnd.pick(Buildings) + " " + rnd.pick(Cities); break;
         case 1:
             title = rnd.chance(0.6) ? std::string("Leasing Dienstwagen ") + rnd.pick(Cars) + " (HH-" +
-                                          std::string(1, char('A' + rnd.between(0, 25))) + std::string(1, char('A' + rnd.between(0, 25))) + " " +
+                                          std::string(1, char('A' + rnd.between(0, 25))) +
+                                          std::string(1, char('A' + rnd.between(0, 25))) + " " +
                                           std::to_string(rnd.between(100, 9999)) + ")"
                                     : std::string("Miete ") + rnd.pick(Devices);
             break;
-        case 2: title = std::string("Wartung ") + (rnd.chance(0.5) ? "Klimaanlage " : rnd.chance(0.5) ? "Aufzugsanlage " : "Brandmeldeanlage ") + rnd.pick(Buildings); break;
-        case 3: title = rnd.chance(0.5) ? std::string("Gebäudeversicherung ") + rnd.pick(Buildings) : rnd.chance(0.5) ? "Betriebshaftpflichtversicherung" : "Kfz-Flottenversicherung"; break;
-        case 4: title = std::string("Lizenzvertrag ") + rnd.pick(Products) + " (" + std::to_string(rnd.between(5, 500)) + " Arbeitsplätze)"; break;
-        case 5: title = std::string(rnd.chance(0.5) ? "Rahmenvertrag Büromaterial " : "Lieferung Getränke ") + rnd.pick(Cities); break;
+        case 2:
+            title = std::string("Wartung ") +
+                    (rnd.chance(0.5)   ? "Klimaanlage "
+                     : rnd.chance(0.5) ? "Aufzugsanlage "
+                                       : "Brandmeldeanlage ") +
+                    rnd.pick(Buildings);
+            break;
+        case 3:
+            title = rnd.chance(0.5)   ? std::string("Gebäudeversicherung ") + rnd.pick(Buildings)
+                    : rnd.chance(0.5) ? "Betriebshaftpflichtversicherung"
+                                      : "Kfz-Flottenversicherung";
+            break;
+        case 4:
+            title = std::string("Lizenzvertrag ") + rnd.pick(Products) + " (" + std::to_string(rnd.between(5, 500)) +
+                    " Arbeitsplätze)";
+            break;
+        case 5:
+            title =
+                std::string(rnd.chance(0.5) ? "Rahmenvertrag Büromaterial " : "Lieferung Getränke ") + rnd.pick(Cities);
+            break;
         case 6: title = std::string("Mobilfunkvertrag ") + std::to_string(rnd.between(5, 250)) + " SIM-Karten"; break;
-        case 7: title = std::string(rnd.chance(0.5) ? "Steuerberatung " : "Externer Datenschutzbeauftragter ") + rnd.pick(Departments); break;
+        case 7:
+            title = std::string(rnd.chance(0.5) ? "Steuerberatung " : "Externer Datenschutzbeauftragter ") +
+                    rnd.pick(Departments);
+            break;
         case 8: title = std::string("Abonnement ") + rnd.pick(Products); break;
-        case 9: title = std::string(rnd.chance(0.5) ? "Stromliefervertrag " : "Gasliefervertrag ") + rnd.pick(Buildings); break;
+        case 9:
+            title = std::string(rnd.chance(0.5) ? "Stromliefervertrag " : "Gasliefervertrag ") + rnd.pick(Buildings);
+            break;
         default: title = std::string("Entsorgung Wertstoffe ") + rnd.pick(Buildings); break;
         }
         const Partner &partner = rnd.pick(partners);
@@ -538,7 +644,8 @@ Generated generate(const QString &file, int n)
         vt.text("A-" + std::to_string(rnd.between(10, 99)) + "-" + std::to_string(rnd.between(100, 999)));
         vt.integer(rnd.pick(storage));
         vt.textOrNull(rnd.chance(0.5) ? std::to_string(rnd.between(0, 4)) + ". OG" : "");
-        vt.textOrNull(rnd.chance(0.5) ? "R " + std::to_string(rnd.between(0, 4)) + "." + std::to_string(rnd.between(1, 40)) : "");
+        vt.textOrNull(
+            rnd.chance(0.5) ? "R " + std::to_string(rnd.between(0, 4)) + "." + std::to_string(rnd.between(1, 40)) : "");
         vt.textOrNull(rnd.chance(0.35) ? std::string(rnd.pick(Remarks)) : "");
         vt.integer(clerk.company).integer(clerk.department).integer(clerk.clerk);
         vt.integer(partner.id).integer(rnd.pick(partner.contacts));
@@ -555,12 +662,16 @@ Generated generate(const QString &file, int n)
         vt.textOrNull(rnd.chance(0.1) ? std::string("Genehmigt: ") + rnd.pick(Surnames) : "");
         vt.textOrNull(rnd.chance(0.05) ? "Bestellnr. " + std::to_string(rnd.between(4500000, 4599999)) : "");
         vt.null().null().null().null().null();
-        hasFollowUp && followUp < today ? vt.text(dateText(followUp, rnd.between(6 * 3600, 9 * 3600))) : vt.null();
-        hasFollowUp && followUp + 14 < today && rnd.chance(0.3) ? vt.text(dateText(followUp + 14, rnd.between(6 * 3600, 9 * 3600)))
-                                                                : vt.null();
+        hasFollowUp &&followUp < today ? vt.text(dateText(followUp, rnd.between(6 * 3600, 9 * 3600))) : vt.null();
+        hasFollowUp &&followUp + 14 < today &&rnd.chance(0.3)
+            ? vt.text(dateText(followUp + 14, rnd.between(6 * 3600, 9 * 3600)))
+            : vt.null();
         const qint64 id = vt.insert();
         if (rnd.chance(0.05))
-            memo.integer(id).text("Gesprächsnotiz").text(std::string(rnd.pick(Sentences)) + " " + rnd.pick(Remarks)).insert();
+            memo.integer(id)
+                .text("Gesprächsnotiz")
+                .text(std::string(rnd.pick(Sentences)) + " " + rnd.pick(Remarks))
+                .insert();
     }
     db.exec("COMMIT");
     Generated g;
@@ -787,8 +898,7 @@ int main(int argc, char **argv)
             refreshFig.add(seconds(t));
             if (opens != before + 1)
                 fail("the refresh did not reload the list");
-            keptPosition = keptPosition && list->recNo() == middle
-                && grid->currentIndex().row() == middle - 1;
+            keptPosition = keptPosition && list->recNo() == middle && grid->currentIndex().row() == middle - 1;
         }
 
         // g) The auto-refresh when nothing changed: no read, one repaint.
@@ -834,7 +944,10 @@ int main(int argc, char **argv)
             bool done = false;
             QString error;
             const auto c = QObject::connect(Form1->listExport(), &ListExport::exportFinished, Form1,
-                                            [&](const QString &, const QString &e) { done = true; error = e; });
+                                            [&](const QString &, const QString &e) {
+                                                done = true;
+                                                error = e;
+                                            });
             dialogs.answerNextFile(csvFile);
             const qint64 rssList = procStatusKb("VmRSS");
             resetPeakMemory();
@@ -864,10 +977,12 @@ int main(int argc, char **argv)
             for (int v = 0; v < h->count(); ++v) {
                 const int logical = h->logicalIndex(v);
                 if (!h->isSectionHidden(logical) && h->sectionSize(logical) > 0)
-                    shownFields << QLatin1Char('"') + Form1->contractModel()->columns().value(logical).field + QLatin1Char('"');
+                    shownFields << QLatin1Char('"') + Form1->contractModel()->columns().value(logical).field +
+                                       QLatin1Char('"');
             }
         }
-        const QString shownSelect = QStringLiteral("select %1 from Vertragstabelle").arg(shownFields.join(QStringLiteral(", ")));
+        const QString shownSelect =
+            QStringLiteral("select %1 from Vertragstabelle").arg(shownFields.join(QStringLiteral(", ")));
         for (int r = 0; r < 3; ++r)
             csvRef.add(csvReferenceRun(sqlite3, file, out.filePath(QStringLiteral("reference.csv")), shownSelect));
         const qint64 referenceBytes = QFileInfo(out.filePath(QStringLiteral("reference.csv"))).size();
@@ -891,7 +1006,6 @@ int main(int argc, char **argv)
             }
         }
 
-
         // i) The previews, from the command until the first page is painted;
         // the user then goes to the last page and closes the preview.
         struct PreviewFigures {
@@ -904,22 +1018,22 @@ int main(int argc, char **argv)
             for (int r = 0; r < runs; ++r) {
                 QElapsedTimer t;
                 const qint64 rssList = procStatusKb("VmRSS");
-                const printout::Handler previous = printout::setHandler([&](const printout::Printout &p,
-                                                                            printout::Request request) {
-                    if (request != printout::Request::Preview)
-                        return false;
-                    printout::PreviewDialog dlg(p, Form1);
-                    dlg.show();
-                    while (dlg.view()->pagesPainted() == 0)
-                        QApplication::processEvents(QEventLoop::AllEvents, 5);
-                    f.open.add(seconds(t));
-                    f.pages = int(p.pages.size());
-                    dlg.view()->showPage(int(p.pages.size()) - 1);
-                    QApplication::processEvents();
-                    f.peakKb = std::max(f.peakKb, procStatusKb("VmHWM") - rssList);
-                    dlg.close();
-                    return true;
-                });
+                const printout::Handler previous =
+                    printout::setHandler([&](const printout::Printout &p, printout::Request request) {
+                        if (request != printout::Request::Preview)
+                            return false;
+                        printout::PreviewDialog dlg(p, Form1);
+                        dlg.show();
+                        while (dlg.view()->pagesPainted() == 0)
+                            QApplication::processEvents(QEventLoop::AllEvents, 5);
+                        f.open.add(seconds(t));
+                        f.pages = int(p.pages.size());
+                        dlg.view()->showPage(int(p.pages.size()) - 1);
+                        QApplication::processEvents();
+                        f.peakKb = std::max(f.peakKb, procStatusKb("VmHWM") - rssList);
+                        dlg.close();
+                        return true;
+                    });
                 resetPeakMemory();
                 HoldProbe probe;
                 t.start();
@@ -935,7 +1049,8 @@ int main(int argc, char **argv)
         const PreviewFigures gridPreview = measurePreview([] {
             // "Drucken" in the list-print dialog once it is up
             QTimer::singleShot(0, [] {
-                auto *ok = Form1->contractReports()->form25()->findChild<QPushButton *>(QStringLiteral("AdvGlowButton1"));
+                auto *ok =
+                    Form1->contractReports()->form25()->findChild<QPushButton *>(QStringLiteral("AdvGlowButton1"));
                 if (!ok)
                     fail("the list-print dialog has no button AdvGlowButton1");
                 ok->click();
@@ -956,7 +1071,8 @@ int main(int argc, char **argv)
             Form1->Vertragsverlaengerung();
             extendFig.add(seconds(t));
             DM->SuchQuery->close();
-            DM->SuchQuery->setSql(QStringLiteral("SELECT count(*) AS n FROM Vertraege WHERE VEnde = '2000-02-29 00:00:00'"));
+            DM->SuchQuery->setSql(
+                QStringLiteral("SELECT count(*) AS n FROM Vertraege WHERE VEnde = '2000-02-29 00:00:00'"));
             DM->SuchQuery->open();
             allMoved = allMoved && DM->SuchQuery->asInteger(QStringLiteral("n")) == n;
             DM->SuchQuery->close();
@@ -973,45 +1089,50 @@ int main(int argc, char **argv)
         std::printf("   of which Dataset::open %.3f s, events and painting %.3f s\n", openOnly.best, paintOnly.best);
         printFigure("b) header-click sort (title)", sortFig, ref.best, 0);
         printFigure("c) auto-refresh keeping position", refreshFig, ref.best, 1.5);
-        std::printf("   record number %d kept by the refresh (list and grid): %s\n", middle, keptPosition ? "yes" : "NO");
+        std::printf("   record number %d kept by the refresh (list and grid): %s\n", middle,
+                    keptPosition ? "yes" : "NO");
         std::printf("%-34s %8.3f ms (target <= 5 ms)  %s   [runs: %s]\n", "g) refresh, nothing changed",
-                    idleCall.best * 1000.0, idleCall.best <= 0.005 && !idleRead ? "PASS" : "MISS", qPrintable(msText(idleCall)));
+                    idleCall.best * 1000.0, idleCall.best <= 0.005 && !idleRead ? "PASS" : "MISS",
+                    qPrintable(msText(idleCall)));
         std::printf("   the list was %s; with the repaint of the grid %.3f ms   [runs: %s]\n",
                     idleRead ? "READ AGAIN" : "not read again", idleFig.best * 1000.0, qPrintable(msText(idleFig)));
         const double memRatio = double(peakKb) * 1024.0 / double(fileBytes);
         std::printf("%-34s %8.1f MB %5.2f x file (target <  3.0 x)  %s\n", "d) peak memory (VmHWM)",
                     double(peakKb) / 1024.0, memRatio, memRatio < 3.0 ? "PASS" : "MISS");
-        std::printf("\nreference: sqlite3 -csv -header \"select <the %d shown columns> from Vertragstabelle\" > file   %.3f s, "
-                    "%.1f MB   [runs: %s]\n",
-                    int(shownFields.size()), csvRef.best, double(referenceBytes) / 1048576.0, qPrintable(runsText(csvRef)));
+        std::printf(
+            "\nreference: sqlite3 -csv -header \"select <the %d shown columns> from Vertragstabelle\" > file   %.3f s, "
+            "%.1f MB   [runs: %s]\n",
+            int(shownFields.size()), csvRef.best, double(referenceBytes) / 1048576.0, qPrintable(runsText(csvRef)));
         printFigure("e) export until the file is complete", exportFig, csvRef.best, 1.5);
         std::printf("   of which copying the shown cells %.3f s; %d columns shown, file %.1f MB\n", copyFig.best,
                     int(Form1->listExport()->buffer().header.size()), double(exportBytes) / 1048576.0);
-        std::printf("%-34s %8.3f s  (target <= 0.3 s)  %s   [runs: %s]\n", "   event loop held at most", exportHold.best,
-                    exportHold.best <= 0.3 ? "PASS" : "MISS", qPrintable(runsText(exportHold)));
+        std::printf("%-34s %8.3f s  (target <= 0.3 s)  %s   [runs: %s]\n", "   event loop held at most",
+                    exportHold.best, exportHold.best <= 0.3 ? "PASS" : "MISS", qPrintable(runsText(exportHold)));
         std::printf("   peak memory above the open list %.1f MB\n", double(exportPeakKb) / 1024.0);
         std::printf("%-34s %8.3f s  for %d contracts on %d pages: %.1f ms per 1,000 contracts   [runs: %s]\n",
-                    "f) contract-list report layout", layoutFig.best, rows, pages, layoutFig.best * 1e6 / std::max(1, rows),
-                    qPrintable(runsText(layoutFig)));
-        std::printf("%-34s %8.3f s  (target <= 1.5 s)  %s   [runs: %s]\n", "   event loop held at most", layoutHold.best,
-                    layoutHold.best <= 1.5 ? "PASS" : "MISS", qPrintable(runsText(layoutHold)));
-        std::printf("   peak memory above the open list %.1f MB (target <= 300 MB)  %s\n", double(layoutPeakKb) / 1024.0,
-                    layoutPeakKb <= 300 * 1024 ? "PASS" : "MISS");
+                    "f) contract-list report layout", layoutFig.best, rows, pages,
+                    layoutFig.best * 1e6 / std::max(1, rows), qPrintable(runsText(layoutFig)));
+        std::printf("%-34s %8.3f s  (target <= 1.5 s)  %s   [runs: %s]\n", "   event loop held at most",
+                    layoutHold.best, layoutHold.best <= 1.5 ? "PASS" : "MISS", qPrintable(runsText(layoutHold)));
+        std::printf("   peak memory above the open list %.1f MB (target <= 300 MB)  %s\n",
+                    double(layoutPeakKb) / 1024.0, layoutPeakKb <= 300 * 1024 ? "PASS" : "MISS");
         const auto printPreview = [](const char *what, const PreviewFigures &f) {
             std::printf("%-34s %8.3f s  (target <= 3.0 s)  %s   %d pages   [runs: %s]\n", what, f.open.best,
                         f.open.best <= 3.0 ? "PASS" : "MISS", f.pages, qPrintable(runsText(f.open)));
-            std::printf("%-34s %8.3f s  (target <= 1.5 s)  %s   [runs: %s]\n", "   event loop held at most", f.hold.best,
-                        f.hold.best <= 1.5 ? "PASS" : "MISS", qPrintable(runsText(f.hold)));
+            std::printf("%-34s %8.3f s  (target <= 1.5 s)  %s   [runs: %s]\n", "   event loop held at most",
+                        f.hold.best, f.hold.best <= 1.5 ? "PASS" : "MISS", qPrintable(runsText(f.hold)));
             std::printf("   peak memory above the open list %.1f MB (target <= 300 MB)  %s; after closing %.1f MB\n",
                         double(f.peakKb) / 1024.0, f.peakKb <= 300 * 1024 ? "PASS" : "MISS", double(f.leftKb) / 1024.0);
         };
         printPreview("i) report preview until painted", reportPreview);
         printPreview("   grid-print preview until painted", gridPreview);
-        std::printf("%-34s %8.3f s  (target <= 2.0 s)  %s   [runs: %s]\n", "h) extension, all contracts due", extendFig.best,
-                    extendFig.best <= 2.0 && allMoved ? "PASS" : "MISS", qPrintable(runsText(extendFig)));
+        std::printf("%-34s %8.3f s  (target <= 2.0 s)  %s   [runs: %s]\n", "h) extension, all contracts due",
+                    extendFig.best, extendFig.best <= 2.0 && allMoved ? "PASS" : "MISS",
+                    qPrintable(runsText(extendFig)));
         std::printf("   every contract moved by one period: %s\n", allMoved ? "yes" : "NO");
         if (dialogs.messages().size() > 0)
-            std::printf("\nmessages during the run: %s\n", qPrintable(dialogs.messageTexts().join(QStringLiteral(" | "))));
+            std::printf("\nmessages during the run: %s\n",
+                        qPrintable(dialogs.messageTexts().join(QStringLiteral(" | "))));
         std::fflush(stdout);
 
         destroyWindows();

@@ -19,10 +19,13 @@ public:
             while (!m_stop) {
                 const qint64 sent = m_clock.nsecsElapsed();
                 m_pending = true;
-                QMetaObject::invokeMethod(qApp, [this, sent] {
-                    m_longest = std::max<qint64>(m_longest, m_clock.nsecsElapsed() - sent);
-                    m_pending = false;
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [this, sent] {
+                        m_longest = std::max<qint64>(m_longest, m_clock.nsecsElapsed() - sent);
+                        m_pending = false;
+                    },
+                    Qt::QueuedConnection);
                 while (m_pending && !m_stop)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -65,7 +65,8 @@ AttachedFiles::AttachedFiles(Ui::DetailPanel &form, TDM &dm, QObject *parent) : 
         w.img_WIN->setPixmap(style->standardIcon(QStyle::SP_DriveNetIcon).pixmap(16, 16));
 
     Dataset *files = dm.qry_Files;
-    m_model = new FilesModel(files, [this](int row) { return dbgrid_filesGetCellLayout(row); }, this);
+    m_model = new FilesModel(
+        files, [this](int row) { return dbgrid_filesGetCellLayout(row); }, this);
     QTableView *grid = w.dbgrid_files;
     grid->setModel(m_model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -99,7 +100,8 @@ void AttachedFiles::loadCurrent()
 {
     Dataset *f = m_dm.qry_Files;
     f->close();
-    const std::optional<qint64> contract = detailkeys::toKey(detailkeys::current(*m_dm.VTabelle, QStringLiteral("VertragsID")));
+    const std::optional<qint64> contract =
+        detailkeys::toKey(detailkeys::current(*m_dm.VTabelle, QStringLiteral("VertragsID")));
     if (contract) {
         f->setSql(QStringLiteral("Select * From Dateien where VID=%1").arg(*contract));
         f->open();
@@ -135,7 +137,8 @@ void AttachedFiles::selectCurrentRow()
     const int row = f->isActive() ? f->recNo() - 1 : -1;
     QItemSelectionModel *sel = w.dbgrid_files->selectionModel();
     if (row >= 0 && row < m_model->rowCount())
-        sel->setCurrentIndex(m_model->index(row, NameColumn), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        sel->setCurrentIndex(m_model->index(row, NameColumn),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
         sel->clear();
 }
@@ -194,7 +197,8 @@ void AttachedFiles::addFiles()
 {
     if (!Program.options.FilesEnabled)
         return;
-    const std::optional<qint64> contract = detailkeys::toKey(detailkeys::current(*m_dm.VTabelle, QStringLiteral("VertragsID")));
+    const std::optional<qint64> contract =
+        detailkeys::toKey(detailkeys::current(*m_dm.VTabelle, QStringLiteral("VertragsID")));
     if (!contract)
         return; // no contract to attach to
     const QStringList paths = dialogs::getOpenFileNames(QStringLiteral("Dateien hinzufügen"), QString(), QString());
@@ -237,8 +241,9 @@ void AttachedFiles::removeSelected()
     Dataset *f = m_dm.qry_Files;
     if (!f->isActive() || f->isEmpty() || f->asString(Dateiname).isEmpty())
         return;
-    if (dialogs::messageDlg(QStringLiteral("Wollen Sie wirklich die ausgewählte Datei löschen aus der Tabelle löschen?"),
-                            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No) != dialogs::Yes)
+    if (dialogs::messageDlg(
+            QStringLiteral("Wollen Sie wirklich die ausgewählte Datei löschen aus der Tabelle löschen?"),
+            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No) != dialogs::Yes)
         return;
     try {
         f->deleteRecord(); // the row only: the file stays where it is
@@ -261,8 +266,8 @@ void AttachedFiles::openSelected()
 void AttachedFiles::OpenFile(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        dialogs::messageDlg(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path), dialogs::MsgKind::Warning,
-                            dialogs::Ok);
+        dialogs::messageDlg(QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(path),
+                            dialogs::MsgKind::Warning, dialogs::Ok);
         return;
     }
     // handed on as one path, never through a shell

@@ -21,7 +21,6 @@ class DetailPanel;
 class AttachedFiles : public QObject {
     Q_OBJECT
 public:
-
     AttachedFiles(Ui::DetailPanel &form, TDM &dm, QObject *parent = nullptr);
 
     // Loads the current contract's files (none without a current contract)
@@ -46,8 +45,8 @@ public:
     // Why a path does not fit its columns, in German; empty when it fits.
     static QString tooLong(const StoredPath &p);
 
-    static constexpr int NameColumns = 255;     // Dateiname, Dateipfad
-    static constexpr int ExtensionColumn = 10;  // Dateiendung
+    static constexpr int NameColumns = 255;    // Dateiname, Dateipfad
+    static constexpr int ExtensionColumn = 10; // Dateiendung
     static inline const QString OriginMark = QStringLiteral("macOS");
 
 private:

@@ -98,10 +98,13 @@ void AutoRefresh::reloadList(Asked asked)
 
     QPointer<AutoRefresh> self(this);
     (void)QtConcurrent::run([self] {
-        QMetaObject::invokeMethod(qApp, [self] {
-            if (self)
-                emit self->lookupRefillDue();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (self)
+                    emit self->lookupRefillDue();
+            },
+            Qt::QueuedConnection);
     });
     // Never take the keyboard from a field the user is typing in.
     QWidget *focus = m_grid->window()->focusWidget();

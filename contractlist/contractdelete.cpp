@@ -30,8 +30,9 @@ void deleteSelectedContract(TDM &dm, AutoRefresh &refresh, QTableView *grid)
     Dataset *list = dm.VTabelle;
     const bool hasRow = list->isActive() && !list->isEmpty();
     const QString title = hasRow ? list->asString(QStringLiteral("Vertragstitel")) : QString();
-    const int answer = dialogs::messageDlg(QStringLiteral("Soll der Vertrag mit der Bezeichnung \"%1\"\r\nwirklich gelöscht werden?").arg(title),
-                                           dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No);
+    const int answer = dialogs::messageDlg(
+        QStringLiteral("Soll der Vertrag mit der Bezeichnung \"%1\"\r\nwirklich gelöscht werden?").arg(title),
+        dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No);
     if (answer == dialogs::Yes && deleteContract(dm, hasRow ? list->value(QStringLiteral("VertragsID")) : QVariant())) {
         // The delete is done; a list that cannot be read now is a failure
         // of its own, and the list keeps the rows it shows.

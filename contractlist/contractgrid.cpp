@@ -44,16 +44,15 @@ ContractGrid::ContractGrid(const Widgets &widgets, TDM &dm, QObject *parent) : Q
     });
 
     // The grid's selection and the list's current row follow each other.
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                Dataset *list = m_dm.VTabelle;
-                if (m_syncingSelection || !current.isValid() || !list->isActive())
-                    return;
-                if (list->state() != Dataset::State::Browse)
-                    return;
-                const QScopedValueRollback<bool> syncing(m_syncingSelection, true);
-                list->setRecNo(current.row() + 1);
-            });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        Dataset *list = m_dm.VTabelle;
+        if (m_syncingSelection || !current.isValid() || !list->isActive())
+            return;
+        if (list->state() != Dataset::State::Browse)
+            return;
+        const QScopedValueRollback<bool> syncing(m_syncingSelection, true);
+        list->setRecNo(current.row() + 1);
+    });
     connect(m_dm.VTabelle, &Dataset::afterScroll, this, [this] { selectCurrentContract(); });
     // A reload keeps the horizontal scroll position: the user stays at the
     // columns he scrolled to.

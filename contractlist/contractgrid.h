@@ -19,9 +19,9 @@ class ContractGrid : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
-        QTableView *grid = nullptr;                  // DBAdvGrid1
-        std::array<QLabel *, 10> benDefLabels{};     // the detail page's titles of the user-defined fields
-        QMenu *popup = nullptr;                      // PopupMenu1
+        QTableView *grid = nullptr;              // DBAdvGrid1
+        std::array<QLabel *, 10> benDefLabels{}; // the detail page's titles of the user-defined fields
+        QMenu *popup = nullptr;                  // PopupMenu1
     };
     ContractGrid(const Widgets &widgets, TDM &dm, QObject *parent = nullptr);
 

@@ -16,7 +16,6 @@ class DetailPanel;
 class ContractLinks : public QObject {
     Q_OBJECT
 public:
-
     ContractLinks(Ui::DetailPanel &form, TDM &dm, QObject *parent = nullptr);
 
     // A new message to the address in the default mail program.

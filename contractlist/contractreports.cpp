@@ -89,7 +89,8 @@ void ContractReports::fruds_myvariablesGetValue(const QString &name, QString &va
         const QVariant key = list->value(QStringLiteral("VPartner"));
         if (keySet(key))
             value = m_dm.Vertragspartner->lookup(QStringLiteral("VPID"), key, name.mid(2)).toString();
-    } else if (name == QLatin1String("APAnrede") || name == QLatin1String("APNachname") || name == QLatin1String("APVorname")) {
+    } else if (name == QLatin1String("APAnrede") || name == QLatin1String("APNachname") ||
+               name == QLatin1String("APVorname")) {
         const QVariant key = list->value(QStringLiteral("Ansprechpartner"));
         const QString column = name == QLatin1String("APAnrede") ? QStringLiteral("AnredeBez") : name.mid(2);
         if (keySet(key))
@@ -196,16 +197,18 @@ bool ContractReports::printExpiryList(bool byEndDate, const QDate &from, const Q
     // The end of the period is the start of the following day, so that a
     // contract ending on the last day counts whatever time it holds.
     if (byEndDate) {
-        q->setSql(QStringLiteral("Select * from Vertragstabelle where vende>=:DatVon and vende<:DatBis order by vende asc"));
+        q->setSql(
+            QStringLiteral("Select * from Vertragstabelle where vende>=:DatVon and vende<:DatBis order by vende asc"));
         Program.report.ReportTitle = QStringLiteral("Ablaufliste nach Vertragsende");
     } else {
-        q->setSql(QStringLiteral("Select * from Vertragstabelle where ktermin>=:DatVon and ktermin<:DatBis order by ktermin asc"));
+        q->setSql(QStringLiteral(
+            "Select * from Vertragstabelle where ktermin>=:DatVon and ktermin<:DatBis order by ktermin asc"));
         Program.report.ReportTitle = QStringLiteral("Ablaufliste nach Kündigungstermin");
     }
     q->setParam(QStringLiteral("DatVon"), from);
     q->setParam(QStringLiteral("DatBis"), to.addDays(1));
-    Program.report.ReportPeriod = QStringLiteral("Zeitraum vom ") + reports::shortDate(from) + QStringLiteral(" bis ") +
-                                  reports::shortDate(to);
+    Program.report.ReportPeriod =
+        QStringLiteral("Zeitraum vom ") + reports::shortDate(from) + QStringLiteral(" bis ") + reports::shortDate(to);
     try {
         q->open();
     } catch (const DbError &e) {

@@ -42,11 +42,11 @@ public:
     ContractReports(const Widgets &w, TDM &dm, ListExport &listExport, std::function<void()> timerOff,
                     std::function<void()> timerOnByRule, QObject *parent = nullptr);
 
-    void popUpPrintMenu();     // under the toolbar's button
+    void popUpPrintMenu(); // under the toolbar's button
     void printContractSheet();
     void printContractList();
-    void chooseExpiryList();   // the expiry list (the dialog TForm21)
-    void chooseListPrint();    // the list print (the dialog TForm25)
+    void chooseExpiryList(); // the expiry list (the dialog TForm21)
+    void chooseListPrint();  // the list print (the dialog TForm25)
 
     // Run right before the contract sheet is laid out: the detail pages'
     // updates of the selected contract, which leave the master tables

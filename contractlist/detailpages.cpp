@@ -26,9 +26,10 @@ void setUpList(QTableView *grid, DatasetModel *model)
 }
 } // namespace
 
-DetailPages::DetailPages(Ui::DetailPanel &form, QTableView *contractList, TDM &dm, MasterDetails &masters, AttachedFiles &files,
-                         QObject *parent)
-    : QObject(parent), w(form), m_list(contractList), m_dm(dm), m_masters(masters), m_files(files), m_binding(new LabelBinding(this))
+DetailPages::DetailPages(Ui::DetailPanel &form, QTableView *contractList, TDM &dm, MasterDetails &masters,
+                         AttachedFiles &files, QObject *parent)
+    : QObject(parent), w(form), m_list(contractList), m_dm(dm), m_masters(masters), m_files(files),
+      m_binding(new LabelBinding(this))
 {
     Dataset *list = dm.VTabelle;
     const struct {
@@ -85,29 +86,17 @@ void DetailPages::pageChanged() { refreshShownPage(); }
 void DetailPages::refreshShownPage()
 {
     switch (w.AdvOfficePager1->currentIndex()) {
-    case ContractPage:
-        refreshContractPage();
-        break;
-    case DescriptionsPage:
-        refreshDescriptionsPage();
-        break;
-    case StoragePage:
-        m_masters.showStorageLocation();
-        break;
-    case PartnerPage:
-        m_masters.showPartner();
-        break;
-    case CompanyPage:
-        m_masters.showCompany();
-        break;
-    case UserFieldsPage:
-        break; // its labels follow the list by themselves
+    case ContractPage: refreshContractPage(); break;
+    case DescriptionsPage: refreshDescriptionsPage(); break;
+    case StoragePage: m_masters.showStorageLocation(); break;
+    case PartnerPage: m_masters.showPartner(); break;
+    case CompanyPage: m_masters.showCompany(); break;
+    case UserFieldsPage: break; // its labels follow the list by themselves
     case FilesPage:
         if (Program.options.FilesEnabled)
             m_files.loadCurrent();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -25,7 +25,6 @@ class DetailPanel;
 class DetailPages : public QObject {
     Q_OBJECT
 public:
-
     enum Page { ContractPage, DescriptionsPage, StoragePage, PartnerPage, CompanyPage, UserFieldsPage, FilesPage };
 
     DetailPages(Ui::DetailPanel &form, QTableView *list, TDM &dm, MasterDetails &masters, AttachedFiles &files,

@@ -28,7 +28,8 @@ QTabWidget *DetailPanel::pages() const { return m_ui->AdvOfficePager1; }
 std::array<QLabel *, 10> DetailPanel::userFieldTitles() const
 {
     const Ui::DetailPanel &u = *m_ui;
-    return {u.Label67, u.Label68, u.Label69, u.Label70, u.Label71, u.Label72, u.Label73, u.Label74, u.Label75, u.Label76};
+    return {u.Label67, u.Label68, u.Label69, u.Label70, u.Label71,
+            u.Label72, u.Label73, u.Label74, u.Label75, u.Label76};
 }
 
 void DetailPanel::prepareForStart()

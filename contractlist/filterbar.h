@@ -20,12 +20,12 @@ class FilterBar : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
-        QComboBox *criterion = nullptr;  // ComboBox1
-        QComboBox *names = nullptr;      // ComboBox2: the names of a key criterion
-        QComboBox *keys = nullptr;       // ComboBox3 (hidden): their keys, in the same order
-        QComboBox *costs = nullptr;      // ComboBox4: "Kosten" or "Erträge"
-        QLineEdit *text = nullptr;       // Edit1
-        DateEditEmpty *date = nullptr;   // DateEdit1
+        QComboBox *criterion = nullptr;   // ComboBox1
+        QComboBox *names = nullptr;       // ComboBox2: the names of a key criterion
+        QComboBox *keys = nullptr;        // ComboBox3 (hidden): their keys, in the same order
+        QComboBox *costs = nullptr;       // ComboBox4: "Kosten" or "Erträge"
+        QLineEdit *text = nullptr;        // Edit1
+        DateEditEmpty *date = nullptr;    // DateEdit1
         QAbstractButton *start = nullptr; // btn_StartFilter
         QAbstractButton *stop = nullptr;  // btn_StopFilter
     };

@@ -119,9 +119,10 @@ private:
             QStringList marks;
             for (int k = 0; k < Sizes[sizeIndex]; ++k)
                 marks << QStringLiteral("?");
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (%4)")
-                                    .arg(d.quoteIdentifier(QStringLiteral("Vertraege")), d.quoteIdentifier(QStringLiteral("VEnde")),
-                                         d.quoteIdentifier(QStringLiteral("VertragsID")), marks.join(QStringLiteral(", ")));
+            const QString sql =
+                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 IN (%4)")
+                    .arg(d.quoteIdentifier(QStringLiteral("Vertraege")), d.quoteIdentifier(QStringLiteral("VEnde")),
+                         d.quoteIdentifier(QStringLiteral("VertragsID")), marks.join(QStringLiteral(", ")));
             slot = std::make_unique<QSqlQuery>(m_c.db());
             if (!slot->prepare(sql)) {
                 const DbError e = m_c.sqlError(slot->lastError(), sql);
@@ -144,7 +145,8 @@ void writeExtensions(Connection &c, std::vector<Extension> due)
     if (due.empty())
         return;
     // by new end date; within one date in the order read, that is by key
-    std::stable_sort(due.begin(), due.end(), [](const Extension &a, const Extension &b) { return a.order() < b.order(); });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Extension &a, const Extension &b) { return a.order() < b.order(); });
     Transaction tx(c);
     {
         ExtensionStatements statements(c);
@@ -204,7 +206,8 @@ void CheckWV(TDM &dm, FilterBar &filterBar, QTabWidget *detailPages, const std::
     bool shown = false;
     if (!list->isEmpty() && !list->isNull(QStringLiteral("VertragsID"))) {
         const int answer = dialogs::messageDlg(
-            QStringLiteral("Es liegen %1 Wiedervorlagen vor, sollen die Wiedervorlagen angezeigt werden?").arg(list->recordCount()),
+            QStringLiteral("Es liegen %1 Wiedervorlagen vor, sollen die Wiedervorlagen angezeigt werden?")
+                .arg(list->recordCount()),
             dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No);
         if (answer == dialogs::Yes) {
             filterBar.showFollowUpsRunning();

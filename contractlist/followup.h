@@ -18,7 +18,8 @@ void Vertragsverlaengerung(TDM &dm);
 // Counts the due follow-ups and, when the user wants them, shows only them
 // (the filter bar then runs the criterion "Wiedervorlagen"); otherwise the
 // whole list. `status` shows a status text on the start panel.
-void CheckWV(TDM &dm, FilterBar &filterBar, QTabWidget *detailPages, const std::function<void(const QString &)> &status);
+void CheckWV(TDM &dm, FilterBar &filterBar, QTabWidget *detailPages,
+             const std::function<void(const QString &)> &status);
 
 // The end date after one extension period ("M3", "J1"); invalid when the
 // period is no valid one.

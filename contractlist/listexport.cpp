@@ -211,8 +211,9 @@ void appendRow(QByteArray &out, const QStringList &fields)
             out += ';';
         out += '"';
         const QString &f = fields[i];
-        QByteArray u = f.contains(QLatin1Char('\r')) ? QString(f).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8()
-                                                      : f.toUtf8();
+        QByteArray u = f.contains(QLatin1Char('\r'))
+                           ? QString(f).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8()
+                           : f.toUtf8();
         if (u.contains('"'))
             u.replace("\"", "\"\"");
         out += u;

@@ -37,14 +37,13 @@ MasterDetails::MasterDetails(Ui::DetailPanel &form, TDM &dm, QObject *parent)
     : QObject(parent), w(form), m_dm(dm), m_binding(new LabelBinding(this))
 {
     m_storage = {w.DBL_Lagerort, w.DBL_LOStrasse, w.DBL_LOPLZ, w.DBL_LOOrt, w.DBL_LOLand};
-    m_partner = {w.DBL_VPName, w.DBL_VPStrasse, w.DBL_VPPLZ, w.DBL_VPOrt, w.DBL_VPLand,
-                 w.DBL_VPTelefon, w.DBL_VPFax, w.DBL_VPHomepage, w.DBL_VPEMail};
-    m_contact = {w.DBL_APAnrede, w.DBL_APNachname, w.DBL_APVorname, w.DBL_APTelefon,
-                 w.DBL_APFaxnummer, w.DBL_APHandy, w.DBL_APEmail};
-    m_company = {w.DBL_UName, w.DBL_UStrasse, w.DBL_UPLZ, w.DBL_UOrt, w.DBL_ULand,
-                 w.DBL_UTelefon, w.DBL_UFax, w.DBL_UHomepage, w.DBL_UEMail};
-    m_clerk = {w.DBL_BAnrede, w.DBL_BNachname, w.DBL_BVorname, w.DBL_BTelefon,
-               w.DBL_BFax, w.DBL_BHandy, w.DBL_BEMail};
+    m_partner = {w.DBL_VPName,    w.DBL_VPStrasse, w.DBL_VPPLZ,      w.DBL_VPOrt,  w.DBL_VPLand,
+                 w.DBL_VPTelefon, w.DBL_VPFax,     w.DBL_VPHomepage, w.DBL_VPEMail};
+    m_contact = {w.DBL_APAnrede,    w.DBL_APNachname, w.DBL_APVorname, w.DBL_APTelefon,
+                 w.DBL_APFaxnummer, w.DBL_APHandy,    w.DBL_APEmail};
+    m_company = {w.DBL_UName,    w.DBL_UStrasse, w.DBL_UPLZ,      w.DBL_UOrt,  w.DBL_ULand,
+                 w.DBL_UTelefon, w.DBL_UFax,     w.DBL_UHomepage, w.DBL_UEMail};
+    m_clerk = {w.DBL_BAnrede, w.DBL_BNachname, w.DBL_BVorname, w.DBL_BTelefon, w.DBL_BFax, w.DBL_BHandy, w.DBL_BEMail};
 
     // long values are cut with "…" rather than drawn over the next column
     for (const QList<QLabel *> *labels : {&m_storage, &m_partner, &m_contact, &m_company, &m_clerk})
@@ -206,8 +205,8 @@ void MasterDetails::changePartner() { emit changePartnerRequested(); }
 void MasterDetails::changeContact()
 {
     if (detailkeys::toKey(contractValue("VPartner")).value_or(0) == 0) {
-        dialogs::messageDlg(QStringLiteral("Es wurde noch kein Vertragspartner ausgewählt!"), dialogs::MsgKind::Information,
-                            dialogs::Ok);
+        dialogs::messageDlg(QStringLiteral("Es wurde noch kein Vertragspartner ausgewählt!"),
+                            dialogs::MsgKind::Information, dialogs::Ok);
         return;
     }
     emit changeContactRequested();

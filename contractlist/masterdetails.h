@@ -22,7 +22,6 @@ class DetailPanel;
 class MasterDetails : public QObject {
     Q_OBJECT
 public:
-
     MasterDetails(Ui::DetailPanel &form, TDM &dm, QObject *parent = nullptr);
 
     void showStorageLocation();

@@ -14,9 +14,9 @@ namespace reports {
 
 namespace {
 
-constexpr qreal Margin = 10;      // millimetres, on all sides
+constexpr qreal Margin = 10; // millimetres, on all sides
 constexpr qreal FooterHeight = 6;
-constexpr qreal ListLine = 4.5;   // one line of a list block
+constexpr qreal ListLine = 4.5; // one line of a list block
 const QColor HeadingGrey(0xD9, 0xD9, 0xD9);
 const QColor BlockGrey(0xEE, 0xEE, 0xEE);
 
@@ -25,7 +25,8 @@ void footer(Page &page, const QSizeF &paper, const QString &left, const QString 
     const qreal y = paper.height() - Margin - FooterHeight;
     const qreal w = paper.width() - 2 * Margin;
     page.items << printout::text({Margin, y, w / 2, FooterHeight}, left, 8);
-    page.items << printout::text({Margin + w / 2, y, w / 2, FooterHeight}, right, 8, false, Qt::AlignRight | Qt::AlignVCenter);
+    page.items << printout::text({Margin + w / 2, y, w / 2, FooterHeight}, right, 8, false,
+                                 Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // --- contract sheet ------------------------------------------------------------------------
@@ -139,8 +140,9 @@ void listHeader(Page &page, qreal &y, qreal width, const QString &third, bool wi
     y += ListLine;
     if (withCosts) {
         page.items << printout::text({Margin, y, width / 2, ListLine}, QStringLiteral("Kosten/Ertrag"), 9, true);
-        page.items << printout::text({Margin + width / 2, y, width / 2, ListLine}, QStringLiteral("Kosten - Zahlungsweise"), 9,
-                                 true, Qt::AlignRight | Qt::AlignVCenter);
+        page.items << printout::text({Margin + width / 2, y, width / 2, ListLine},
+                                     QStringLiteral("Kosten - Zahlungsweise"), 9, true,
+                                     Qt::AlignRight | Qt::AlignVCenter);
         y += ListLine;
     }
     y += 0.5;
@@ -161,9 +163,9 @@ void listBlocks(ListWriter &w, const QList<ContractBlock> &blocks, bool withCost
         if (++counter % 2 == 0)
             page.items << printout::box({Margin, y, width, height}, BlockGrey);
         y += 0.5;
-        page.items << printout::text({Margin, y, width, ListLine},
-                                 b.number + QStringLiteral(": ") + b.title + QStringLiteral(" (") + b.status + QLatin1Char(')'),
-                                 9, true);
+        page.items << printout::text(
+            {Margin, y, width, ListLine},
+            b.number + QStringLiteral(": ") + b.title + QStringLiteral(" (") + b.status + QLatin1Char(')'), 9, true);
         y += ListLine;
         page.items << printout::text({Margin, y, width, ListLine}, b.type);
         y += ListLine;
@@ -174,7 +176,7 @@ void listBlocks(ListWriter &w, const QList<ContractBlock> &blocks, bool withCost
         if (withCosts) {
             page.items << printout::text({Margin, y, width / 2, ListLine}, b.costLabel);
             page.items << printout::text({Margin + width / 2, y, width / 2, ListLine}, b.costRight, 9, false,
-                                     Qt::AlignRight | Qt::AlignVCenter);
+                                         Qt::AlignRight | Qt::AlignVCenter);
         }
         w.y += height;
     }
@@ -199,22 +201,22 @@ Printout contractSheet(const QHash<QString, QString> &v, const QDate &printed)
     const QString heading = QStringLiteral("Vertragsdaten:");
     const qreal headingWidth = printout::textWidthMm(heading, 12, true) + 2;
     page.items << printout::text({Margin, Margin, headingWidth, 7}, heading, 12, true);
-    page.items << printout::text({Margin + headingWidth, Margin, width - headingWidth, 7}, val("Vertragstitel"), 12, true);
+    page.items << printout::text({Margin + headingWidth, Margin, width - headingWidth, 7}, val("Vertragstitel"), 12,
+                                 true);
     SheetWriter s(page, width);
     s.y = Margin + 10;
     s.section(QStringLiteral("Eigenes Unternehmen"),
               {{{QStringLiteral("Bezeichnung:"), val("Unternehmen.Bezeichnung")}},
                {{QStringLiteral("Abteilung:"), val("Bezeichnung_3")}},
                {{QStringLiteral("Bearbeiter:"), val("Bearbeiter.Nachname")}}});
-    s.section(QStringLiteral("Vertragspartner"),
-              {{{QStringLiteral("Bezeichnung:"), val("Bezeichnung")}},
-               {{QStringLiteral("Strasse:"), val("VPStrasse")}},
-               {{QStringLiteral("PLZ:"), val("VPPLZ")}},
-               {{QStringLiteral("Ort:"), val("VPOrt")}},
-               {{QStringLiteral("Ansprechpartner:"), QString(), true}},
-               {{QStringLiteral("Anrede:"), val("APAnrede")}},
-               {{QStringLiteral("Nachname:"), val("APNachname")}},
-               {{QStringLiteral("Vorname:"), val("APVorname")}}});
+    s.section(QStringLiteral("Vertragspartner"), {{{QStringLiteral("Bezeichnung:"), val("Bezeichnung")}},
+                                                  {{QStringLiteral("Strasse:"), val("VPStrasse")}},
+                                                  {{QStringLiteral("PLZ:"), val("VPPLZ")}},
+                                                  {{QStringLiteral("Ort:"), val("VPOrt")}},
+                                                  {{QStringLiteral("Ansprechpartner:"), QString(), true}},
+                                                  {{QStringLiteral("Anrede:"), val("APAnrede")}},
+                                                  {{QStringLiteral("Nachname:"), val("APNachname")}},
+                                                  {{QStringLiteral("Vorname:"), val("APVorname")}}});
     s.section(QStringLiteral("Vertragsdaten"),
               {{{QStringLiteral("VertragsNr.:"), val("VertragsNr")}},
                {{QStringLiteral("VertragsArt:"), val("Bezeichnung_1")}},
@@ -223,11 +225,10 @@ Printout contractSheet(const QHash<QString, QString> &v, const QDate &printed)
                {{QStringLiteral("Vertragsbeginn:"), val("VBegin")}, {QStringLiteral("Vertragsende:"), val("VEnde")}},
                {{QStringLiteral("Kündigungsfrist:"), val("KFrist.Bezeichnung")},
                 {QStringLiteral("möglich zum:"), val("Bezeichnung_5")}}});
-    s.section(QStringLiteral("Lagerort"),
-              {{{QStringLiteral("Bezeichnung:"), val("Bezeichnung_4")}},
-               {{QStringLiteral("Stockwerk:"), val("Stockwerk")},
-                {QStringLiteral("RaumNr.:"), val("RaumNr")},
-                {QStringLiteral("AktenNr."), val("AktenNr")}}});
+    s.section(QStringLiteral("Lagerort"), {{{QStringLiteral("Bezeichnung:"), val("Bezeichnung_4")}},
+                                           {{QStringLiteral("Stockwerk:"), val("Stockwerk")},
+                                            {QStringLiteral("RaumNr.:"), val("RaumNr")},
+                                            {QStringLiteral("AktenNr."), val("AktenNr")}}});
     s.section(QStringLiteral("Kosten"), {{{val("KostenErtraege"), val("Betrag")}},
                                          {{QStringLiteral("Zahlungsweise:"), val("Zahlungsweise.Bezeichnung")}}});
 
@@ -237,7 +238,7 @@ Printout contractSheet(const QHash<QString, QString> &v, const QDate &printed)
     page.items << printout::box({Margin, top, width, 6}, HeadingGrey);
     page.items << printout::text({Margin + 2, top, width - 4, 6}, QStringLiteral("Vertragsbeschreibung"), 10, true);
     page.items << printout::text({Margin + 2, top + 7, width - 4, bottom - top - 8}, val("myBeschreibung"), 9, false,
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
     page.items << printout::box({Margin, top, width, bottom - top}, QColor(), 0.3);
 
     footer(page, paper, QStringLiteral("erstellt am:  ") + shortDate(printed), QStringLiteral("Seite 1 von 1"));
@@ -252,7 +253,8 @@ Printout contractList(const QList<ContractBlock> &blocks, const QDate &printed)
     const qreal width = p.paperMm().width() - 2 * Margin;
     ListWriter w(p, [&p, width](Page &page, qreal &y) {
         if (p.pages.size() == 1) {
-            page.items << printout::text({Margin, y, width, 8}, QStringLiteral("Vertragsliste"), 14, true, Qt::AlignCenter);
+            page.items << printout::text({Margin, y, width, 8}, QStringLiteral("Vertragsliste"), 14, true,
+                                         Qt::AlignCenter);
             y += 10;
         }
         listHeader(page, y, width, QStringLiteral("Kündigungsfrist"), true);
@@ -264,7 +266,8 @@ Printout contractList(const QList<ContractBlock> &blocks, const QDate &printed)
     return p;
 }
 
-Printout expiryList(const QString &title1, const QString &title2, const QList<ContractBlock> &blocks, const QDate &printed)
+Printout expiryList(const QString &title1, const QString &title2, const QList<ContractBlock> &blocks,
+                    const QDate &printed)
 {
     Printout p;
     p.title = title1;
@@ -360,9 +363,9 @@ Printout gridPrint(const ExportTable &table)
             qreal height = singleRow;
             for (int c : band)
                 if (wraps[c])
-                    height = std::max(height, (header ? captionHeight : cellHeight)
-                                                      .wrappedHeightMm(cells.value(c), widths[c] - 2 * Pad) +
-                                                  1);
+                    height = std::max(
+                        height,
+                        (header ? captionHeight : cellHeight).wrappedHeightMm(cells.value(c), widths[c] - 2 * Pad) + 1);
             if (y + height > bottom && y > Margin) {
                 p.pages.append(Page());
                 y = Margin;

@@ -14,8 +14,8 @@ namespace reports {
 struct ContractBlock {
     QString number, title, status; // first line: "number: title (status)"
     QString type, partner;
-    QString begin, end, third;     // side by side: begin, end and the notice period or notice date
-    QString costLabel, costRight;  // contract list only: "Kosten:" left, amount and payment right
+    QString begin, end, third;    // side by side: begin, end and the notice period or notice date
+    QString costLabel, costRight; // contract list only: "Kosten:" left, amount and payment right
 };
 
 // A date in the system's short format, as footers and period lines show it.

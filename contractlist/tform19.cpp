@@ -15,7 +15,8 @@ QList<mColumn> &ColumnList() { return Program.grid.ColumnList; }
 TForm19 *Form19 = nullptr;
 bool ColumnListFilling = false;
 
-TForm19::TForm19(ContractGrid *grid, QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TForm19>()), m_grid(grid)
+TForm19::TForm19(ContractGrid *grid, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TForm19>()), m_grid(grid)
 {
     ui->setupUi(this);
     setWindowFlags(windowrules::DialogFlags);

@@ -25,7 +25,8 @@ void TForm21::FormCreate()
 
 void TForm21::QVOfficeButton2Click()
 {
-    if (printList && printList(ui->rb_Vertragsende->isChecked(), ui->DateTimePicker1->date(), ui->DateTimePicker2->date()))
+    if (printList &&
+        printList(ui->rb_Vertragsende->isChecked(), ui->DateTimePicker1->date(), ui->DateTimePicker2->date()))
         accept();
 }
 

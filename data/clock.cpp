@@ -4,7 +4,7 @@
 
 namespace {
 std::mutex g_mutex;
-QDateTime g_pinned;           // invalid: not pinned
+QDateTime g_pinned; // invalid: not pinned
 } // namespace
 
 QDateTime Clock::pinned()
@@ -25,33 +25,14 @@ QDateTime Clock::now()
     return p.isValid() ? p : QDateTime::currentDateTime();
 }
 
-QDate Clock::today()
-{
-    return now().date();
-}
+QDate Clock::today() { return now().date(); }
 
-bool Clock::isPinned()
-{
-    return pinned().isValid();
-}
+bool Clock::isPinned() { return pinned().isValid(); }
 
-Clock::Override::Override(const QDateTime &moment)
-    : m_previous(pinned())
-{
-    setPinned(moment);
-}
+Clock::Override::Override(const QDateTime &moment) : m_previous(pinned()) { setPinned(moment); }
 
-Clock::Override::~Override()
-{
-    setPinned(m_previous);
-}
+Clock::Override::~Override() { setPinned(m_previous); }
 
-void Clock::Override::set(const QDateTime &moment)
-{
-    setPinned(moment);
-}
+void Clock::Override::set(const QDateTime &moment) { setPinned(moment); }
 
-void Clock::Override::advanceSecs(qint64 seconds)
-{
-    setPinned(pinned().addSecs(seconds));
-}
+void Clock::Override::advanceSecs(qint64 seconds) { setPinned(pinned().addSecs(seconds)); }

@@ -40,7 +40,7 @@ public:
         void advanceSecs(qint64 seconds);
 
     private:
-        QDateTime m_previous;     // invalid: the real clock
+        QDateTime m_previous; // invalid: the real clock
     };
 
 private:

@@ -12,15 +12,9 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF", 3);
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool hasLineBreak(const QString &s)
-{
-    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
-}
+bool hasLineBreak(const QString &s) { return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')); }
 
 struct Owner {
     bool known = false;
@@ -72,10 +66,7 @@ QString writeInPlace(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-ConfigFile::ConfigFile(const QString &path)
-{
-    load(path);
-}
+ConfigFile::ConfigFile(const QString &path) { load(path); }
 
 ConfigFile::Line ConfigFile::parseLine(const QByteArray &raw, const QByteArray &eol, const QString &section)
 {
@@ -119,15 +110,19 @@ void ConfigFile::load(const QString &path)
         return;
     if (info.isDir())
         throw ConfigFileError(QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelesen werden: "
-                                             "an ihrer Stelle liegt ein Ordner.").arg(path), path);
+                                             "an ihrer Stelle liegt ein Ordner.")
+                                  .arg(path),
+                              path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ConfigFileError(QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelesen werden: %2")
-                                  .arg(path, file.errorString()), path);
+        throw ConfigFileError(
+            QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelesen werden: %2").arg(path, file.errorString()),
+            path);
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw ConfigFileError(QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelesen werden: %2")
-                                  .arg(path, file.errorString()), path);
+        throw ConfigFileError(
+            QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelesen werden: %2").arg(path, file.errorString()),
+            path);
     m_existed = true;
 
     if (data.startsWith(kBom))
@@ -179,10 +174,7 @@ bool ConfigFile::sectionExists(const QString &section) const
     return false;
 }
 
-bool ConfigFile::valueExists(const QString &section, const QString &key) const
-{
-    return findKey(section, key) >= 0;
-}
+bool ConfigFile::valueExists(const QString &section, const QString &key) const { return findKey(section, key) >= 0; }
 
 QStringList ConfigFile::sections() const
 {
@@ -222,14 +214,15 @@ void ConfigFile::checkNames(const QString &section, const QString &key) const
 {
     const auto bad = [this](const QString &name) {
         return ConfigFileError(QStringLiteral("Der Name „%1“ kann in der Konfigurationsdatei „%2“ "
-                                              "nicht gespeichert werden.").arg(name, m_path), m_path);
+                                              "nicht gespeichert werden.")
+                                   .arg(name, m_path),
+                               m_path);
     };
-    if (section.isEmpty() || section != section.trimmed() || section.contains(QLatin1Char(']'))
-        || hasLineBreak(section))
+    if (section.isEmpty() || section != section.trimmed() || section.contains(QLatin1Char(']')) ||
+        hasLineBreak(section))
         throw bad(section);
-    if (key.isEmpty() || key != key.trimmed() || key.contains(QLatin1Char('=')) || hasLineBreak(key)
-        || key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';'))
-        || key.startsWith(QLatin1Char('#')))
+    if (key.isEmpty() || key != key.trimmed() || key.contains(QLatin1Char('=')) || hasLineBreak(key) ||
+        key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
         throw bad(key);
 }
 
@@ -262,7 +255,8 @@ void ConfigFile::writeString(const QString &section, const QString &key, const Q
     if (hasLineBreak(value))
         throw ConfigFileError(QStringLiteral("Der Wert von „%1“ im Abschnitt „%2“ der Konfigurationsdatei "
                                              "„%3“ darf keinen Zeilenumbruch enthalten.")
-                                  .arg(key, section, m_path), m_path);
+                                  .arg(key, section, m_path),
+                              m_path);
     m_dirty = true;
 
     const int existing = findKey(section, key);
@@ -340,8 +334,9 @@ bool ConfigFile::save()
     if (!m_dirty)
         return false;
     const auto failed = [this](const QString &reason) {
-        return ConfigFileError(QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht geschrieben werden: %2")
-                                   .arg(m_path, reason), m_path);
+        return ConfigFileError(
+            QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht geschrieben werden: %2").arg(m_path, reason),
+            m_path);
     };
     if (m_path.isEmpty())
         throw failed(QStringLiteral("kein Dateiname"));

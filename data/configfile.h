@@ -93,11 +93,11 @@ private:
     enum class Kind { Other, Section, Key };
     struct Line {
         Kind kind = Kind::Other;
-        QByteArray raw;      // the line without its end
-        QByteArray eol;      // "\n", "\r\n" or "" (last line without an end)
-        QString name;        // section or key name, trimmed
-        QString value;       // key lines: the trimmed value
-        QString section;     // key lines: the section they belong to
+        QByteArray raw;  // the line without its end
+        QByteArray eol;  // "\n", "\r\n" or "" (last line without an end)
+        QString name;    // section or key name, trimmed
+        QString value;   // key lines: the trimmed value
+        QString section; // key lines: the section they belong to
     };
 
     int findKey(const QString &section, const QString &key) const;

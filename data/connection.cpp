@@ -127,9 +127,7 @@ void Connection::open()
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(driver, m_name);
         switch (m_params.provider) {
-        case Provider::SQLite:
-            d.setDatabaseName(m_params.database);
-            break;
+        case Provider::SQLite: d.setDatabaseName(m_params.database); break;
         case Provider::MySQL:
             d.setHostName(m_params.server);
             if (m_params.port > 0)
@@ -138,9 +136,7 @@ void Connection::open()
             d.setPassword(m_params.password);
             d.setDatabaseName(m_params.database);
             break;
-        case Provider::SQLServer:
-            d.setDatabaseName(odbcConnectionString(m_params));
-            break;
+        case Provider::SQLServer: d.setDatabaseName(odbcConnectionString(m_params)); break;
         case Provider::None: break;
         }
         d.setConnectOptions(dialect().connectOptions(Timeouts.connectSeconds, Timeouts.readWriteSeconds));
@@ -179,8 +175,8 @@ void Connection::requireOpen()
         open();
     } catch (const DbError &failure) {
         m_lost = true;
-        throw DbError::reconnectFailed(DbError(QStringLiteral("Keine Datenbankverbindung."), m_params.provider, QString(), QString()),
-                                       failure);
+        throw DbError::reconnectFailed(
+            DbError(QStringLiteral("Keine Datenbankverbindung."), m_params.provider, QString(), QString()), failure);
     }
 }
 
@@ -337,8 +333,10 @@ QString Connection::odbcQuote(const QString &value)
 
 QString Connection::odbcRefusal(const ConnectionParams &p, const QString &whose)
 {
-    const std::pair<const QString *, const char *> fields[] = {
-        {&p.server, "Servername"}, {&p.database, "Datenbankname"}, {&p.user, "Benutzername"}, {&p.password, "Passwort"}};
+    const std::pair<const QString *, const char *> fields[] = {{&p.server, "Servername"},
+                                                               {&p.database, "Datenbankname"},
+                                                               {&p.user, "Benutzername"},
+                                                               {&p.password, "Passwort"}};
     for (const auto &[value, field] : fields) {
         if (value->contains(QChar(u'\0')))
             return QStringLiteral("Das Feld „%1“%2 enthält ein Nullzeichen, das die Verbindung zu SQL Server nicht "

@@ -27,11 +27,11 @@ struct ConnectionTimeouts {
 
 struct ConnectionParams {
     Provider provider = Provider::None;
-    QString server;      // host (SQL Server: host or host\instance)
+    QString server; // host (SQL Server: host or host\instance)
     int port = 0;
     QString user;
-    QString password;    // held in memory only, never logged
-    QString database;    // SQLite: the file's full path
+    QString password; // held in memory only, never logged
+    QString database; // SQLite: the file's full path
 };
 
 // Its statements run on a thread of their own (data/dbworker.h): open(),
@@ -118,7 +118,8 @@ public:
     // Prepares sql on q, binds values in their order and runs it; a failure
     // raises sqlError() naming `statement` (sql when empty). For use inside
     // run().
-    void execBound(QSqlQuery &q, const QString &sql, const QVariantList &values, const QString &statement = QString()) const;
+    void execBound(QSqlQuery &q, const QString &sql, const QVariantList &values,
+                   const QString &statement = QString()) const;
 
     // ODBC connection string for SQL Server with every value in braces, so a
     // ';' in a value cannot add attributes; inside the braces a '}' is
@@ -159,8 +160,16 @@ private:
 class Transaction {
 public:
     explicit Transaction(Connection &c) : m_c(c) { m_c.beginTransaction(); }
-    ~Transaction() { if (!m_done) m_c.rollback(); }
-    void commit() { m_c.commit(); m_done = true; }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_c.rollback();
+    }
+    void commit()
+    {
+        m_c.commit();
+        m_done = true;
+    }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 

@@ -92,8 +92,8 @@ TDM::TDM(QObject *parent) : QObject(parent), ADOConnection1(new Connection(QStri
                                   QLatin1String(l.result));
     Bearbeiter->addLookupField(QStringLiteral("AnredeBez"), QStringLiteral("Anrede"), Anreden, QStringLiteral("AID"),
                                QStringLiteral("Bezeichnung"), 10);
-    Ansprechpartner->addLookupField(QStringLiteral("AnredeBez"), QStringLiteral("Anrede"), Anreden, QStringLiteral("AID"),
-                                    QStringLiteral("Bezeichnung"));
+    Ansprechpartner->addLookupField(QStringLiteral("AnredeBez"), QStringLiteral("Anrede"), Anreden,
+                                    QStringLiteral("AID"), QStringLiteral("Bezeichnung"));
     KatZuOrd->addLookupField(QStringLiteral("BezKat"), QStringLiteral("KIH"), Kategorien, QStringLiteral("KID"),
                              QStringLiteral("Bezeichnung"));
 

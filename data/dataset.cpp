@@ -125,8 +125,8 @@ Dataset::Positional Dataset::toPositional(const QString &sql)
             const qsizetype stop = end < 0 ? n : end + 2;
             out.sql += sql.mid(i, stop - i);
             i = stop;
-        } else if (c == QLatin1Char(':') && i + 1 < n && identChar(sql.at(i + 1))
-                   && (i == 0 || (sql.at(i - 1) != QLatin1Char(':') && !identChar(sql.at(i - 1))))) {
+        } else if (c == QLatin1Char(':') && i + 1 < n && identChar(sql.at(i + 1)) &&
+                   (i == 0 || (sql.at(i - 1) != QLatin1Char(':') && !identChar(sql.at(i - 1))))) {
             qsizetype j = i + 1;
             while (j < n && identChar(sql.at(j)))
                 ++j;
@@ -179,7 +179,8 @@ struct Bound {
     QString sql;
     QVariantList values;
 };
-Bound bindParams(const Connection &conn, const QString &sql, const QHash<QString, QVariant> &params, const QString &dsName)
+Bound bindParams(const Connection &conn, const QString &sql, const QHash<QString, QVariant> &params,
+                 const QString &dsName)
 {
     const Dataset::Positional pos = Dataset::toPositional(sql);
     if (pos.names.isEmpty())
@@ -370,21 +371,20 @@ int Dataset::execSql()
     const QString sql = sqlText();
     const Bound b = bindParams(*m_conn, sql, m_params, name());
     int n = 0;
-    m_conn->run([&] {
-        QSqlQuery q(m_conn->db());
-        m_conn->execBound(q, b.sql, b.values, sql);
-        n = q.numRowsAffected();
-        q.finish();
-    }, Connection::Repeat::NotTwice);
+    m_conn->run(
+        [&] {
+            QSqlQuery q(m_conn->db());
+            m_conn->execBound(q, b.sql, b.values, sql);
+            n = q.numRowsAffected();
+            q.finish();
+        },
+        Connection::Repeat::NotTwice);
     return n;
 }
 
 // --- moving -----------------------------------------------------------------------------
 
-void Dataset::scrolled()
-{
-    emit afterScroll(this);
-}
+void Dataset::scrolled() { emit afterScroll(this); }
 
 void Dataset::checkBrowse(const char *what) const
 {
@@ -466,10 +466,7 @@ QStringList Dataset::fieldNames() const
     return out;
 }
 
-int Dataset::fieldIndex(const QString &name) const
-{
-    return m_fieldIndex.value(name.toLower(), -1);
-}
+int Dataset::fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toLower(), -1); }
 
 int Dataset::requireField(const QString &name) const
 {
@@ -813,8 +810,7 @@ bool Dataset::locate(const QString &fields, const QVariantList &values, int opti
                 all = v.isNull() || !v.isValid();
             } else if (want.typeId() == QMetaType::QString || v.typeId() == QMetaType::QString) {
                 const QString s = v.isNull() ? QString() : v.toString();
-                all = (options & PartialKey) ? s.startsWith(want.toString(), cs)
-                                             : s.compare(want.toString(), cs) == 0;
+                all = (options & PartialKey) ? s.startsWith(want.toString(), cs) : s.compare(want.toString(), cs) == 0;
             } else {
                 all = !v.isNull() && keyText(v) == keyText(want);
             }

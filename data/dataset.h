@@ -123,8 +123,8 @@ public:
     int copyVisibleRows(const std::vector<int> &cols, rowstore::RowStore &out, int recIndex = 0, int maxMs = -1) const;
 
     // --- lookup and calculated fields -------------------------------------------
-    void addLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset,
-                        const QString &lookupKey, const QString &lookupResult, int size = 255);
+    void addLookupField(const QString &name, const QString &keyField, Dataset *lookupDataset, const QString &lookupKey,
+                        const QString &lookupResult, int size = 255);
     void addCalculatedField(const QString &name, FieldType type, int size = 0);
     // Computes the calculated fields of one row: the handler reads fields with
     // value() and friends and sets calculated ones with setValue().
@@ -183,7 +183,7 @@ public:
     struct EditSnapshot {
         State state = State::Inactive;
         int cur = -1;
-        int rowIdx = -1;  // the edited row; none for an insert
+        int rowIdx = -1; // the edited row; none for an insert
         QByteArray row;
         int rowCount = 0; // rows loaded; an insert posted afterwards adds one
         std::vector<QVariant> editValues;
@@ -295,10 +295,10 @@ private:
     QString m_updateTable, m_updateKey;
     QStringList m_required;
 
-    std::vector<FieldDef> m_fields;     // data fields first, then lookup/calc
+    std::vector<FieldDef> m_fields; // data fields first, then lookup/calc
     int m_dataFieldCount = 0;
     std::vector<FieldDef> m_extraFields; // lookup/calc fields declared before open
-    QHash<QString, int> m_fieldIndex;   // lower-case name -> col
+    QHash<QString, int> m_fieldIndex;    // lower-case name -> col
 
     rowstore::RowStore m_rows;
     std::vector<char> m_deleted;

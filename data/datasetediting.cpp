@@ -164,7 +164,8 @@ void Dataset::post()
                 m_conn->execBound(q, sql, vals + QVariantList{keyValue});
                 // no row with the key: someone else deleted it meanwhile
                 if (q.numRowsAffected() == 0)
-                    throw DbError(QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
+                    throw DbError(
+                        QStringLiteral("Der Datensatz ist nicht mehr vorhanden; er wurde inzwischen gelöscht."));
                 q.finish();
             });
             if (m_conn->inTransaction()) {
@@ -206,14 +207,17 @@ void Dataset::post()
         std::optional<Transaction> own;
         if (!m_conn->inTransaction())
             own.emplace(*m_conn);
-        m_conn->run([&] {
-            QSqlQuery q(m_conn->db());
-            m_conn->execBound(q, sql, vals);
-            newId = m_conn->dialect().newKey(q);
-            q.finish();
-        }, Connection::Repeat::NotTwice);
+        m_conn->run(
+            [&] {
+                QSqlQuery q(m_conn->db());
+                m_conn->execBound(q, sql, vals);
+                newId = m_conn->dialect().newKey(q);
+                q.finish();
+            },
+            Connection::Repeat::NotTwice);
         if (!newId.isValid() || newId.isNull())
-            throw DbError(QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
+            throw DbError(
+                QStringLiteral("Datenmenge %1: der neue Schlüssel konnte nicht ermittelt werden").arg(name()));
         newId = QVariant(newId.toLongLong());
         m_conn->noteWrite(writeproof::inserted(*m_conn, table, key, newId));
         if (own)
@@ -234,13 +238,13 @@ void Dataset::post()
         m_editValues.clear();
         m_changed.clear();
         invalidate();
-        const bool visible = !(m_filtered && !m_filter.isEmpty())
-            || m_filter.accepts([&](int col) { return cellValue(rowIdx, col); });
+        const bool visible =
+            !(m_filtered && !m_filter.isEmpty()) || m_filter.accepts([&](int col) { return cellValue(rowIdx, col); });
         if (visible) {
             m_view.push_back(rowIdx);
             m_cur = int(m_view.size()) - 1;
-    }
-    m_eof = m_bof = false;
+        }
+        m_eof = m_bof = false;
     }
     emit afterPost(this);
     scrolled();

@@ -56,10 +56,7 @@ int DatasetModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_columns.size());
-}
+int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QString DatasetModel::displayText(const QVariant &v)
 {

@@ -26,8 +26,8 @@ Dataset::EditSnapshot Dataset::editSnapshot() const
 
 void Dataset::restoreEditSnapshot(const EditSnapshot &s)
 {
-    if (m_state == State::Inactive || s.state == State::Inactive || fieldCount() != s.fieldCount
-        || m_rows.size() < s.rowCount || int(m_deleted.size()) != m_rows.size())
+    if (m_state == State::Inactive || s.state == State::Inactive || fieldCount() != s.fieldCount ||
+        m_rows.size() < s.rowCount || int(m_deleted.size()) != m_rows.size())
         throw DbError(QStringLiteral("Datenmenge %1: der Datensatz kann nicht zurückgesetzt werden").arg(name()));
     // Rows posted since (a new record) are gone again.
     for (int r = s.rowCount; r < m_rows.size(); ++r)

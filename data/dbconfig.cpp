@@ -48,9 +48,9 @@ void writeServer(ConfigFile &ini, const char *section, const ServerSettings &in)
 void removeAllUsersFile(const ConfigPaths &paths)
 {
     if (QFileInfo::exists(paths.allUsersConfigFile) && !QFile::remove(paths.allUsersConfigFile))
-        throw ConfigFileError(QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelöscht werden.")
-                                  .arg(paths.allUsersConfigFile),
-                              paths.allUsersConfigFile);
+        throw ConfigFileError(
+            QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht gelöscht werden.").arg(paths.allUsersConfigFile),
+            paths.allUsersConfigFile);
 }
 
 void storePassword(keychain::PasswordStore &store, const QString &account, const QString &password)
@@ -70,8 +70,7 @@ struct Section {
 const Section kSections[] = {{k::MSSQL, keychain::mssqlAccount(), true}, {k::MySQL, keychain::mysqlAccount(), false}};
 
 // The section's values of a StartConfig or a DialogConfig.
-template <typename Config>
-auto &settingsOf(Config &c, const Section &section)
+template <typename Config> auto &settingsOf(Config &c, const Section &section)
 {
     return section.mssql ? c.mssql : c.mysql;
 }
@@ -98,10 +97,7 @@ ConfigPaths ConfigPaths::current()
     return p;
 }
 
-void ensureUserConfigDir(const ConfigPaths &paths)
-{
-    makeFolder(paths.userConfigDir);
-}
+void ensureUserConfigDir(const ConfigPaths &paths) { makeFolder(paths.userConfigDir); }
 
 void writeFirstStartConfig(const ConfigPaths &paths)
 {
@@ -144,13 +140,13 @@ StartConfig readStartConfig(const ConfigPaths &paths, keychain::PasswordStore &s
     for (const Section &section : kSections) {
         ServerSettings &out = settingsOf(c, section);
         const QString fileKey = ini.readString(s(section.name), s(k::Password), QString());
-        const keychain::ItemRead item = section.account == wanted ? store.readPassword(section.account)
-                                                                  : keychain::ItemRead::notRead(QString());
+        const keychain::ItemRead item =
+            section.account == wanted ? store.readPassword(section.account) : keychain::ItemRead::notRead(QString());
         out.password = item.found() ? item.password : fileKey;
         out.passwordKnown = item.read();
         if (section.account == wanted && !item.read())
-            c.passwordProblem = item.problem.isEmpty() ? QStringLiteral("Der Schlüsselbund hat keinen Grund genannt.")
-                                                       : item.problem;
+            c.passwordProblem =
+                item.problem.isEmpty() ? QStringLiteral("Der Schlüsselbund hat keinen Grund genannt.") : item.problem;
     }
     return c;
 }

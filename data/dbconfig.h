@@ -47,7 +47,7 @@ struct ConfigPaths {
     QString dialogUserConfigFile; // what the database dialog writes when not for all users
     QString allUsersConfigDir;    // no trailing "/"
     QString allUsersConfigFile;
-    QString defaultDatabaseDir;   // trailing "/"
+    QString defaultDatabaseDir; // trailing "/"
 
     static ConfigPaths current();
 };
@@ -68,11 +68,11 @@ struct ServerSettings {
 };
 
 struct StartConfig {
-    QString fileRead;               // the file chosen at start
-    bool fromAllUsersFile = false;  // the all-users file existed and was chosen
-    bool fileExisted = false;       // false: first start, the per-user file was written
+    QString fileRead;              // the file chosen at start
+    bool fromAllUsersFile = false; // the all-users file existed and was chosen
+    bool fileExisted = false;      // false: first start, the per-user file was written
     int dbSource = 0;
-    QString databasePath;           // only set when dbSource is 4
+    QString databasePath; // only set when dbSource is 4
     ServerSettings mssql;
     ServerSettings mysql;
     // The configured server's item could not be read: the store's reason
@@ -128,11 +128,11 @@ void writeWindowGeometry(const ConfigPaths &paths, const WindowGeometry &geometr
 
 // What the database dialog saves.
 struct DialogConfig {
-    bool allUsers = false;        // "Einstellungen für alle Benutzer dieses Computers"
-    std::optional<int> dbSource;  // 4, 2 or 1; nullopt (no kind chosen): not written
-    QString databasePath;         // the SQLite folder as the dialog shows it
-    ServerSettings mssql;         // password: what to store; empty deletes the item;
-    ServerSettings mysql;         // passwordKnown false: item and "Password" key left alone
+    bool allUsers = false;       // "Einstellungen für alle Benutzer dieses Computers"
+    std::optional<int> dbSource; // 4, 2 or 1; nullopt (no kind chosen): not written
+    QString databasePath;        // the SQLite folder as the dialog shows it
+    ServerSettings mssql;        // password: what to store; empty deletes the item;
+    ServerSettings mysql;        // passwordKnown false: item and "Password" key left alone
 };
 
 // The file the dialog writes: for all users, create the all-users folder

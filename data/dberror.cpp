@@ -18,22 +18,22 @@ Cause causeByCode(Provider provider, const QString &nativeCode)
         return Cause::None;
     switch (provider) {
     case Provider::SQLite:
-        switch (code & 0xff) { // the primary result code of an extended one
-        case 5: // SQLITE_BUSY
-        case 6: return Cause::Locked; // SQLITE_LOCKED
-        case 8: return Cause::ReadOnly; // SQLITE_READONLY
+        switch (code & 0xff) {           // the primary result code of an extended one
+        case 5:                          // SQLITE_BUSY
+        case 6: return Cause::Locked;    // SQLITE_LOCKED
+        case 8: return Cause::ReadOnly;  // SQLITE_READONLY
         case 13: return Cause::DiskFull; // SQLITE_FULL
-        case 23: return Cause::Denied; // SQLITE_AUTH
+        case 23: return Cause::Denied;   // SQLITE_AUTH
         default: return Cause::None;
         }
     case Provider::MySQL:
         switch (code) {
-        case 1205: // lock wait timeout
-        case 1213: return Cause::Locked; // deadlock
-        case 1036: // table is read only
-        case 1290: // server runs with --read-only
+        case 1205:                         // lock wait timeout
+        case 1213: return Cause::Locked;   // deadlock
+        case 1036:                         // table is read only
+        case 1290:                         // server runs with --read-only
         case 1792: return Cause::ReadOnly; // read-only transaction
-        case 1021: // disk full
+        case 1021:                         // disk full
         case 1114: return Cause::DiskFull; // table is full
         case 2006:
         case 2013:
@@ -54,12 +54,12 @@ Cause causeByCode(Provider provider, const QString &nativeCode)
         }
     case Provider::SQLServer:
         switch (code) {
-        case 1205: return Cause::Locked; // deadlock victim
+        case 1205: return Cause::Locked;   // deadlock victim
         case 3906: return Cause::ReadOnly; // database is read-only
         case 1101:
         case 1105:
         case 9002: return Cause::DiskFull;
-        case 18456: return Cause::Denied; // login failed
+        case 18456: return Cause::Denied;         // login failed
         case 4060: return Cause::UnknownDatabase; // cannot open database
         default: return Cause::None;
         }
@@ -114,14 +114,11 @@ QString DbError::causeOf(Provider provider, const QString &nativeCode, const QSt
     case Cause::ReadOnly:
         return QStringLiteral("Die Datenbank kann nur gelesen, nicht geschrieben werden. Bitte prüfen Sie die "
                               "Schreibrechte der Datenbank und ihres Ordners.");
-    case Cause::DiskFull:
-        return QStringLiteral("Auf dem Datenträger der Datenbank ist kein Platz mehr frei.");
-    case Cause::Lost:
-        return QStringLiteral("Die Verbindung zum Datenbankserver ist abgebrochen.");
+    case Cause::DiskFull: return QStringLiteral("Auf dem Datenträger der Datenbank ist kein Platz mehr frei.");
+    case Cause::Lost: return QStringLiteral("Die Verbindung zum Datenbankserver ist abgebrochen.");
     case Cause::Unreachable:
         return QStringLiteral("Der Datenbankserver ist nicht erreichbar. Bitte prüfen Sie Servername und Port.");
-    case Cause::Timeout:
-        return QStringLiteral("Der Datenbankserver hat nicht rechtzeitig geantwortet.");
+    case Cause::Timeout: return QStringLiteral("Der Datenbankserver hat nicht rechtzeitig geantwortet.");
     case Cause::Denied:
         return QStringLiteral("Der Zugriff auf die Datenbank wurde verweigert. Bitte prüfen Sie Benutzername, "
                               "Passwort und Rechte.");
@@ -152,7 +149,8 @@ DbError DbError::fromSql(const QSqlError &e, Provider provider, const QString &s
 
 bool DbError::isDuplicateKey() const
 {
-    return m_provider != Provider::None && !m_nativeCode.isEmpty() && SqlDialect::of(m_provider).isDuplicateKey(m_nativeCode);
+    return m_provider != Provider::None && !m_nativeCode.isEmpty() &&
+           SqlDialect::of(m_provider).isDuplicateKey(m_nativeCode);
 }
 
 bool DbError::isConnectionLost() const
@@ -162,10 +160,11 @@ bool DbError::isConnectionLost() const
 
 DbError DbError::reconnectFailed(const DbError &lost, const DbError &failure)
 {
-    return DbError(QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen und konnte nicht wiederhergestellt "
-                                  "werden. Bitte prüfen Sie, ob der Server erreichbar ist, und versuchen Sie es erneut.\n(%1)")
-                       .arg(detailOf(failure.text())),
-                   lost.provider(), lost.nativeCode(), lost.statement());
+    return DbError(
+        QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen und konnte nicht wiederhergestellt "
+                       "werden. Bitte prüfen Sie, ob der Server erreichbar ist, und versuchen Sie es erneut.\n(%1)")
+            .arg(detailOf(failure.text())),
+        lost.provider(), lost.nativeCode(), lost.statement());
 }
 
 bool DbError::mayHaveRun() const
@@ -175,11 +174,12 @@ bool DbError::mayHaveRun() const
 
 DbError DbError::lostWhileRunning(const DbError &lost)
 {
-    return DbError(QStringLiteral("Die Verbindung zum Datenbankserver wurde während der Änderung unterbrochen; ob sie "
-                                  "gespeichert wurde, ist nicht bekannt. Bitte aktualisieren Sie die Anzeige und prüfen "
-                                  "Sie die Daten.\n(%1)")
-                       .arg(detailOf(lost.text())),
-                   lost.provider(), lost.nativeCode(), lost.statement());
+    return DbError(
+        QStringLiteral("Die Verbindung zum Datenbankserver wurde während der Änderung unterbrochen; ob sie "
+                       "gespeichert wurde, ist nicht bekannt. Bitte aktualisieren Sie die Anzeige und prüfen "
+                       "Sie die Daten.\n(%1)")
+            .arg(detailOf(lost.text())),
+        lost.provider(), lost.nativeCode(), lost.statement());
 }
 
 DbError DbError::lostInTransaction(const DbError &lost)

@@ -18,7 +18,9 @@ class DbError : public ProgramError {
 public:
     explicit DbError(const QString &text) : ProgramError(text) {}
     DbError(const QString &text, Provider provider, const QString &nativeCode, const QString &statement)
-        : ProgramError(text), m_provider(provider), m_nativeCode(nativeCode), m_statement(statement) {}
+        : ProgramError(text), m_provider(provider), m_nativeCode(nativeCode), m_statement(statement)
+    {
+    }
 
     // The error of a statement that failed, logged under lcSqlFailure.
     static DbError fromSql(const QSqlError &e, Provider provider, const QString &statement);

@@ -41,10 +41,8 @@ bool isUserInput(QEvent::Type t)
     case QEvent::TabletRelease:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
+    case QEvent::Drop: return true;
+    default: return false;
     }
 }
 
@@ -193,7 +191,8 @@ void DbWorker::wait(const Waiting &waiting)
         BusyNotice *notice = BusyNotice::current();
         if (!notice || since.elapsed() + FirstWaitMs < NoticeDelayMs)
             continue;
-        const QString text = cancelled ? BusyNotice::cancellingText() : (waiting.text ? waiting.text() : BusyNotice::serverText());
+        const QString text =
+            cancelled ? BusyNotice::cancellingText() : (waiting.text ? waiting.text() : BusyNotice::serverText());
         if (shown && text == shownText)
             continue;
         std::function<void()> cancel;

@@ -6,8 +6,7 @@
 
 class ProgramError : public std::runtime_error {
 public:
-    explicit ProgramError(const QString &text)
-        : std::runtime_error(text.toUtf8().toStdString()), m_text(text) {}
+    explicit ProgramError(const QString &text) : std::runtime_error(text.toUtf8().toStdString()), m_text(text) {}
     const QString &text() const noexcept { return m_text; }
 
 private:

@@ -18,8 +18,8 @@ FieldType typeFromDeclared(const QByteArray &declared)
         return FieldType::Boolean;
     if (d.contains("INT"))
         return FieldType::Integer;
-    if (d.startsWith("DOUBLE") || d.startsWith("REAL") || d.startsWith("FLOAT") || d.startsWith("NUMERIC")
-        || d.startsWith("DECIMAL") || d.startsWith("MONEY"))
+    if (d.startsWith("DOUBLE") || d.startsWith("REAL") || d.startsWith("FLOAT") || d.startsWith("NUMERIC") ||
+        d.startsWith("DECIMAL") || d.startsWith("MONEY"))
         return FieldType::Float;
     if (d.contains("BLOB"))
         return FieldType::Bytes;

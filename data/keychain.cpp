@@ -54,9 +54,10 @@ JobOutcome runJob(QKeychain::Job *job, const QString &account, std::chrono::mill
     if (!outcome->done) {
         JobOutcome timedOut;
         const auto secondsWaited = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
-        timedOut.errorString = secondsWaited == 1
-            ? QStringLiteral("Der Schlüsselbund hat nicht innerhalb einer Sekunde geantwortet.")
-            : QStringLiteral("Der Schlüsselbund hat nicht innerhalb von %1 Sekunden geantwortet.").arg(secondsWaited);
+        timedOut.errorString =
+            secondsWaited == 1 ? QStringLiteral("Der Schlüsselbund hat nicht innerhalb einer Sekunde geantwortet.")
+                               : QStringLiteral("Der Schlüsselbund hat nicht innerhalb von %1 Sekunden geantwortet.")
+                                     .arg(secondsWaited);
         return timedOut;
     }
     return *outcome;
@@ -94,7 +95,8 @@ void QtKeychainStore::writePassword(const QString &account, const QString &passw
 {
     const auto failed = [&](const QString &reason) {
         return KeychainError(QStringLiteral("Das Passwort für „%1“ konnte nicht im Schlüsselbund "
-                                            "gespeichert werden: %2").arg(account, reason));
+                                            "gespeichert werden: %2")
+                                 .arg(account, reason));
     };
     if (!haveApplication())
         throw failed(QStringLiteral("keine Anwendung"));
@@ -109,7 +111,8 @@ void QtKeychainStore::deletePassword(const QString &account)
 {
     const auto failed = [&](const QString &reason) {
         return KeychainError(QStringLiteral("Das Passwort für „%1“ konnte nicht aus dem Schlüsselbund "
-                                            "gelöscht werden: %2").arg(account, reason));
+                                            "gelöscht werden: %2")
+                                 .arg(account, reason));
     };
     if (!haveApplication())
         throw failed(QStringLiteral("keine Anwendung"));

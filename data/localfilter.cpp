@@ -41,10 +41,7 @@ public:
 private:
     using Node = LocalFilter::Node;
 
-    [[noreturn]] void fail() const
-    {
-        throw DbError(QStringLiteral("Ungültiger Filterausdruck: %1").arg(shown()));
-    }
+    [[noreturn]] void fail() const { throw DbError(QStringLiteral("Ungültiger Filterausdruck: %1").arg(shown())); }
 
     // The expression for a message: a very long one is cut.
     QString shown() const
@@ -94,8 +91,16 @@ private:
             m_tok = {Token::String, v};
             return;
         }
-        if (c == QLatin1Char('(')) { ++m_i; m_tok = {Token::LParen, QStringLiteral("(")}; return; }
-        if (c == QLatin1Char(')')) { ++m_i; m_tok = {Token::RParen, QStringLiteral(")")}; return; }
+        if (c == QLatin1Char('(')) {
+            ++m_i;
+            m_tok = {Token::LParen, QStringLiteral("(")};
+            return;
+        }
+        if (c == QLatin1Char(')')) {
+            ++m_i;
+            m_tok = {Token::RParen, QStringLiteral(")")};
+            return;
+        }
         if (c == QLatin1Char('[')) {
             const qsizetype close = m_s.indexOf(QLatin1Char(']'), m_i + 1);
             if (close < 0)
@@ -107,7 +112,8 @@ private:
         if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=') || c == QLatin1Char('!')) {
             QString op(c);
             ++m_i;
-            if (m_i < m_s.size() && (m_s.at(m_i) == QLatin1Char('=') || (c == QLatin1Char('<') && m_s.at(m_i) == QLatin1Char('>')))) {
+            if (m_i < m_s.size() &&
+                (m_s.at(m_i) == QLatin1Char('=') || (c == QLatin1Char('<') && m_s.at(m_i) == QLatin1Char('>')))) {
                 op += m_s.at(m_i);
                 ++m_i;
             }
@@ -116,7 +122,8 @@ private:
             m_tok = {Token::Op, op};
             return;
         }
-        if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && m_i + 1 < m_s.size() && m_s.at(m_i + 1).isDigit())) {
+        if (c.isDigit() ||
+            ((c == QLatin1Char('-') || c == QLatin1Char('.')) && m_i + 1 < m_s.size() && m_s.at(m_i + 1).isDigit())) {
             qsizetype j = m_i + 1;
             while (j < m_s.size() && (m_s.at(j).isDigit() || m_s.at(j) == QLatin1Char('.')))
                 ++j;
@@ -126,7 +133,8 @@ private:
         }
         if (c.isLetter() || c == QLatin1Char('_')) {
             qsizetype j = m_i + 1;
-            while (j < m_s.size() && (m_s.at(j).isLetterOrNumber() || m_s.at(j) == QLatin1Char('_') || m_s.at(j) == QLatin1Char('.')))
+            while (j < m_s.size() &&
+                   (m_s.at(j).isLetterOrNumber() || m_s.at(j) == QLatin1Char('_') || m_s.at(j) == QLatin1Char('.')))
                 ++j;
             m_tok = {Token::Ident, m_s.mid(m_i, j - m_i)};
             m_i = j;
@@ -244,13 +252,20 @@ private:
             advance();
         } else if (m_tok.type == Token::Op) {
             const QString &o = m_tok.text;
-            if (o == QLatin1String("=")) n->op = Node::Eq;
-            else if (o == QLatin1String("<>") || o == QLatin1String("!=")) n->op = Node::Ne;
-            else if (o == QLatin1String("<")) n->op = Node::Lt;
-            else if (o == QLatin1String(">")) n->op = Node::Gt;
-            else if (o == QLatin1String("<=")) n->op = Node::Le;
-            else if (o == QLatin1String(">=")) n->op = Node::Ge;
-            else fail();
+            if (o == QLatin1String("="))
+                n->op = Node::Eq;
+            else if (o == QLatin1String("<>") || o == QLatin1String("!="))
+                n->op = Node::Ne;
+            else if (o == QLatin1String("<"))
+                n->op = Node::Lt;
+            else if (o == QLatin1String(">"))
+                n->op = Node::Gt;
+            else if (o == QLatin1String("<="))
+                n->op = Node::Le;
+            else if (o == QLatin1String(">="))
+                n->op = Node::Ge;
+            else
+                fail();
             advance();
         } else {
             fail();
@@ -276,7 +291,8 @@ public:
                 re += QRegularExpression::escape(QString(ch));
         }
         re += QLatin1String("\\z");
-        return QRegularExpression(re, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        return QRegularExpression(re, QRegularExpression::CaseInsensitiveOption |
+                                          QRegularExpression::DotMatchesEverythingOption);
     }
 
 private:
@@ -293,9 +309,7 @@ bool isNumber(const QVariant &v, double &out)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Double:
-    case QMetaType::Bool:
-        out = v.toDouble();
-        return true;
+    case QMetaType::Bool: out = v.toDouble(); return true;
     default: break;
     }
     bool ok = false;
@@ -325,9 +339,7 @@ bool isInteger(const QVariant &v, qint64 &out)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::Bool:
-        out = v.toLongLong();
-        return true;
+    case QMetaType::Bool: out = v.toLongLong(); return true;
     case QMetaType::QString: out = v.toString().trimmed().toLongLong(&ok); return ok;
     default: return false;
     }
@@ -412,7 +424,4 @@ LocalFilter LocalFilter::parse(const QString &text, const Resolver &resolve)
     return f;
 }
 
-bool LocalFilter::accepts(const Getter &get) const
-{
-    return !m_root || evaluate(*m_root, get);
-}
+bool LocalFilter::accepts(const Getter &get) const { return !m_root || evaluate(*m_root, get); }

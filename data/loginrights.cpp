@@ -47,8 +47,8 @@ struct SettingsColumn {
     SettingsPage page;
 };
 constexpr SettingsColumn settingsColumns[] = {
-    {"TablesEdit", Stammtabellen}, {"UserDefinedValues", BenFelder}, {"Config", Allgemein},
-    {"Rights", Rechte},            {"Security", Sicherheit},
+    {"TablesEdit", Stammtabellen}, {"UserDefinedValues", BenFelder}, {"Config", Allgemein}, {"Rights", Rechte},
+    {"Security", Sicherheit},
 };
 
 // The commands that every login kind switches alike: refresh, the change
@@ -93,12 +93,14 @@ const QStringList &rightsColumns()
 const QStringList &detailChangeButtons()
 {
     static const QStringList names = {
-        QStringLiteral("AdvGlowButton6"),  QStringLiteral("AdvGlowButton7"),  // categories
-        QStringLiteral("AdvGlowButton1"),  QStringLiteral("AdvGlowButton2"),  QStringLiteral("AdvGlowButton3"), // descriptions
-        QStringLiteral("AdvGlowButton8"),  // storage location
+        QStringLiteral("AdvGlowButton6"),  QStringLiteral("AdvGlowButton7"), // categories
+        QStringLiteral("AdvGlowButton1"),  QStringLiteral("AdvGlowButton2"),
+        QStringLiteral("AdvGlowButton3"),                                     // descriptions
+        QStringLiteral("AdvGlowButton8"),                                     // storage location
         QStringLiteral("AdvGlowButton10"), QStringLiteral("AdvGlowButton12"), // partner, contact
         QStringLiteral("AdvGlowButton14"), QStringLiteral("AdvGlowButton16"), // company, clerk
-        QStringLiteral("AdvGlowButton18"), QStringLiteral("AdvGlowButton19"), QStringLiteral("btn_Filespath"), // files
+        QStringLiteral("AdvGlowButton18"), QStringLiteral("AdvGlowButton19"),
+        QStringLiteral("btn_Filespath"), // files
     };
     return names;
 }
@@ -146,9 +148,9 @@ LoginGrant forUserLogin(const RightsRow &row)
     g.editLabelText = g.editCommandText;
     setAll(g, detailChangeButtons(), mayEdit);
 
-    g.enabled.insert(QStringLiteral("btn_print"),
-                     row.is(QStringLiteral("PrintItem")) || row.is(QStringLiteral("PrintList"))
-                         || row.is(QStringLiteral("PrintList2")));
+    g.enabled.insert(QStringLiteral("btn_print"), row.is(QStringLiteral("PrintItem")) ||
+                                                      row.is(QStringLiteral("PrintList")) ||
+                                                      row.is(QStringLiteral("PrintList2")));
 
     std::array<bool, 5> pages{false, false, false, false, false};
     int startTab = -1;

@@ -68,8 +68,8 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 PasswordMatch verifyPbkdf2(const QString &password, const QStringList &parts)
 {
     const int iterations = parseIterations(parts[1]);
-    if (iterations == 0 || parts[2].size() != 2 * kSaltBytes || parts[3].size() != 2 * kKeyBytes || !isHex(parts[2])
-        || !isHex(parts[3]))
+    if (iterations == 0 || parts[2].size() != 2 * kSaltBytes || parts[3].size() != 2 * kKeyBytes || !isHex(parts[2]) ||
+        !isHex(parts[3]))
         return PasswordMatch::NoMatch;
     const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
     const QByteArray stored = QByteArray::fromHex(parts[3].toLatin1());
@@ -86,8 +86,7 @@ PasswordMatch verifyOldForm(const QString &password, const QString &stored)
     unsigned char digest[MD5_DIGEST_LENGTH];
     if (!EVP_Digest(text.constData(), size_t(text.size()), digest, nullptr, EVP_md5(), nullptr))
         return PasswordMatch::NoMatch;
-    const QByteArray expected =
-        QByteArray(reinterpret_cast<const char *>(digest), MD5_DIGEST_LENGTH).toHex().toUpper();
+    const QByteArray expected = QByteArray(reinterpret_cast<const char *>(digest), MD5_DIGEST_LENGTH).toHex().toUpper();
     return sameBytes(expected, stored.toLatin1()) ? PasswordMatch::OldFormMatch : PasswordMatch::NoMatch;
 }
 

@@ -2,10 +2,7 @@
 
 namespace passwordrules {
 
-bool tooShort(const QString &password, int minLength)
-{
-    return password.size() < minLength;
-}
+bool tooShort(const QString &password, int minLength) { return password.size() < minLength; }
 
 bool isComplex(const QString &password)
 {
@@ -21,8 +18,8 @@ bool isComplex(const QString &password)
 
 QString tooShortMessage(int minLength)
 {
-    return QStringLiteral("Das neue Passwort unterschreitet die minimale Passwortlänge von ") + QString::number(minLength)
-        + QStringLiteral(" Zeichen.");
+    return QStringLiteral("Das neue Passwort unterschreitet die minimale Passwortlänge von ") +
+           QString::number(minLength) + QStringLiteral(" Zeichen.");
 }
 
 QString notComplexMessage() { return QStringLiteral("Das neue Passwort entspricht nicht den Passwortregeln!"); }

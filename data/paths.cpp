@@ -19,15 +19,9 @@ QString homeDir()
     return home;
 }
 
-QString appDir()
-{
-    return QCoreApplication::applicationDirPath();
-}
+QString appDir() { return QCoreApplication::applicationDirPath(); }
 
-QString resourcesDir()
-{
-    return appDir() + QStringLiteral("/../Resources/");
-}
+QString resourcesDir() { return appDir() + QStringLiteral("/../Resources/"); }
 
 QString progName()
 {
@@ -35,20 +29,11 @@ QString progName()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-QString userConfigDir()
-{
-    return homeDir() + QStringLiteral(".config/") + progName();
-}
+QString userConfigDir() { return homeDir() + QStringLiteral(".config/") + progName(); }
 
-QString userConfigFile()
-{
-    return userConfigDir() + QLatin1Char('/') + progName() + QStringLiteral(".cfg");
-}
+QString userConfigFile() { return userConfigDir() + QLatin1Char('/') + progName() + QStringLiteral(".cfg"); }
 
-QString dialogUserConfigFile()
-{
-    return userConfigDir() + QLatin1Char('/') + configFileName();
-}
+QString dialogUserConfigFile() { return userConfigDir() + QLatin1Char('/') + configFileName(); }
 
 QString allUsersConfigDir()
 {
@@ -60,54 +45,24 @@ QString allUsersConfigDir()
     return dir;
 }
 
-QString allUsersConfigFile()
-{
-    return allUsersConfigDir() + QLatin1Char('/') + configFileName();
-}
+QString allUsersConfigFile() { return allUsersConfigDir() + QLatin1Char('/') + configFileName(); }
 
-QString configFileName()
-{
-    return kProgramName + QStringLiteral(".cfg");
-}
+QString configFileName() { return kProgramName + QStringLiteral(".cfg"); }
 
-QString defaultDatabaseDir()
-{
-    return homeDir() + QStringLiteral("Documents/") + progName() + QLatin1Char('/');
-}
+QString defaultDatabaseDir() { return homeDir() + QStringLiteral("Documents/") + progName() + QLatin1Char('/'); }
 
-QString databaseFileName()
-{
-    return kProgramName + QStringLiteral(".sqlite");
-}
+QString databaseFileName() { return kProgramName + QStringLiteral(".sqlite"); }
 
-QString defaultDatabaseFile()
-{
-    return defaultDatabaseDir() + databaseFileName();
-}
+QString defaultDatabaseFile() { return defaultDatabaseDir() + databaseFileName(); }
 
-QString templateDatabaseFile()
-{
-    return resourcesDir() + databaseFileName();
-}
+QString templateDatabaseFile() { return resourcesDir() + databaseFileName(); }
 
-QString mysqlCreationScript()
-{
-    return resourcesDir() + QStringLiteral("CreateMySQL.sql");
-}
+QString mysqlCreationScript() { return resourcesDir() + QStringLiteral("CreateMySQL.sql"); }
 
-QString mssqlCreationScript()
-{
-    return resourcesDir() + QStringLiteral("CreateMSSQL.sql");
-}
+QString mssqlCreationScript() { return resourcesDir() + QStringLiteral("CreateMSSQL.sql"); }
 
-QString manualFile()
-{
-    return resourcesDir() + kProgramName + QStringLiteral(".pdf");
-}
+QString manualFile() { return resourcesDir() + kProgramName + QStringLiteral(".pdf"); }
 
-QString creationLogFile()
-{
-    return userConfigDir() + QStringLiteral("/error.log");
-}
+QString creationLogFile() { return userConfigDir() + QStringLiteral("/error.log"); }
 
 } // namespace paths

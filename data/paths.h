@@ -46,19 +46,19 @@ inline constexpr const char *kAllUsersConfigDirEnv = "QUORVANTA_ALL_USERS_CONFIG
 QString allUsersConfigFile();
 
 // Name of a configuration file written under the program's own name.
-QString configFileName();              // "Quorvanta.cfg"
+QString configFileName(); // "Quorvanta.cfg"
 
 // The default folder of the SQLite database, home + "Documents/" +
 // progName() + "/", and the database file's name in any folder.
 QString defaultDatabaseDir();
-QString databaseFileName();            // "Quorvanta.sqlite"
-QString defaultDatabaseFile();         // defaultDatabaseDir() + databaseFileName()
+QString databaseFileName();    // "Quorvanta.sqlite"
+QString defaultDatabaseFile(); // defaultDatabaseDir() + databaseFileName()
 
 // What ships in the resources folder.
-QString templateDatabaseFile();        // resourcesDir() + "Quorvanta.sqlite"
-QString mysqlCreationScript();         // resourcesDir() + "CreateMySQL.sql"
-QString mssqlCreationScript();         // resourcesDir() + "CreateMSSQL.sql"
-QString manualFile();                  // resourcesDir() + "Quorvanta.pdf"
+QString templateDatabaseFile(); // resourcesDir() + "Quorvanta.sqlite"
+QString mysqlCreationScript();  // resourcesDir() + "CreateMySQL.sql"
+QString mssqlCreationScript();  // resourcesDir() + "CreateMSSQL.sql"
+QString manualFile();           // resourcesDir() + "Quorvanta.pdf"
 
 // Log of a failed server database creation: userConfigDir() + "/error.log".
 QString creationLogFile();

@@ -20,26 +20,26 @@ enum class LoginKind : int { None = 0, ProgramPassword = 1, UserLogin = 2, Unset
 
 // Paths derived at start.
 struct ProgramPaths {
-    QString AppDir;         // folder of the executable, no trailing "/"
-    QString ProgName;       // "Quorvanta"
-    QString UserConfigDir;  // no trailing "/"
+    QString AppDir;        // folder of the executable, no trailing "/"
+    QString ProgName;      // "Quorvanta"
+    QString UserConfigDir; // no trailing "/"
     QString UserConfigFile;
 };
 
 // Phases of the run.
 struct RunFlags {
-    bool StartupPending = false;  // from the main window's creation until the user interface is active
+    bool StartupPending = false; // from the main window's creation until the user interface is active
     bool DBConnectFailed = false;
-    bool RefreshRunning = false;  // while the auto-refresh reopens the contract list
+    bool RefreshRunning = false; // while the auto-refresh reopens the contract list
 };
 
 // The options row (table optionen), as readOptionsRow() reads it.
 struct ProgramOptions {
-    quint8 LoginMode = 0;  // see LoginKind
+    quint8 LoginMode = 0; // see LoginKind
     bool ComplexPasswords = false;
     qint8 MinPasswordLength = 0;
     int MaxPasswordAge = 0;
-    quint8 MaxLogonAttempts = 0;  // 0 to 127
+    quint8 MaxLogonAttempts = 0; // 0 to 127
     int RefreshSeconds = 0;
     int UnlockContractMinutes = 0;
     int WVZeitraum = 0;
@@ -55,14 +55,14 @@ struct ProgramOptions {
 
 // The logged-in user; empty and 0 without user login.
 struct CurrentUser {
-    int CurrentUserId = 0;  // Users.ID
+    int CurrentUserId = 0; // Users.ID
     QString CurrentUserLogin;
     QString CurrentUserLastname;
     QString CurrentUserFirstname;
     int CurrentRightsId = 0;
     bool MayEditContracts = false;
     quint8 LoginAttempts = 0;
-    int PropertiesStartTab = 0;  // the settings page shown first, -1 none
+    int PropertiesStartTab = 0; // the settings page shown first, -1 none
     // The settings pages the login opened, by page index: 0 Allgemein,
     // 1 Ben. Felder, 2 Stammtabellen, 3 Sicherheit, 4 Rechte.
     std::array<bool, 5> SettingsPages{true, true, true, true, true};
@@ -73,10 +73,10 @@ struct CurrentUser {
 
 // What a caller tells a dialog right before it shows it.
 struct DialogModes {
-    int CategoryCallerMode = 0;  // 1 from the contract editor, 2 from the main window
+    int CategoryCallerMode = 0; // 1 from the contract editor, 2 from the main window
     int NewEntryMode = 0;
-    quint8 UserDialogMode = 0;   // 1 new, 2 edit, 3 delete, 4 unlock, 5 lock, 6 set password
-    int RightsEditorMode = 0;    // 1 new rights group, 2 edit
+    quint8 UserDialogMode = 0; // 1 new, 2 edit, 3 delete, 4 unlock, 5 lock, 6 set password
+    int RightsEditorMode = 0;  // 1 new rights group, 2 edit
 };
 
 // One column of the contract grid: the field it shows, its caption, whether
@@ -92,7 +92,7 @@ struct mColumn {
 };
 
 struct GridLayout {
-    QList<mColumn> ColumnList;  // in display order
+    QList<mColumn> ColumnList; // in display order
     std::array<QString, 10> BenDefTitles;
 };
 
@@ -104,7 +104,7 @@ struct ReportValues {
 
 struct ProgramState {
     ProgramPaths paths;
-    StartConfig config;  // the configuration file as read at start
+    StartConfig config; // the configuration file as read at start
     RunFlags run;
     ProgramOptions options;
     CurrentUser user;

@@ -38,10 +38,11 @@ QString deleteRefusal(TDM &dm, qint64 groupId)
     const QString administers = QStringLiteral("Rights<>0 and Security<>0");
     const bool isAdministration =
         countOf(dm, QStringLiteral("Select count(*) as N From rights where ID=:ID and ") + administers, groupId) > 0;
-    if (isAdministration
-        && countOf(dm, QStringLiteral("Select count(*) as N From rights where ID<>:ID and ") + administers, groupId) == 0)
+    if (isAdministration &&
+        countOf(dm, QStringLiteral("Select count(*) as N From rights where ID<>:ID and ") + administers, groupId) == 0)
         return lastAdministrationMessage();
-    if (countOf(dm, QStringLiteral("Select count(*) as N From Users where Rights=:ID and deleted is null"), groupId) > 0)
+    if (countOf(dm, QStringLiteral("Select count(*) as N From Users where Rights=:ID and deleted is null"), groupId) >
+        0)
         return stillInUseMessage();
     return QString();
 }

@@ -135,8 +135,8 @@ template <typename Sink> void encodeVariant(Sink &out, const QVariant &v)
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
         // an unsigned value beyond the signed range keeps its digits as text
-        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max())
-            && (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong)) {
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()) &&
+            (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong)) {
             const QByteArray u = QByteArray::number(v.toULongLong());
             lengthPrefixed(Tag::Text, u.constData(), u.size());
             return;

@@ -9,11 +9,12 @@ QStringList split(const char *names) { return QString::fromUtf8(names).split(QLa
 
 QStringList contractColumns()
 {
-    QStringList c = split("VertragsID VertragsNr RVertragsNr Vertragsart Vertragstyp Vertragstitel Beschreibung Status "
-                          "Abschlussdatum VBegin VEnde Laufzeit MLaufzeit kmoeglichfzum KFrist kmoeglichzum kam kzum "
-                          "kbestaetigt KTermin Wiedervorlage AktenNr Lagerstelle Stockwerk RaumNr Bemerkungen Unternehmen "
-                          "Abteilung Bearbeiter VPartner Ansprechpartner Kosten KEText Ertraege Zahlungsweise CurID "
-                          "Autoverlaengerung autoverl Filespath");
+    QStringList c =
+        split("VertragsID VertragsNr RVertragsNr Vertragsart Vertragstyp Vertragstitel Beschreibung Status "
+              "Abschlussdatum VBegin VEnde Laufzeit MLaufzeit kmoeglichfzum KFrist kmoeglichzum kam kzum "
+              "kbestaetigt KTermin Wiedervorlage AktenNr Lagerstelle Stockwerk RaumNr Bemerkungen Unternehmen "
+              "Abteilung Bearbeiter VPartner Ansprechpartner Kosten KEText Ertraege Zahlungsweise CurID "
+              "Autoverlaengerung autoverl Filespath");
     for (int i = 1; i <= 10; ++i)
         c << QStringLiteral("BenDef%1").arg(i);
     c << QStringLiteral("WVMail") << QStringLiteral("EskMail");
@@ -45,13 +46,16 @@ const QHash<QString, QStringList> &all()
                        "stdStyle unlockcontract StdUnternehmen AutoKTermin AutoWV AutoRepeat complexpassword Mandanten "
                        "ShowFiles Login1Password authdomain"));
         t.insert(QStringLiteral("Columns"), split("ID Fieldname FieldTitle Width Position Visible NewFieldName"));
-        t.insert(QStringLiteral("Users"),
-                 split("ID UserID Lastname Firstname Rights PW LastLogon Locked PWChange GroupID Status deleted logoncount"));
-        t.insert(QStringLiteral("rights"),
-                 split("ID Title Mandant MandantID Design Filter ContractData ContractNew ContractDelete ContractEdit "
-                       "PrintItem PrintList PrintList2 Printing Export Options TablesEdit UserDefinedValues Config "
-                       "Management UserNew UserEdit UserDelete UserLock UserUnlock UserPWChnage GrpNew GrpEdit GrpDelete "
-                       "Rights Security"));
+        t.insert(
+            QStringLiteral("Users"),
+            split(
+                "ID UserID Lastname Firstname Rights PW LastLogon Locked PWChange GroupID Status deleted logoncount"));
+        t.insert(
+            QStringLiteral("rights"),
+            split("ID Title Mandant MandantID Design Filter ContractData ContractNew ContractDelete ContractEdit "
+                  "PrintItem PrintList PrintList2 Printing Export Options TablesEdit UserDefinedValues Config "
+                  "Management UserNew UserEdit UserDelete UserLock UserUnlock UserPWChnage GrpNew GrpEdit GrpDelete "
+                  "Rights Security"));
         t.insert(QStringLiteral("groups"), split("ID Title"));
         t.insert(QStringLiteral("NOpendItems"), split("ID VID OpenFromID openDT"));
         t.insert(QStringLiteral("Memos"), split("ID VertragsID MemoTitel Memo"));
@@ -86,10 +90,10 @@ QStringList tables()
 
 QStringList viewColumns()
 {
-    return contractColumns()
-        + split("Bezeichnung Bezeichnung_1 Bezeichnung_2 Zahlungsweise.Bezeichnung Bezeichnung_3 Bearbeiter.Nachname "
-                "Bezeichnung_4 Unternehmen.Bezeichnung Ansprechpartner.Nachname KFrist.Bezeichnung Bezeichnung_5 "
-                "Bezeichnung_6");
+    return contractColumns() +
+           split("Bezeichnung Bezeichnung_1 Bezeichnung_2 Zahlungsweise.Bezeichnung Bezeichnung_3 Bearbeiter.Nachname "
+                 "Bezeichnung_4 Unternehmen.Bezeichnung Ansprechpartner.Nachname KFrist.Bezeichnung Bezeichnung_5 "
+                 "Bezeichnung_6");
 }
 
 } // namespace schema

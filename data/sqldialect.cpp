@@ -58,7 +58,8 @@ QString SqlDialect::insertSql(const QString &table, const QStringList &columns, 
         cols << quoteIdentifier(c);
         marks << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(t, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
 QString SqlDialect::updateSql(const QString &table, const QStringList &columns, const QString &keyField) const

@@ -32,7 +32,8 @@ public:
         const QString sql = SqlDialect::insertSql(table, columns, keyField);
         if (keyField.isEmpty())
             return sql;
-        return QStringLiteral("SET NOCOUNT ON; ") + sql + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID");
+        return QStringLiteral("SET NOCOUNT ON; ") + sql +
+               QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID");
     }
     QVariant newKey(QSqlQuery &q) const override
     {
@@ -60,7 +61,8 @@ public:
     {
         Q_UNUSED(nativeCode);
         static const QRegularExpression state(QStringLiteral("\\b08(S01|003)\\b"));
-        return state.match(text).hasMatch() || text.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive);
+        return state.match(text).hasMatch() ||
+               text.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive);
     }
     // a broken link says nothing of whether the server ran the statement
     bool lostAfterSending(const QString &nativeCode, const QString &text) const override

@@ -54,8 +54,8 @@ namespace sqlitecollation {
 bool install(const QSqlDatabase &db)
 {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.constData())
-                                                                         : nullptr;
+    sqlite3 *s =
+        h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.constData()) : nullptr;
     if (!s) {
         qWarning("sqlitecollation: no SQLite handle, texts compare as SQLite does");
         return false;

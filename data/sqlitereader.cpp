@@ -161,8 +161,8 @@ private:
             return;
         }
         case SQLITE_FLOAT:
-            if (type != FieldType::Boolean
-                && (m_policy == QSql::LowPrecisionDouble || m_policy == QSql::HighPrecision)) {
+            if (type != FieldType::Boolean &&
+                (m_policy == QSql::LowPrecisionDouble || m_policy == QSql::HighPrecision)) {
                 rows.addDouble(sqlite3_value_double(v));
                 return;
             }
@@ -202,7 +202,8 @@ private:
     {
         switch (sqlite3_column_type(m_stmt, i)) {
         case SQLITE_BLOB:
-            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, i)),
+                              sqlite3_column_bytes(m_stmt, i));
         case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_stmt, i));
         case SQLITE_FLOAT:
             switch (m_policy) {
@@ -239,9 +240,8 @@ private:
         int y, mo, d, h = 0, mi = 0, sec = 0;
         if (!digits(0, 4, y) || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' || !digits(8, 2, d))
             return false;
-        if (size == 19
-            && (s[10] != ' ' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':'
-                || !digits(17, 2, sec)))
+        if (size == 19 && (s[10] != ' ' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':' ||
+                           !digits(17, 2, sec)))
             return false;
         if (h > 23 || mi > 59 || sec > 59 || !QDate::isValid(y, mo, d))
             return false;

@@ -209,18 +209,18 @@ private:
             return true;
         };
         if (m_d == Dialect::SQLite) {
-            if (lead({"CREATE", "TRIGGER"}) || lead({"CREATE", "TEMP", "TRIGGER"})
-                || lead({"CREATE", "TEMPORARY", "TRIGGER"}))
+            if (lead({"CREATE", "TRIGGER"}) || lead({"CREATE", "TEMP", "TRIGGER"}) ||
+                lead({"CREATE", "TEMPORARY", "TRIGGER"}))
                 m_mode = Mode::Trigger;
         } else if (m_d == Dialect::SQLServer) {
             const QString &last = m_lead.last();
-            const bool body = last == QLatin1String("TRIGGER") || last == QLatin1String("PROCEDURE")
-                || last == QLatin1String("PROC") || last == QLatin1String("FUNCTION");
+            const bool body = last == QLatin1String("TRIGGER") || last == QLatin1String("PROCEDURE") ||
+                              last == QLatin1String("PROC") || last == QLatin1String("FUNCTION");
             const qsizetype n = m_lead.size();
             if (body && n == 2 && (m_lead[0] == QLatin1String("CREATE") || m_lead[0] == QLatin1String("ALTER")))
                 m_mode = Mode::Module;
-            else if (body && n == 4 && m_lead[0] == QLatin1String("CREATE") && m_lead[1] == QLatin1String("OR")
-                     && m_lead[2] == QLatin1String("ALTER"))
+            else if (body && n == 4 && m_lead[0] == QLatin1String("CREATE") && m_lead[1] == QLatin1String("OR") &&
+                     m_lead[2] == QLatin1String("ALTER"))
                 m_mode = Mode::Module;
         }
     }
@@ -288,7 +288,8 @@ std::optional<Failure> tryExecute(const QSqlDatabase &db, const QStringList &sta
     for (int k = 0; k < statements.size(); ++k) {
         QSqlQuery q(db);
         if (!q.exec(statements[k]))
-            return Failure{k, statements[k], DbError::textOf(q.lastError(), providerOf(db)), q.lastError().nativeErrorCode()};
+            return Failure{k, statements[k], DbError::textOf(q.lastError(), providerOf(db)),
+                           q.lastError().nativeErrorCode()};
     }
     return std::nullopt;
 }
@@ -296,7 +297,8 @@ std::optional<Failure> tryExecute(const QSqlDatabase &db, const QStringList &sta
 void execute(const QSqlDatabase &db, const QStringList &statements)
 {
     if (auto f = tryExecute(db, statements)) {
-        qCWarning(lcSqlFailure).noquote().nospace() << "statement failed (code " << f->nativeCode << "): " << f->statement;
+        qCWarning(lcSqlFailure).noquote().nospace()
+            << "statement failed (code " << f->nativeCode << "): " << f->statement;
         throw ScriptError(std::move(*f), providerOf(db));
     }
 }

@@ -48,7 +48,9 @@ std::optional<Failure> tryExecute(const QSqlDatabase &db, const QStringList &sta
 class ScriptError : public DbError {
 public:
     ScriptError(Failure f, Provider provider)
-        : DbError(f.error, provider, f.nativeCode, f.statement), m_failure(std::move(f)) {}
+        : DbError(f.error, provider, f.nativeCode, f.statement), m_failure(std::move(f))
+    {
+    }
     const Failure &failure() const noexcept { return m_failure; }
 
 private:

@@ -60,8 +60,9 @@ bool killQuery(const QString &host, int port, const QString &user, const QString
             d.setPort(port);
         d.setUserName(user);
         d.setPassword(password);
-        d.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
-                                .arg(seconds));
+        d.setConnectOptions(
+            QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                .arg(seconds));
         if (d.open()) {
             QSqlQuery q(d);
             done = q.exec(QStringLiteral("KILL QUERY %1").arg(threadId));
@@ -143,8 +144,8 @@ void StatementCancel::cancel()
     // Off the caller's thread: the server may not answer the second
     // connection either. The socket is shut under its lock, so never after
     // the connection closed and its number went to another.
-    std::thread([socket = m_socket, host = m_host, port = m_port, user = m_user, password = m_password,
-                 id = m_threadId, seconds = m_killSeconds] {
+    std::thread([socket = m_socket, host = m_host, port = m_port, user = m_user, password = m_password, id = m_threadId,
+                 seconds = m_killSeconds] {
         if (id)
             killQuery(host, port, user, password, id, seconds);
         std::lock_guard<std::mutex> lock(socket->mutex);

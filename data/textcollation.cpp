@@ -152,10 +152,7 @@ std::u32string foldedText(QByteArrayView text)
 
 namespace textcollation {
 
-char32_t fold(char32_t c)
-{
-    return c < FoldTable::Size ? table().folded[c] : foldSlow(c);
-}
+char32_t fold(char32_t c) { return c < FoldTable::Size ? table().folded[c] : foldSlow(c); }
 
 int compare(QStringView a, QStringView b) { return compareWith(Utf16Reader{a}, Utf16Reader{b}); }
 

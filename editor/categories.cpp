@@ -26,8 +26,9 @@ void removeSelectedAssignment(TDM &dm)
     try {
         a->deleteRecord();
     } catch (const DbError &e) {
-        dialogs::messageDlg(QStringLiteral("Die Zuordnung der Kategorie konnte nicht entfernt werden:\n%1").arg(e.text()),
-                            dialogs::MsgKind::Error, dialogs::Ok);
+        dialogs::messageDlg(
+            QStringLiteral("Die Zuordnung der Kategorie konnte nicht entfernt werden:\n%1").arg(e.text()),
+            dialogs::MsgKind::Error, dialogs::Ok);
     }
 }
 

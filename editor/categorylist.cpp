@@ -7,7 +7,7 @@
 namespace {
 // The assignment row an entry was read from; 0 for a new entry.
 constexpr int RowRole = Qt::UserRole;
-}
+} // namespace
 
 void CategoryList::clear()
 {
@@ -29,7 +29,8 @@ void CategoryList::load(Dataset &assignments, Dataset &categories, qint64 contra
     for (assignments.first(); !assignments.eof(); assignments.next()) {
         const qint64 row = assignments.value(QStringLiteral("KZID")).toLongLong();
         const QVariant kih = assignments.value(QStringLiteral("KIH"));
-        auto *name = new QListWidgetItem(categories.lookup(QStringLiteral("KID"), kih, QStringLiteral("Bezeichnung")).toString());
+        auto *name = new QListWidgetItem(
+            categories.lookup(QStringLiteral("KID"), kih, QStringLiteral("Bezeichnung")).toString());
         auto *key = new QListWidgetItem(assignments.asString(QStringLiteral("KIH")));
         name->setData(RowRole, row);
         key->setData(RowRole, row);

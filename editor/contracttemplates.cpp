@@ -27,7 +27,10 @@ bool isTemplateOnly(const QString &column)
     return false;
 }
 
-bool is(const QString &column, const char *name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+bool is(const QString &column, const char *name)
+{
+    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
 
 const QString Failed = QStringLiteral("Die Vorlage konnte nicht gespeichert werden");
 
@@ -159,8 +162,7 @@ void ContractTemplates::btn_saveClick()
     if (!takeInput(kats))
         return;
     if (dialogs::messageDlg(QStringLiteral("Wollen Sie die Vorlage wirklich mit den neuen Daten überschreiben?"),
-                            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No)
-        != dialogs::Yes)
+                            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No) != dialogs::Yes)
         return;
     Dataset *q = m_dm.qry_templates;
     try {
@@ -186,8 +188,7 @@ void ContractTemplates::btn_delClick()
             return;
         const QString title = q->asString(QStringLiteral("Title"));
         if (dialogs::messageDlg(QStringLiteral("Soll die Vorlage \"%1\" wirklich gelöscht werden?").arg(title),
-                                dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No)
-            != dialogs::Yes)
+                                dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No) != dialogs::Yes)
             return;
         q->deleteRecord();
         m_lists.cbb_ContractTemplates();
@@ -209,8 +210,7 @@ void ContractTemplates::cbb_TemplatesChange()
     e.btn_save->setEnabled(true);
     if (dialogs::messageDlg(
             QStringLiteral("Wollen Sie wirklich diese Vorlage verwenden. Es gehen alle erfassten Daten verloren!"),
-            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No)
-        != dialogs::Yes)
+            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No) != dialogs::Yes)
         return;
     try {
         if (!load(key))
@@ -229,8 +229,8 @@ void ContractTemplates::apply()
     for (const QString &column : t->fieldNames()) {
         // the extension period's two columns mean something else in a
         // template: they reach the contract through the editor's controls
-        if (isTemplateOnly(column) || is(column, "VertragsID") || is(column, "autoverl")
-            || is(column, "Autoverlaengerung") || !c->hasField(column))
+        if (isTemplateOnly(column) || is(column, "VertragsID") || is(column, "autoverl") ||
+            is(column, "Autoverlaengerung") || !c->hasField(column))
             continue;
         const QVariant v = t->value(column);
         if (v.isNull() || v.toString().isEmpty())

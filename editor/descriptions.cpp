@@ -73,8 +73,8 @@ void editDescription(TDM &dm, TForm24 &editor, bool descriptionSelected, const s
 void deleteDescription(TDM &dm, bool descriptionSelected)
 {
     if (!descriptionRow(dm, descriptionSelected)) {
-        dialogs::messageDlg(QStringLiteral("Sie können die Standardbeschreibung nicht löschen."), dialogs::MsgKind::Information,
-                            dialogs::Ok);
+        dialogs::messageDlg(QStringLiteral("Sie können die Standardbeschreibung nicht löschen."),
+                            dialogs::MsgKind::Information, dialogs::Ok);
         return;
     }
     Dataset *m = dm.Memos;

@@ -103,8 +103,8 @@ Result acquire(Dataset &q, qint64 vid, int userId, const QDateTime &now, int unl
         // deleted (only while it is the one read) and the lock taken anew,
         // which settles a race like two fresh inserts.
         const int gone = exec(q,
-                              QStringLiteral("Delete From NOpendItems where ID=:ID and ")
-                                  + holds(QStringLiteral("OpenFromID"), QStringLiteral("OldUser"), owner),
+                              QStringLiteral("Delete From NOpendItems where ID=:ID and ") +
+                                  holds(QStringLiteral("OpenFromID"), QStringLiteral("OldUser"), owner),
                               withOwner({{QStringLiteral("ID"), id}}, owner));
         if (gone != 1)
             return r; // someone else took it over meanwhile
@@ -113,8 +113,8 @@ Result acquire(Dataset &q, qint64 vid, int userId, const QDateTime &now, int unl
     // Take the expired lock over, but only as we read it.
     const int changed = exec(q,
                              QStringLiteral("Update NOpendItems Set openDT=:Stamp, OpenFromID=:User "
-                                            "where ID=:ID and openDT=:Old and ")
-                                 + holds(QStringLiteral("OpenFromID"), QStringLiteral("OldUser"), owner),
+                                            "where ID=:ID and openDT=:Old and ") +
+                                 holds(QStringLiteral("OpenFromID"), QStringLiteral("OldUser"), owner),
                              withOwner({{QStringLiteral("Stamp"), stamp},
                                         {QStringLiteral("User"), userId},
                                         {QStringLiteral("ID"), id},

@@ -18,8 +18,8 @@ namespace editlock {
 enum class Outcome { Taken, TakenOver, Locked };
 
 struct Lock {
-    qint64 id = 0;       // NOpendItems.ID
-    QDateTime openedAt;  // openDT as written
+    qint64 id = 0;      // NOpendItems.ID
+    QDateTime openedAt; // openDT as written
     bool valid() const { return id > 0; }
 };
 

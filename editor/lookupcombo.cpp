@@ -125,10 +125,7 @@ void LookupComboBox::leaveNow()
         onExit();
 }
 
-bool LookupComboBox::listShown() const
-{
-    return m_popupOpen && view() && view()->window()->isVisible();
-}
+bool LookupComboBox::listShown() const { return m_popupOpen && view() && view()->window()->isVisible(); }
 
 void LookupComboBox::focusInEvent(QFocusEvent *event)
 {

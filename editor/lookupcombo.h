@@ -71,7 +71,7 @@ private:
     void leaveNow();
     bool listShown() const;
 
-    bool m_inside = false;       // the focus is in the field
+    bool m_inside = false; // the focus is in the field
     bool m_popupOpen = false;
     bool m_closePending = false; // the list closed; its leaving step is due
     bool m_returnDown = false;   // Return went down in this field

@@ -27,10 +27,7 @@ const FieldSpec Specs[SlotCount] = {
     {"cmb_Currency", &TDM::CurrTable, "CID", "Bezeichnung", "CurID", nullptr, nullptr, 10},
 };
 
-bool isEmptyKey(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty();
-}
+bool isEmptyKey(const QVariant &v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
 
 // Two keys read from the database; two empty keys are equal.
 bool sameKey(const QVariant &a, const QVariant &b)
@@ -156,18 +153,13 @@ bool Resolver::addMasterRow(int slot, const QString &text)
         m->append();
         m->setValue(QLatin1String(s.nameColumn), text);
         switch (slot) {
-        case Department:
-            m->setValue(QStringLiteral("UID"), contractValue("Unternehmen"));
-            break;
-        case Clerk:
-            m->setValue(QStringLiteral("AID"), contractValue("Abteilung"));
-            break;
+        case Department: m->setValue(QStringLiteral("UID"), contractValue("Unternehmen")); break;
+        case Clerk: m->setValue(QStringLiteral("AID"), contractValue("Abteilung")); break;
         case Contact:
             m->setValue(QStringLiteral("VPID"), contractValue("VPartner"));
             m->setValue(QStringLiteral("Anrede"), 0);
             break;
-        default:
-            break;
+        default: break;
         }
         m->post();
     } catch (const DbError &e) {
@@ -197,7 +189,8 @@ Leave Resolver::leave(int slot)
     const bool known = std::any_of(items.begin(), items.end(), [&](const QString &it) { return sameName(it, text); });
     QVariant newKey;
     if (!known) {
-        const int answer = dialogs::messageDlg(addQuestion(), dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No);
+        const int answer =
+            dialogs::messageDlg(addQuestion(), dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No);
         const bool added = answer == dialogs::Yes && addMasterRow(slot, text);
         if (!added) {
             *m_rememberedSave = remembered;
@@ -214,7 +207,8 @@ Leave Resolver::leave(int slot)
                                      s.parentColumn ? QLatin1String(s.parentColumn) : QString(), parentKey);
     // The row just added is the one meant, even if the database stored
     // its name differently from the typed text.
-    if (newKey.isValid() && !std::any_of(keys.begin(), keys.end(), [&](const QVariant &k) { return sameKey(k, newKey); }))
+    if (newKey.isValid() &&
+        !std::any_of(keys.begin(), keys.end(), [&](const QVariant &k) { return sameKey(k, newKey); }))
         keys << newKey;
     narrowToKeys(master, QLatin1String(s.keyColumn), keys);
 
@@ -270,14 +264,9 @@ void Resolver::cascade(int slot, const QVariant &key)
         }
         break;
     }
-    case Contact:
-        m_dm->Ansprechpartner->setFiltered(false);
-        break;
-    case NoticePeriod:
-        applyDateRule();
-        break;
-    default:
-        break;
+    case Contact: m_dm->Ansprechpartner->setFiltered(false); break;
+    case NoticePeriod: applyDateRule(); break;
+    default: break;
     }
 }
 

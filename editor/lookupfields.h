@@ -41,8 +41,8 @@ enum Slot : int {
 inline constexpr int SlotCount = 12;
 
 struct FieldSpec {
-    const char *control;        // object name of the editor's field
-    Dataset *TDM::*master;      // the master table's dataset
+    const char *control;   // object name of the editor's field
+    Dataset *TDM::*master; // the master table's dataset
     const char *keyColumn;
     const char *nameColumn;
     const char *contractColumn; // written into DM->Vertraege
@@ -50,7 +50,7 @@ struct FieldSpec {
     // contract column holding the parent's key; null otherwise.
     const char *parentColumn;
     const char *contractParentColumn;
-    int maxLength;              // width of the name column
+    int maxLength; // width of the name column
 };
 const FieldSpec &fieldSpec(int slot);
 

@@ -30,12 +30,9 @@ enum class Leave { EmptyAndBlank, Nothing, EmptyOnly };
 bool leftOut(const QString &name, Leave rule)
 {
     switch (rule) {
-    case Leave::EmptyAndBlank:
-        return name.isEmpty() || name == Blank;
-    case Leave::EmptyOnly:
-        return name.isEmpty();
-    case Leave::Nothing:
-        break;
+    case Leave::EmptyAndBlank: return name.isEmpty() || name == Blank;
+    case Leave::EmptyOnly: return name.isEmpty();
+    case Leave::Nothing: break;
     }
     return false;
 }
@@ -113,16 +110,19 @@ LookupLists::LookupLists(TDM &dm, TForm3 &editor, QObject *parent) : QObject(par
     connect(&editor, &QDialog::finished, this, [this] {
         if (!m_refillPending)
             return;
-        QMetaObject::invokeMethod(this, [this] {
-            if (!m_refillPending || m_editor.isVisible())
-                return;
-            try {
-                refillPlainLists();
-            } catch (const DbError &e) {
-                dialogs::reportFailure(QStringLiteral("Die Auswahllisten konnten nicht aktualisiert werden"), e.text(),
-                                       dialogs::MsgKind::Warning);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_refillPending || m_editor.isVisible())
+                    return;
+                try {
+                    refillPlainLists();
+                } catch (const DbError &e) {
+                    dialogs::reportFailure(QStringLiteral("Die Auswahllisten konnten nicht aktualisiert werden"),
+                                           e.text(), dialogs::MsgKind::Warning);
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -133,9 +133,10 @@ void LookupLists::ActivateTables()
         bool sorted;
     };
     const T tables[] = {
-        {m_dm.Unternehmen, true}, {m_dm.Abteilungen, false}, {m_dm.Bearbeiter, false}, {m_dm.Vertragspartner, true},
-        {m_dm.Ansprechpartner, false}, {m_dm.VertragsArt, true}, {m_dm.VStatus, true}, {m_dm.KFrist, true},
-        {m_dm.KMoeglich, true}, {m_dm.Lager, true}, {m_dm.Anreden, false}, {m_dm.Zahlungsweise, false},
+        {m_dm.Unternehmen, true},     {m_dm.Abteilungen, false},     {m_dm.Bearbeiter, false},
+        {m_dm.Vertragspartner, true}, {m_dm.Ansprechpartner, false}, {m_dm.VertragsArt, true},
+        {m_dm.VStatus, true},         {m_dm.KFrist, true},           {m_dm.KMoeglich, true},
+        {m_dm.Lager, true},           {m_dm.Anreden, false},         {m_dm.Zahlungsweise, false},
         {m_dm.Kategorien, true},
     };
     for (const T &t : tables) {
@@ -164,20 +165,22 @@ void LookupLists::cbb_Vertragspartner()
 void LookupLists::cbb_Abteilung()
 {
     fillUnderParent(m_editor.lookupField(lookup::Department), m_dm.Abteilungen, QStringLiteral("UID"),
-                    contractKey(m_dm, "Unternehmen"),
-                    QStringLiteral("AID"), Bezeichnung, contractKey(m_dm, "Abteilung"), true);
+                    contractKey(m_dm, "Unternehmen"), QStringLiteral("AID"), Bezeichnung,
+                    contractKey(m_dm, "Abteilung"), true);
 }
 
 void LookupLists::cbb_Bearbeiter()
 {
-    fillUnderParent(m_editor.lookupField(lookup::Clerk), m_dm.Bearbeiter, QStringLiteral("AID"), contractKey(m_dm, "Abteilung"),
-                    QStringLiteral("BID"), Nachname, contractKey(m_dm, "Bearbeiter"), false);
+    fillUnderParent(m_editor.lookupField(lookup::Clerk), m_dm.Bearbeiter, QStringLiteral("AID"),
+                    contractKey(m_dm, "Abteilung"), QStringLiteral("BID"), Nachname, contractKey(m_dm, "Bearbeiter"),
+                    false);
 }
 
 void LookupLists::cbb_Ansprechpartner()
 {
     fillUnderParent(m_editor.lookupField(lookup::Contact), m_dm.Ansprechpartner, QStringLiteral("VPID"),
-                    contractKey(m_dm, "VPartner"), QStringLiteral("APID"), Nachname, contractKey(m_dm, "Ansprechpartner"), false);
+                    contractKey(m_dm, "VPartner"), QStringLiteral("APID"), Nachname,
+                    contractKey(m_dm, "Ansprechpartner"), false);
 }
 
 void LookupLists::cbb_KFrist()

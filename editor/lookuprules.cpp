@@ -11,10 +11,7 @@ QString asciiUpper(const QString &s)
     return out;
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.size() == b.size() && asciiUpper(a) == asciiUpper(b);
-}
+bool sameName(const QString &a, const QString &b) { return a.size() == b.size() && asciiUpper(a) == asciiUpper(b); }
 
 bool matchesPrefix(const QString &entry, const QString &prefix)
 {

@@ -27,7 +27,8 @@ void backToStored(Dataset *ds, const char *keyField, const QVariant &key)
 
 MasterDataDialog::MasterDataDialog(TDM &dm, Dataset *dataset, const char *table, const char *keyField, QString caption,
                                    QString missing, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_ds(dataset), m_table(table), m_keyField(keyField), m_caption(std::move(caption)), m_missing(std::move(missing))
+    : QDialog(parent), m_dm(dm), m_ds(dataset), m_table(table), m_keyField(keyField), m_caption(std::move(caption)),
+      m_missing(std::move(missing))
 {
 }
 

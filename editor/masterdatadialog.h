@@ -52,8 +52,8 @@ protected:
     // table and keyField: where the dataset's rows are stored; caption:
     // what the opener sets; missing: the message for a row that is not
     // there.
-    MasterDataDialog(TDM &dm, Dataset *dataset, const char *table, const char *keyField, QString caption, QString missing,
-                     QWidget *parent);
+    MasterDataDialog(TDM &dm, Dataset *dataset, const char *table, const char *keyField, QString caption,
+                     QString missing, QWidget *parent);
     // Called by each dialog after its setupUi.
     void setUp(const QList<Field> &fields, Salutation salutation, QPushButton *save, QPushButton *cancel);
 

@@ -31,8 +31,9 @@ template <typename U> QList<MasterDataDialog::Field> person(U *ui, const char *m
 } // namespace
 
 TForm5::TForm5(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Unternehmen, "Unternehmen", "UID", QStringLiteral(" Unternehmen bearbeiten"),
-                       QStringLiteral("Das Unternehmen des Vertrags ist nicht vorhanden; es kann nicht bearbeitet werden."), parent),
+    : MasterDataDialog(
+          dm, dm.Unternehmen, "Unternehmen", "UID", QStringLiteral(" Unternehmen bearbeiten"),
+          QStringLiteral("Das Unternehmen des Vertrags ist nicht vorhanden; es kann nicht bearbeitet werden."), parent),
       ui(std::make_unique<Ui::TForm5>())
 {
     ui->setupUi(this);
@@ -56,8 +57,9 @@ void TForm5::addDependents(qint64 key)
 QList<Dataset *> TForm5::dependentDatasets() const { return {m_dm.Abteilungen, m_dm.Bearbeiter}; }
 
 TForm6::TForm6(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Bearbeiter, "Bearbeiter", "BID", QStringLiteral(" Bearbeiter bearbeiten"),
-                       QStringLiteral("Der Bearbeiter des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."), parent),
+    : MasterDataDialog(
+          dm, dm.Bearbeiter, "Bearbeiter", "BID", QStringLiteral(" Bearbeiter bearbeiten"),
+          QStringLiteral("Der Bearbeiter des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."), parent),
       ui(std::make_unique<Ui::TForm6>())
 {
     ui->setupUi(this);
@@ -71,9 +73,10 @@ TForm6::~TForm6()
 }
 
 TForm7::TForm7(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Vertragspartner, "Vertragspartner", "VPID", QStringLiteral(" Vertragspartner bearbeiten"),
-                       QStringLiteral("Der Vertragspartner des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."),
-                       parent),
+    : MasterDataDialog(
+          dm, dm.Vertragspartner, "Vertragspartner", "VPID", QStringLiteral(" Vertragspartner bearbeiten"),
+          QStringLiteral("Der Vertragspartner des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."),
+          parent),
       ui(std::make_unique<Ui::TForm7>())
 {
     ui->setupUi(this);
@@ -108,9 +111,10 @@ void TForm7::hideEvent(QHideEvent *event)
 }
 
 TForm8::TForm8(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Ansprechpartner, "Ansprechpartner", "APID", QStringLiteral(" Ansprechpartner bearbeiten"),
-                       QStringLiteral("Der Ansprechpartner des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."),
-                       parent),
+    : MasterDataDialog(
+          dm, dm.Ansprechpartner, "Ansprechpartner", "APID", QStringLiteral(" Ansprechpartner bearbeiten"),
+          QStringLiteral("Der Ansprechpartner des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."),
+          parent),
       ui(std::make_unique<Ui::TForm8>())
 {
     ui->setupUi(this);
@@ -124,12 +128,17 @@ TForm8::~TForm8()
 }
 
 TForm9::TForm9(TDM &dm, QWidget *parent)
-    : MasterDataDialog(dm, dm.Lager, "Lagerstellen", "LID", QStringLiteral(" Lagerort bearbeiten"),
-                       QStringLiteral("Der Lagerort des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."), parent),
+    : MasterDataDialog(
+          dm, dm.Lager, "Lagerstellen", "LID", QStringLiteral(" Lagerort bearbeiten"),
+          QStringLiteral("Der Lagerort des Vertrags ist nicht vorhanden; er kann nicht bearbeitet werden."), parent),
       ui(std::make_unique<Ui::TForm9>())
 {
     ui->setupUi(this);
-    setUp({{ui->DBEdit1, "Bezeichnung"}, {ui->DBEdit2, "Strasse"}, {ui->DBEdit3, "PLZ"}, {ui->DBEdit4, "Ort"}, {ui->DBEdit5, "Land"}},
+    setUp({{ui->DBEdit1, "Bezeichnung"},
+           {ui->DBEdit2, "Strasse"},
+           {ui->DBEdit3, "PLZ"},
+           {ui->DBEdit4, "Ort"},
+           {ui->DBEdit5, "Land"}},
           {}, ui->QVOfficeButton2, ui->QVOfficeButton3);
 }
 

@@ -19,7 +19,7 @@ class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
-}
+} // namespace Ui
 
 class TForm5 : public MasterDataDialog {
     Q_OBJECT

@@ -124,7 +124,8 @@ void ContractOpening::Eintragaendern()
             if (r.outcome == editlock::Outcome::Locked) {
                 busy.restore();
                 const int answer = dialogs::messageDlg(
-                    QStringLiteral("Der Datensatz ist derzeit in Bearbeitung.\r\nSie können den Datensatz nur zum ansehen öffnen!"),
+                    QStringLiteral(
+                        "Der Datensatz ist derzeit in Bearbeitung.\r\nSie können den Datensatz nur zum ansehen öffnen!"),
                     dialogs::MsgKind::Information, dialogs::Ok | dialogs::Cancel);
                 if (answer != dialogs::Ok) {
                     c->close();
@@ -218,8 +219,9 @@ void ContractOpening::act_contractnewExecute()
         }
         c->cancel();
         c->append();
-        for (const char *column : {"Unternehmen", "Vertragsart", "Vertragstyp", "Status", "KFrist", "kmoeglichzum", "Lagerstelle",
-                                   "VPartner", "Zahlungsweise", "Ansprechpartner", "Abteilung", "Bearbeiter"})
+        for (const char *column :
+             {"Unternehmen", "Vertragsart", "Vertragstyp", "Status", "KFrist", "kmoeglichzum", "Lagerstelle",
+              "VPartner", "Zahlungsweise", "Ansprechpartner", "Abteilung", "Bearbeiter"})
             c->setValue(QLatin1String(column), 1);
 
         m_editor.categories.clear();
@@ -273,7 +275,8 @@ void ContractOpening::act_contractnewExecute()
             m_editor.lookupField(lookup::Department)->setItems(names);
         }
         if (Program.options.DefaultCur != 0)
-            m_editor.lookupField(lookup::Currency)->setText(m_lists.masterName(m_dm.CurrTable, "CID", Program.options.DefaultCur));
+            m_editor.lookupField(lookup::Currency)
+                ->setText(m_lists.masterName(m_dm.CurrTable, "CID", Program.options.DefaultCur));
         c->setValue(QStringLiteral("CurID"), Program.options.DefaultCur);
         clearDates(m_editor);
         m_editor.loadBoundFields();

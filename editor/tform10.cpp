@@ -16,7 +16,8 @@
 TForm10 *Form10 = nullptr;
 
 TForm10::TForm10(TDM &dm, TForm4 *newEntry, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TForm10>()), m_dm(dm), m_newEntry(newEntry), m_model(new DatasetModel(dm.Kategorien, this))
+    : QDialog(parent), ui(std::make_unique<Ui::TForm10>()), m_dm(dm), m_newEntry(newEntry),
+      m_model(new DatasetModel(dm.Kategorien, this))
 {
     ui->setupUi(this);
     setWindowFlags(windowrules::DialogFlags);

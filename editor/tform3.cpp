@@ -50,7 +50,8 @@ bool typedCharacter(const QKeyEvent *key, QChar &c)
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TForm3>()), categories(nullptr, nullptr), m_resolver(DM, &ComboOldText, &ComboOldTextSave)
+    : QDialog(parent), ui(std::make_unique<Ui::TForm3>()), categories(nullptr, nullptr),
+      m_resolver(DM, &ComboOldText, &ComboOldTextSave)
 {
     ui->setupUi(this);
     categories = CategoryList(ui->ListBox1, ui->ListBox2);
@@ -58,11 +59,11 @@ TForm3::TForm3(QWidget *parent)
     setWindowFlags(windowrules::DialogFlags);
     setFixedSize(size());
 
-    m_fields = {ui->cmb_UnternehmenBez, ui->cmb_AbteilungenBez, ui->cmb_BearbeiterBez, ui->cmb_VPartnerBez,
-                ui->cmb_AnsprechpartnerBez, ui->cmb_KFrist, ui->cmb_VArtBez, ui->cmb_StatusBez,
-                ui->cmb_moeglich, ui->cmb_LagerBez, ui->cmb_ZWeiseBez, ui->cmb_Currency};
-    m_controls = {ui->edt_autoverl, ui->cbb_autoverl, ui->cbb_KE, ui->cbb_Templates, ui->cbb_templatesID,
-                  ui->btn_add, ui->btn_del, ui->btn_save, ui->QVOfficeButton1, ui->AdvGlowButton1};
+    m_fields = {ui->cmb_UnternehmenBez,     ui->cmb_AbteilungenBez, ui->cmb_BearbeiterBez, ui->cmb_VPartnerBez,
+                ui->cmb_AnsprechpartnerBez, ui->cmb_KFrist,         ui->cmb_VArtBez,       ui->cmb_StatusBez,
+                ui->cmb_moeglich,           ui->cmb_LagerBez,       ui->cmb_ZWeiseBez,     ui->cmb_Currency};
+    m_controls = {ui->edt_autoverl, ui->cbb_autoverl, ui->cbb_KE,   ui->cbb_Templates,   ui->cbb_templatesID,
+                  ui->btn_add,      ui->btn_del,      ui->btn_save, ui->QVOfficeButton1, ui->AdvGlowButton1};
 
     struct Handlers {
         void (TForm3::*click)();
@@ -225,8 +226,7 @@ void TForm3::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
         event->accept(); // presses no button
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
 
@@ -242,10 +242,10 @@ void TForm3::closeEvent(QCloseEvent *event)
 
 // --- lookup fields -------------------------------------------------------------
 
-#define QV_LOOKUP_HANDLERS(name, slot)                                                   \
-    void TForm3::name##Click() { lookupClick(slot); }                                    \
-    void TForm3::name##Enter() { lookupEnter(slot); }                                    \
-    bool TForm3::name##KeyDown(QKeyEvent *key) { return lookupKeyDown(slot, key); }      \
+#define QV_LOOKUP_HANDLERS(name, slot)                                                                                 \
+    void TForm3::name##Click() { lookupClick(slot); }                                                                  \
+    void TForm3::name##Enter() { lookupEnter(slot); }                                                                  \
+    bool TForm3::name##KeyDown(QKeyEvent *key) { return lookupKeyDown(slot, key); }                                    \
     void TForm3::name##Exit() { lookupExit(slot); }
 
 QV_LOOKUP_HANDLERS(cmb_UnternehmenBez, lookup::Company)
@@ -291,14 +291,10 @@ bool TForm3::lookupKeyDown(int slot, QKeyEvent *key)
 {
     LookupComboBox *f = m_fields[size_t(slot)];
     switch (key->key()) {
-    case Qt::Key_Escape:
-        f->setText(ComboOldText[size_t(slot)]);
-        return true;
+    case Qt::Key_Escape: f->setText(ComboOldText[size_t(slot)]); return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true; // never into the list, never to a button; key up moves on
-    default:
-        break;
+    case Qt::Key_Enter: return true; // never into the list, never to a button; key up moves on
+    default: break;
     }
     if (slot == lookup::Currency)
         return false;

@@ -67,7 +67,7 @@ public:
         QComboBox *cbb_Templates;   // the template bar: titles ...
         QComboBox *cbb_templatesID; // ... and their keys, in the same order
         QAbstractButton *btn_add, *btn_del, *btn_save;
-        QWidget *QVOfficeButton1;   // "Speichern": its frame ...
+        QWidget *QVOfficeButton1;    // "Speichern": its frame ...
         QPushButton *AdvGlowButton1; // ... and its button
     };
     const Controls &controls() const { return m_controls; }
@@ -136,8 +136,8 @@ public:
     // The eight date edits, and the record's columns they show, in the same
     // order.
     QList<DateEditEmpty *> dateEdits() const;
-    static constexpr std::array<const char *, 8> DateColumns = {
-        "Abschlussdatum", "VBegin", "VEnde", "KTermin", "Wiedervorlage", "kam", "kzum", "kbestaetigt"};
+    static constexpr std::array<const char *, 8> DateColumns = {"Abschlussdatum", "VBegin", "VEnde", "KTermin",
+                                                                "Wiedervorlage",  "kam",    "kzum",  "kbestaetigt"};
     // The controls that show fields of the contract record, from the record
     // (opening) ...
     void loadBoundFields();
@@ -203,7 +203,7 @@ private:
     lookup::Resolver m_resolver;
     std::unique_ptr<lookup::DateFields> m_dates;
     bool m_leaving = false;
-    bool m_cancelling = false;   // "Abbrechen" runs: the fields resolve nothing
+    bool m_cancelling = false; // "Abbrechen" runs: the fields resolve nothing
     lookup::Leave m_lastLeave = lookup::Leave::Nothing;
     bool m_dateRejected = false; // a date edit refused its text
 };

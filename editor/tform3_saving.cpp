@@ -54,7 +54,7 @@ QList<TextField> textFields(Ui::TForm3 *ui)
 QList<DateEditEmpty *> TForm3::dateEdits() const
 {
     return {ui->dtedt_Abschluss, ui->dtedt_VBegin, ui->dtedt_VEnde, ui->dtedt_KTermin,
-            ui->dtedt_WV,        ui->dtedt_KAm,    ui->dtedt_KZum, ui->dtedt_Kbestaetigt};
+            ui->dtedt_WV,        ui->dtedt_KAm,    ui->dtedt_KZum,  ui->dtedt_Kbestaetigt};
 }
 
 void TForm3::loadBoundFields()
@@ -72,7 +72,9 @@ QString TForm3::checkInput() const
 {
     for (const TextField &f : textFields(ui.get()))
         if (f.edit->text().size() > f.size)
-            return QStringLiteral("Der Text im Feld „%1“ ist zu lang (höchstens %2 Zeichen).").arg(QLatin1String(f.caption)).arg(f.size);
+            return QStringLiteral("Der Text im Feld „%1“ ist zu lang (höchstens %2 Zeichen).")
+                .arg(QLatin1String(f.caption))
+                .arg(f.size);
     if (!ui->edt_Betrag->isAcceptable())
         return QStringLiteral("„%1“ ist kein gültiger Betrag.").arg(ui->edt_Betrag->text());
     const QString count = ui->edt_autoverl->text().trimmed();
@@ -92,7 +94,8 @@ QString TForm3::extensionPeriod() const
     const QString count = ui->edt_autoverl->text().trimmed();
     if (count.isEmpty() || count == QLatin1String("0"))
         return QString();
-    return (ui->cbb_autoverl->currentIndex() == 0 ? QStringLiteral("M") : QStringLiteral("J")) + QString::number(count.toInt());
+    return (ui->cbb_autoverl->currentIndex() == 0 ? QStringLiteral("M") : QStringLiteral("J")) +
+           QString::number(count.toInt());
 }
 
 // A text column takes the text unless the record holds it already (a NULL
@@ -159,9 +162,9 @@ void TForm3::QVOfficeButton2Click()
     qint64 key = 0;
     try {
         Transaction tx(*DM->ADOConnection1);
-        if (lockHeld
-            && !editlock::holdOrRetake(*DM->qry_open, editorContractKey, editorLock, Program.user.CurrentUserId,
-                                       Clock::now(), Program.options.UnlockContractMinutes)) {
+        if (lockHeld &&
+            !editlock::holdOrRetake(*DM->qry_open, editorContractKey, editorLock, Program.user.CurrentUserId,
+                                    Clock::now(), Program.options.UnlockContractMinutes)) {
             tx.commit();
             dialogs::messageDlg(QStringLiteral("Der Vertrag wird inzwischen von einem anderen Benutzer bearbeitet; "
                                                "Ihre Änderungen wurden nicht gespeichert."),
@@ -177,7 +180,10 @@ void TForm3::QVOfficeButton2Click()
             editlock::release(*DM->qry_open, editorContractKey);
         setText(c, QStringLiteral("autoverl"), extensionPeriod());
         const int ke = ui->cbb_KE->currentIndex();
-        setText(c, QStringLiteral("KEText"), ke == 0 ? QStringLiteral("Kosten") : ke == 1 ? QStringLiteral("Erträge") : QString());
+        setText(c, QStringLiteral("KEText"),
+                ke == 0   ? QStringLiteral("Kosten")
+                : ke == 1 ? QStringLiteral("Erträge")
+                          : QString());
         c->post();
         key = c->value(QStringLiteral("VertragsID")).toLongLong();
 

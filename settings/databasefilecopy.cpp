@@ -41,7 +41,8 @@ QString copyDatabase(const QString &source, const QString &target)
     while (!(chunk = in.read(1 << 20)).isEmpty()) {
         if (out.write(chunk) != chunk.size()) {
             out.cancelWriting();
-            return QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2").arg(shownTarget, out.errorString());
+            return QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: %2")
+                .arg(shownTarget, out.errorString());
         }
     }
     if (in.error() != QFile::NoError) {

@@ -29,8 +29,8 @@ MasterTableEditor::MasterTableEditor(const Widgets &widgets, TDM &dm, QObject *p
     grid->setItemDelegate(new MasterTableDelegate(m_model, grid));
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::AnyKeyPressed);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
     grid->horizontalHeader()->setMinimumSectionSize(0);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->verticalHeader()->setMinimumWidth(20);
@@ -103,8 +103,8 @@ void MasterTableEditor::btn_DelRecordClick()
     Dataset *config = m_dm.Config;
     const mastertables::MasterTable *t = m_model->table();
     const QModelIndex current = w.grd_Tabellen->currentIndex();
-    if (!t || !config->isActive() || config->state() != Dataset::State::Browse || !current.isValid()
-        || current.row() >= config->recordCount())
+    if (!t || !config->isActive() || config->state() != Dataset::State::Browse || !current.isValid() ||
+        current.row() >= config->recordCount())
         return;
     if (!allowed()) {
         dialogs::messageDlg(MasterTableModel::refusedMessage(), dialogs::MsgKind::Error, dialogs::Ok);
@@ -127,9 +127,8 @@ void MasterTableEditor::btn_DelRecordClick()
         dialogs::messageDlg(standardCurrencyMessage(), dialogs::MsgKind::Error, dialogs::Ok);
         return;
     }
-    if (dialogs::messageDlg(QStringLiteral("Soll der Datensatz wirklich gelöscht werden?"), dialogs::MsgKind::Confirmation,
-                            dialogs::Yes | dialogs::No)
-        != dialogs::Yes)
+    if (dialogs::messageDlg(QStringLiteral("Soll der Datensatz wirklich gelöscht werden?"),
+                            dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No) != dialogs::Yes)
         return;
     try {
         config->deleteRecord();
@@ -137,4 +136,3 @@ void MasterTableEditor::btn_DelRecordClick()
         dialogs::reportFailure(QStringLiteral("Der Datensatz konnte nicht gelöscht werden"), e.text());
     }
 }
-

@@ -22,7 +22,7 @@ class MasterTableEditor : public QObject {
     Q_OBJECT
 public:
     struct Widgets {
-        QComboBox *cbb_Auswahl;     // "Tabellenauswahl:"
+        QComboBox *cbb_Auswahl; // "Tabellenauswahl:"
         QTableView *grd_Tabellen;
         QPushButton *btn_DelRecord; // "Datensatz löschen"
     };

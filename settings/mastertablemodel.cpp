@@ -16,8 +16,7 @@ MasterTableModel::MasterTableModel(Dataset *ds, QObject *parent) : DatasetModel(
 
 bool MasterTableModel::pageAllowed()
 {
-    const bool userLoggedIn =
-        Program.options.loginKind() == LoginKind::UserLogin && Program.user.CurrentUserId != 0;
+    const bool userLoggedIn = Program.options.loginKind() == LoginKind::UserLogin && Program.user.CurrentUserId != 0;
     return !userLoggedIn || Program.user.SettingsPages[TablesPage];
 }
 
@@ -82,8 +81,8 @@ bool MasterTableModel::setData(const QModelIndex &index, const QVariant &value, 
 {
     const mastertables::ShownColumn *c = shown(index.column());
     Dataset *ds = dataset();
-    if (role != Qt::EditRole || !c || !ds || !ds->isActive() || ds->state() != Dataset::State::Browse
-        || index.row() >= ds->recordCount())
+    if (role != Qt::EditRole || !c || !ds || !ds->isActive() || ds->state() != Dataset::State::Browse ||
+        index.row() >= ds->recordCount())
         return false;
     const QString text = value.toString();
     if (!pageAllowed()) {
@@ -99,7 +98,8 @@ bool MasterTableModel::setData(const QModelIndex &index, const QVariant &value, 
             bool ok = false;
             const qlonglong n = t.toLongLong(&ok);
             if (!ok) {
-                refuse(index, text, QStringLiteral("In der Spalte \"%1\" ist nur eine ganze Zahl möglich.").arg(c->caption));
+                refuse(index, text,
+                       QStringLiteral("In der Spalte \"%1\" ist nur eine ganze Zahl möglich.").arg(c->caption));
                 return false;
             }
             stored = n;
@@ -118,7 +118,8 @@ bool MasterTableModel::setData(const QModelIndex &index, const QVariant &value, 
     } catch (const DbError &e) {
         if (ds->state() != Dataset::State::Browse)
             ds->cancel();
-        refuse(index, text, dialogs::failureText(QStringLiteral("Die Änderung konnte nicht gespeichert werden"), e.text()));
+        refuse(index, text,
+               dialogs::failureText(QStringLiteral("Die Änderung konnte nicht gespeichert werden"), e.text()));
         return false;
     }
     return true;
@@ -141,12 +142,14 @@ MasterTableDelegate::MasterTableDelegate(MasterTableModel *model, QObject *paren
 {
 }
 
-QWidget *MasterTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *MasterTableDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                           const QModelIndex &index) const
 {
     auto *edit = new QLineEdit(parent);
     edit->setFrame(false);
     if (m_model->isInteger(index.column())) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\s*-?\\d{0,18}\\s*")), edit));
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\s*-?\\d{0,18}\\s*")), edit));
     } else if (const mastertables::ShownColumn *c = m_model->shown(index.column()); c && c->maxLength > 0) {
         edit->setMaxLength(c->maxLength);
     }

@@ -46,16 +46,20 @@ QList<MasterTable> build()
         {QStringLiteral("Anreden"), QStringLiteral("Anreden"), QStringLiteral("AID"),
          QStringLiteral("Select AID, Bezeichnung From Anreden"), names(450, 50)},
         {QStringLiteral("Ansprechpartner"), QStringLiteral("Ansprechpartner"), QStringLiteral("APID"),
-         QStringLiteral("Select APID, Nachname, Vorname, Telefon, Fax, Email, Mobil  From Ansprechpartner  Where Nachname<>")
-             + NotEmpty,
+         QStringLiteral(
+             "Select APID, Nachname, Vorname, Telefon, Fax, Email, Mobil  From Ansprechpartner  Where Nachname<>") +
+             NotEmpty,
          people(255)},
         {QStringLiteral("Bearbeiter"), QStringLiteral("Bearbeiter"), QStringLiteral("BID"),
-         QStringLiteral("Select BID, Nachname, Vorname, Telefon, Fax, Email, Mobil  From Bearbeiter  Where Nachname<>")
-             + NotEmpty,
+         QStringLiteral(
+             "Select BID, Nachname, Vorname, Telefon, Fax, Email, Mobil  From Bearbeiter  Where Nachname<>") +
+             NotEmpty,
          people(50)},
         {QStringLiteral("Kategorien"), QStringLiteral("Kategorien"), QStringLiteral("KID"),
          QStringLiteral("Select KID, Bezeichnung From Kategorien  Where Bezeichnung<>") + NotEmpty, names(450)},
-        {QStringLiteral("Kündigungsfristen"), QStringLiteral("KFrist"), QStringLiteral("KFID"),
+        {QStringLiteral("Kündigungsfristen"),
+         QStringLiteral("KFrist"),
+         QStringLiteral("KFID"),
          QStringLiteral("Select KFID, Bezeichnung, Anzahl, KalEinheiten From KFrist  Where Bezeichnung<>") + NotEmpty,
          {{QStringLiteral("Bezeichnung"), QStringLiteral("Bezeichnung"), 290, 255},
           {QStringLiteral("Anzahl"), QStringLiteral("Anzahl"), 80, 0},
@@ -63,23 +67,25 @@ QList<MasterTable> build()
         {QStringLiteral("Kündigungsmöglichkeiten"), QStringLiteral("KMoeglich"), QStringLiteral("KMID"),
          QStringLiteral("Select KMID, Bezeichnung From KMoeglich Where Bezeichnung<>") + NotEmpty, names(450)},
         {QStringLiteral("Lagerstellen"), QStringLiteral("Lagerstellen"), QStringLiteral("LID"),
-         QStringLiteral("Select LID, Bezeichnung, Strasse, PLZ, Ort, Land From Lagerstellen Where Bezeichnung<>") + NotEmpty,
+         QStringLiteral("Select LID, Bezeichnung, Strasse, PLZ, Ort, Land From Lagerstellen Where Bezeichnung<>") +
+             NotEmpty,
          address({250, 150, 80, 150, 150}, false)},
         {QStringLiteral("Unternehmen"), QStringLiteral("Unternehmen"), QStringLiteral("UID"),
-         QStringLiteral("Select UID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email  From Unternehmen "
-                        "Where Bezeichnung<>")
-             + NotEmpty,
+         QStringLiteral(
+             "Select UID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email  From Unternehmen "
+             "Where Bezeichnung<>") +
+             NotEmpty,
          address(firms, true)},
         {QStringLiteral("Vertragsarten"), QStringLiteral("Vertragsarten"), QStringLiteral("VAID"),
          QStringLiteral("Select VAID, Bezeichnung From Vertragsarten Where Bezeichnung<>") + NotEmpty, names(450)},
         {QStringLiteral("Vertragspartner"), QStringLiteral("Vertragspartner"), QStringLiteral("VPID"),
          QStringLiteral("Select VPID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email  From "
-                        "Vertragspartner Where Bezeichnung<>")
-             + NotEmpty + QStringLiteral(" and VPID>1"),
+                        "Vertragspartner Where Bezeichnung<>") +
+             NotEmpty + QStringLiteral(" and VPID>1"),
          address(firms, true)},
         {QStringLiteral("Vertragsstatus"), QStringLiteral("VertragsStatus"), QStringLiteral("STID"),
-         QStringLiteral("Select STID, Bezeichnung From VertragsStatus Where Bezeichnung<>") + NotEmpty
-             + QStringLiteral(" and STID>1"),
+         QStringLiteral("Select STID, Bezeichnung From VertragsStatus Where Bezeichnung<>") + NotEmpty +
+             QStringLiteral(" and STID>1"),
          names(450)},
         {QStringLiteral("Zahlungsweise"), QStringLiteral("Zahlungsweise"), QStringLiteral("ZID"),
          QStringLiteral("Select ZID, Bezeichnung From Zahlungsweise Where Bezeichnung<>") + NotEmpty, names(450)},

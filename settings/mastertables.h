@@ -17,11 +17,11 @@ struct ShownColumn {
     QString field;   // as the statement selects it
     QString caption; // the grid's column caption
     int width;
-    int maxLength;   // of the column in the database; 0 = no limit known
+    int maxLength; // of the column in the database; 0 = no limit known
 };
 
 struct MasterTable {
-    QString entry;   // text in the choice of tables
+    QString entry; // text in the choice of tables
     QString table;
     QString key;
     QString statement;

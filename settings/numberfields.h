@@ -8,7 +8,7 @@
 namespace numberfields {
 
 struct Field {
-    QString name;           // as the dialog labels it, for the message
+    QString name; // as the dialog labels it, for the message
     int minimum = 0;
     std::optional<int> maximum;
     std::optional<int> ifEmpty; // the value of an empty field; none: empty is refused

@@ -43,7 +43,8 @@ bool loadScript(const Request &r, QStringList &statements, QString &problem)
         return false;
     }
     if (!f.open(QIODevice::ReadOnly)) {
-        problem = QStringLiteral("Die Erstellungsdatei „%1“ kann nicht gelesen werden: %2").arg(r.scriptFile, f.errorString());
+        problem = QStringLiteral("Die Erstellungsdatei „%1“ kann nicht gelesen werden: %2")
+                      .arg(r.scriptFile, f.errorString());
         return false;
     }
     QString script = QString::fromUtf8(f.readAll());
@@ -89,8 +90,8 @@ QString entry(const QString &text)
 {
     const QDateTime now = Clock::now();
     const QLocale loc = QLocale::system();
-    return loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + loc.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + text;
+    return loc.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           loc.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + text;
 }
 
 QString missingScriptText() { return QStringLiteral("Erstellungsdatei liegt nicht vor!"); }
@@ -119,10 +120,10 @@ Result run(Connection &connection, const Request &r)
     connection.setParams(p);
 
     // Before the mode is known both ways of writing a backslash are masked.
-    QStringList secrets = creationsql::passwordForms(r.server, r.userPassword, true)
-        + creationsql::passwordForms(r.server, r.userPassword, false)
-        + creationsql::passwordForms(r.server, r.adminPassword, true)
-        + creationsql::passwordForms(r.server, r.adminPassword, false);
+    QStringList secrets = creationsql::passwordForms(r.server, r.userPassword, true) +
+                          creationsql::passwordForms(r.server, r.userPassword, false) +
+                          creationsql::passwordForms(r.server, r.adminPassword, true) +
+                          creationsql::passwordForms(r.server, r.adminPassword, false);
     // one line an entry, passwords masked
     const auto masked = [&secrets](const QString &text) {
         QString line = creationsql::maskSecrets(text, secrets);
@@ -158,9 +159,10 @@ Result run(Connection &connection, const Request &r)
     }
 
     bool failed = false;
-    const QList<creationsql::Step> steps = mysql
-        ? creationsql::mysqlSteps(r.dbName, r.user, r.userPassword, creationsql::mysqlBackslashEscapes(connection.db()))
-        : creationsql::mssqlSteps(r.dbName, r.user, r.userPassword);
+    const QList<creationsql::Step> steps =
+        mysql ? creationsql::mysqlSteps(r.dbName, r.user, r.userPassword,
+                                        creationsql::mysqlBackslashEscapes(connection.db()))
+              : creationsql::mssqlSteps(r.dbName, r.user, r.userPassword);
     for (const creationsql::Step &step : steps) {
         for (const QString &statement : step) {
             QString error;

@@ -223,10 +223,7 @@ void Tfrm_DB::btn_CopyDBClick()
     copyIntoFolder(withSlash(Program.DatabasePath()) + paths::databaseFileName());
 }
 
-void Tfrm_DB::btn_CreateEmptyClick()
-{
-    copyIntoFolder(withSlash(resourcesDir) + paths::databaseFileName());
-}
+void Tfrm_DB::btn_CreateEmptyClick() { copyIntoFolder(withSlash(resourcesDir) + paths::databaseFileName()); }
 
 // ---- saving ------------------------------------------------------------------------
 
@@ -294,7 +291,8 @@ void Tfrm_DB::btn_SaveClick()
         }
     }
 
-    dialogs::showMessage(QStringLiteral("Damit die Ändertungen wirksam werden, muss das Programm neu gestartet werden!"));
+    dialogs::showMessage(
+        QStringLiteral("Damit die Ändertungen wirksam werden, muss das Programm neu gestartet werden!"));
     accept();
 }
 

@@ -93,8 +93,8 @@ void Tfrm_DB::createOnServer(bool mysql)
     r.userPassword = password->text() == passwordMask() ? stored.password : password->text();
     r.admin = admin->text();
     r.adminPassword = adminPassword->text();
-    r.scriptFile = QDir::cleanPath(resourcesDir + QLatin1Char('/')
-                                   + (mysql ? QStringLiteral("CreateMySQL.sql") : QStringLiteral("CreateMSSQL.sql")));
+    r.scriptFile = QDir::cleanPath(resourcesDir + QLatin1Char('/') +
+                                   (mysql ? QStringLiteral("CreateMySQL.sql") : QStringLiteral("CreateMSSQL.sql")));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const servercreation::Result result = servercreation::run(con_Create, r);
@@ -110,7 +110,8 @@ void Tfrm_DB::createOnServer(bool mysql)
     if (result.outcome != servercreation::Outcome::ConnectionFailed)
         ui->tbc_DB->setCurrentIndex(mysql ? PageMySQL : PageMSSQL);
     if (result.outcome == servercreation::Outcome::Created) {
-        dialogs::messageDlg(QStringLiteral("Datenbank erfolgreich erstellt!"), dialogs::MsgKind::Information, dialogs::Ok);
+        dialogs::messageDlg(QStringLiteral("Datenbank erfolgreich erstellt!"), dialogs::MsgKind::Information,
+                            dialogs::Ok);
         return;
     }
     if (result.outcome == servercreation::Outcome::NameTaken) {

@@ -30,7 +30,8 @@ constexpr int PageCount = 5;
 } // namespace
 
 Tfrm_Properties::Tfrm_Properties(TDM &dm, QWidget *parent)
-    : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Properties>()), m_dm(dm), m_rightsModel(new DatasetModel(dm.tbl_rights, this))
+    : QDialog(parent), ui(std::make_unique<Ui::Tfrm_Properties>()), m_dm(dm),
+      m_rightsModel(new DatasetModel(dm.tbl_rights, this))
 {
     ui->setupUi(this);
     // no close icon: the dialog is left with "Schließen"
@@ -281,8 +282,8 @@ bool Tfrm_Properties::pageAllowed(int page) const
     // The rights groups belong to user login. Without a logged-in user
     // (user login was switched on in this run) whoever holds the settings
     // sets them up; a logged-in user needs the page in his rights group.
-    return Program.options.LoginMode == quint8(LoginKind::UserLogin)
-        && (Program.user.CurrentUserId == 0 || Program.user.SettingsPages[4]);
+    return Program.options.LoginMode == quint8(LoginKind::UserLogin) &&
+           (Program.user.CurrentUserId == 0 || Program.user.SettingsPages[4]);
 }
 
 void Tfrm_Properties::applyPageRights()

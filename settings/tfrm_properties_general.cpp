@@ -134,8 +134,9 @@ void Tfrm_Properties::chk_MandantfaehigChange()
 {
     if (ui->chk_Mandantfaehig->isChecked() || selectedCompany() > 0)
         return;
-    dialogs::messageDlg(QStringLiteral("Um die Mandantenfunktion zu deaktivieren müssen Sie ein Standardunternehmen definieren."),
-                        dialogs::MsgKind::Information, dialogs::Ok);
+    dialogs::messageDlg(
+        QStringLiteral("Um die Mandantenfunktion zu deaktivieren müssen Sie ein Standardunternehmen definieren."),
+        dialogs::MsgKind::Information, dialogs::Ok);
     ui->chk_Mandantfaehig->setChecked(true);
 }
 
@@ -188,8 +189,8 @@ bool Tfrm_Properties::leaveName(NameCombo *field, QString &remembered, bool curr
     int index = indexOfName(field, text);
     QVariant newKey;
     if (index < 0) {
-        const bool yes = dialogs::messageDlg(addQuestion(), dialogs::MsgKind::Confirmation, dialogs::Yes | dialogs::No) ==
-                         dialogs::Yes;
+        const bool yes = dialogs::messageDlg(addQuestion(), dialogs::MsgKind::Confirmation,
+                                             dialogs::Yes | dialogs::No) == dialogs::Yes;
         if (!yes || !addName(currency, text, newKey)) {
             field->refocus();
             return false;

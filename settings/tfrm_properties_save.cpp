@@ -89,8 +89,9 @@ int Tfrm_Properties::SaveAllgemein()
     p.refreshOn = ui->chk_Aktualisierung->isChecked();
     if (p.refreshOn) {
         if (noneOrZero(ui->edt_Aktualisierug->text())) {
-            refuse(QStringLiteral("Sie haben die automatische Aktualisierung aktiviert, jedoch keinen Zeit defeiniert!"),
-                   ui->edt_Aktualisierug);
+            refuse(
+                QStringLiteral("Sie haben die automatische Aktualisierung aktiviert, jedoch keinen Zeit defeiniert!"),
+                ui->edt_Aktualisierug);
             return -1;
         }
         const numberfields::Reading r = numberfields::read(ui->edt_Aktualisierug->text(), RefreshTime);
@@ -103,13 +104,15 @@ int Tfrm_Properties::SaveAllgemein()
     const int company = selectedCompany();
     if (!ui->chk_Mandantfaehig->isChecked() && company <= 0) {
         showPage(0);
-        dialogs::messageDlg(QStringLiteral("Um die Mandantenfunktion zu deaktivieren müssen Sie ein Standardunternehmen definieren."),
-                            dialogs::MsgKind::Information, dialogs::Ok);
+        dialogs::messageDlg(
+            QStringLiteral("Um die Mandantenfunktion zu deaktivieren müssen Sie ein Standardunternehmen definieren."),
+            dialogs::MsgKind::Information, dialogs::Ok);
         ui->cbb__UnternehmenBez->setFocus();
         return -1;
     }
     // a typed name that was not added names no company: the standard one stays
-    p.stdUnternehmen = company < 0 ? Program.options.StdUnternehmen : ui->cbb_stdunternehmenID->itemText(company).toInt();
+    p.stdUnternehmen =
+        company < 0 ? Program.options.StdUnternehmen : ui->cbb_stdunternehmenID->itemText(company).toInt();
     p.mandanten = ui->chk_Mandantfaehig->isChecked();
     p.filesEnabled = ui->chk_DateieninDatentabelle->isChecked();
     p.general = true;
@@ -218,8 +221,9 @@ bool Tfrm_Properties::askAdministratorPassword()
 
 bool Tfrm_Properties::setAdministratorPassword()
 {
-    dialogs::messageDlg(QStringLiteral("Bitte definieren Sie noch das Passwort des Administratores (BenutzerID: Admin)"),
-                        dialogs::MsgKind::Information, dialogs::Ok);
+    dialogs::messageDlg(
+        QStringLiteral("Bitte definieren Sie noch das Passwort des Administratores (BenutzerID: Admin)"),
+        dialogs::MsgKind::Information, dialogs::Ok);
     Dataset *users = m_dm.qry_users;
     try {
         users->close();

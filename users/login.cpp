@@ -225,7 +225,8 @@ void Login::userLogin()
 
     if (m_hooks.checkWV)
         m_hooks.checkWV();
-    const LoginGrant grant = loginrights::forUserLogin(loginrights::readRightsRow(*m_dm.tbl_rights, user.CurrentRightsId));
+    const LoginGrant grant =
+        loginrights::forUserLogin(loginrights::readRightsRow(*m_dm.tbl_rights, user.CurrentRightsId));
     if (m_hooks.apply)
         m_hooks.apply(grant);
     m_user.hide();

@@ -31,7 +31,7 @@ public:
         std::function<bool()> changeOwnPassword;
         std::function<void()> refreshTimerOff;
         std::function<void()> refreshTimerOnByRule;
-        std::function<void(QWidget *)> centreOnBack;   // a login panel in the middle of the window
+        std::function<void(QWidget *)> centreOnBack; // a login panel in the middle of the window
     };
 
     Login(SimpleLoginPanel &simple, UserLoginPanel &user, TDM &dm, Hooks hooks, QObject *parent = nullptr);

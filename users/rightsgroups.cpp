@@ -29,8 +29,8 @@ int editRightsGroup(Tfrm_Rights &editor, int mode)
     QVariant id;
     if (mode == 2) {
         Dataset *rights = editor.dm().tbl_rights;
-        if (!rights->isActive() || rights->isEmpty() || rights->recNo() == 0
-            || rights->state() != Dataset::State::Browse)
+        if (!rights->isActive() || rights->isEmpty() || rights->recNo() == 0 ||
+            rights->state() != Dataset::State::Browse)
             return QDialog::Rejected;
         for (const QString &field : rights->fieldNames())
             row.insert(field, rights->value(field));

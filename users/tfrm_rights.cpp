@@ -72,8 +72,8 @@ void Tfrm_Rights::btn_saveClick()
             rights->append();
         } else {
             // the group the opener stood on, found again by its key
-            const bool onIt = !rights->isEmpty() && m_groupId.isValid()
-                && rights->value(QStringLiteral("ID")).toLongLong() == m_groupId.toLongLong();
+            const bool onIt = !rights->isEmpty() && m_groupId.isValid() &&
+                              rights->value(QStringLiteral("ID")).toLongLong() == m_groupId.toLongLong();
             if (!onIt && !(m_groupId.isValid() && rights->locate(QStringLiteral("ID"), m_groupId)))
                 throw DbError(QStringLiteral("Die Rechtegruppe ist nicht mehr vorhanden."));
             rights->edit();

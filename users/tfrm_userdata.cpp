@@ -141,8 +141,8 @@ QString Tfrm_UserData::takenIdMessage(const QString &userId, bool ownRowExcluded
         if (!sameUserId(q->asString(QStringLiteral("UserID")), userId))
             continue;
         message = q->isNull(QStringLiteral("deleted"))
-            ? QStringLiteral("Benutzer-ID besteht bereits!")
-            : QStringLiteral("Benutzer-ID wurde bereits von einem gelöschten Benutzer genutzt!");
+                      ? QStringLiteral("Benutzer-ID besteht bereits!")
+                      : QStringLiteral("Benutzer-ID wurde bereits von einem gelöschten Benutzer genutzt!");
         break;
     }
     q->close();

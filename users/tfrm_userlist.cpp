@@ -142,11 +142,8 @@ void Tfrm_Userlist::AdvGlowButton1Click()
         if (confirm(QStringLiteral("Soll der ausgewählte User wirklich gesperrt werden?")))
             stamp(QStringLiteral("Locked"), Clock::now(), false);
         break;
-    case 6:
-        done(FollowUp);
-        break;
-    default:
-        break;
+    case 6: done(FollowUp); break;
+    default: break;
     }
 }
 

@@ -12,13 +12,9 @@
 #include <QPushButton>
 
 UserAdministration::UserAdministration(QWidget *mainWindow, Services services)
-    : QObject(mainWindow),
-      m_mainWindow(mainWindow),
-      m_services(std::move(services)),
-      m_pwChange(new Tfrm_PWChange(mainWindow)),
-      m_userPassword(new Tfrm_UserPassword(mainWindow)),
-      m_userData(new Tfrm_UserData(mainWindow)),
-      m_userList(new Tfrm_Userlist(m_userData, m_userPassword, mainWindow))
+    : QObject(mainWindow), m_mainWindow(mainWindow), m_services(std::move(services)),
+      m_pwChange(new Tfrm_PWChange(mainWindow)), m_userPassword(new Tfrm_UserPassword(mainWindow)),
+      m_userData(new Tfrm_UserData(mainWindow)), m_userList(new Tfrm_Userlist(m_userData, m_userPassword, mainWindow))
 {
 }
 
@@ -65,10 +61,7 @@ void UserAdministration::backToMainWindow()
 
 void UserAdministration::editUser() { showList(2, QStringLiteral("UserEdit"), QStringLiteral("MA ändern")); }
 
-void UserAdministration::deleteUser()
-{
-    showList(3, QStringLiteral("UserDelete"), QStringLiteral("MA löschen"));
-}
+void UserAdministration::deleteUser() { showList(3, QStringLiteral("UserDelete"), QStringLiteral("MA löschen")); }
 
 void UserAdministration::unlockUser() { showList(4, QStringLiteral("UserUnlock"), QStringLiteral("Entsperren")); }
 

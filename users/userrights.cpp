@@ -4,10 +4,7 @@
 
 namespace userrights {
 
-bool userLoggedIn()
-{
-    return Program.options.loginKind() == LoginKind::UserLogin && Program.user.CurrentUserId != 0;
-}
+bool userLoggedIn() { return Program.options.loginKind() == LoginKind::UserLogin && Program.user.CurrentUserId != 0; }
 
 bool currentUserMay(const QString &column)
 {

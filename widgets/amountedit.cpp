@@ -15,8 +15,8 @@ public:
         const QLocale loc;
         for (int i = 0; i < input.size(); ++i) {
             const QChar c = input[i];
-            if (c.isDigit() || c == loc.decimalPoint().front() || c == loc.groupSeparator().front()
-                || c == QLatin1Char('.') || c == QLatin1Char(','))
+            if (c.isDigit() || c == loc.decimalPoint().front() || c == loc.groupSeparator().front() ||
+                c == QLatin1Char('.') || c == QLatin1Char(','))
                 continue;
             if ((c == loc.negativeSign().front() || c == QLatin1Char('-')) && i == 0)
                 continue;

@@ -43,6 +43,6 @@ public:
 private:
     void tidy();
 
-    QVariant m_value;   // as given
-    QString m_shown;    // the text shown for it
+    QVariant m_value; // as given
+    QString m_shown;  // the text shown for it
 };

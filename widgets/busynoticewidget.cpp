@@ -65,7 +65,7 @@ void BusyNoticeWidget::place()
     QWidget *host = m_box->parentWidget();
     const int width = qMin(qMax(320, m_box->sizeHint().width()), qMax(200, host->width() - 20));
     const int height = m_box->layout()->heightForWidth(width) > 0 ? m_box->layout()->heightForWidth(width)
-                                                                    : m_box->sizeHint().height();
+                                                                  : m_box->sizeHint().height();
     m_box->setGeometry((host->width() - width) / 2, (host->height() - height) / 2, width, height);
 }
 

@@ -170,10 +170,11 @@ void DateEditEmpty::commitText()
         return;
     m_committing = true;
     const QString previous = m_committed.isValid() ? m_committed.toString(displayFormat()) : QString();
-    dialogs::messageDlg(previous.isEmpty()
-                            ? QStringLiteral("„%1“ ist kein gültiges Datum. Das Feld bleibt leer.").arg(t.trimmed())
-                            : QStringLiteral("„%1“ ist kein gültiges Datum. Es gilt weiter der %2.").arg(t.trimmed(), previous),
-                        dialogs::MsgKind::Error, dialogs::Ok);
+    dialogs::messageDlg(
+        previous.isEmpty()
+            ? QStringLiteral("„%1“ ist kein gültiges Datum. Das Feld bleibt leer.").arg(t.trimmed())
+            : QStringLiteral("„%1“ ist kein gültiges Datum. Es gilt weiter der %2.").arg(t.trimmed(), previous),
+        dialogs::MsgKind::Error, dialogs::Ok);
     m_committing = false;
     emit typedDateRejected();
 }
@@ -234,8 +235,8 @@ bool DateEditEmpty::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (watched == m_edit
-            && (k->key() == Qt::Key_F4 || ((k->key() == Qt::Key_Down) && (k->modifiers() & Qt::AltModifier)))) {
+        if (watched == m_edit &&
+            (k->key() == Qt::Key_F4 || ((k->key() == Qt::Key_Down) && (k->modifiers() & Qt::AltModifier)))) {
             showCalendar();
             return true;
         }

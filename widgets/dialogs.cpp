@@ -25,10 +25,7 @@ int normalizedButtons(int buttons)
     return buttons == 0 ? int(Ok) : buttons;
 }
 
-bool isSingleButton(int b)
-{
-    return b == Yes || b == No || b == Ok || b == Cancel;
-}
+bool isSingleButton(int b) { return b == Yes || b == No || b == Ok || b == Cancel; }
 
 QMessageBox::StandardButton standardButton(int b)
 {
@@ -108,15 +105,16 @@ void printToStderr(const QString &line)
 QStringList runChooser(const ChooserRequest &r)
 {
     if (g_chooserHandler) {
-        const ChooserHandler handler = g_chooserHandler;   // may replace itself
+        const ChooserHandler handler = g_chooserHandler; // may replace itself
         QStringList paths = handler(r);
         if (r.kind != ChooserKind::OpenFiles && paths.size() > 1)
             paths = paths.mid(0, 1);
         return paths;
     }
     if (isHeadless()) {
-        printToStderr(QStringLiteral("Quorvanta: %1 dialog not shown (no screen, no handler): \"%2\" in \"%3\" -> cancelled")
-                          .arg(QString::fromLatin1(chooserName(r.kind)), r.caption, r.folder));
+        printToStderr(
+            QStringLiteral("Quorvanta: %1 dialog not shown (no screen, no handler): \"%2\" in \"%3\" -> cancelled")
+                .arg(QString::fromLatin1(chooserName(r.kind)), r.caption, r.folder));
         return {};
     }
 
@@ -126,8 +124,7 @@ QStringList runChooser(const ChooserRequest &r)
         const QString path = QFileDialog::getOpenFileName(parent, r.caption, r.folder, r.filter);
         return path.isEmpty() ? QStringList() : QStringList{path};
     }
-    case ChooserKind::OpenFiles:
-        return QFileDialog::getOpenFileNames(parent, r.caption, r.folder, r.filter);
+    case ChooserKind::OpenFiles: return QFileDialog::getOpenFileNames(parent, r.caption, r.folder, r.filter);
     case ChooserKind::SaveFile: {
         QString start = r.folder;
         if (!r.suggestedName.isEmpty())
@@ -143,10 +140,7 @@ QStringList runChooser(const ChooserRequest &r)
     return {};
 }
 
-QString firstOrEmpty(const QStringList &l)
-{
-    return l.isEmpty() ? QString() : l.first();
-}
+QString firstOrEmpty(const QStringList &l) { return l.isEmpty() ? QString() : l.first(); }
 
 } // namespace
 
@@ -194,8 +188,8 @@ QWidget *dialogParent()
     return nullptr;
 }
 
-std::unique_ptr<QMessageBox> createMessageBox(const QString &text, MsgKind kind, int buttons,
-                                              int defaultButton, QWidget *parent)
+std::unique_ptr<QMessageBox> createMessageBox(const QString &text, MsgKind kind, int buttons, int defaultButton,
+                                              QWidget *parent)
 {
     buttons = normalizedButtons(buttons);
     auto box = std::make_unique<QMessageBox>(parent);
@@ -240,7 +234,7 @@ int messageDlg(const QString &text, MsgKind kind, int buttons, int defaultButton
     r.defaultButton = effectiveDefaultButton(r.buttons, defaultButton);
 
     if (g_messageHandler) {
-        const MessageHandler handler = g_messageHandler;   // may replace itself
+        const MessageHandler handler = g_messageHandler; // may replace itself
         return handler(r);
     }
     if (isHeadless()) {
@@ -250,8 +244,7 @@ int messageDlg(const QString &text, MsgKind kind, int buttons, int defaultButton
         return answer;
     }
 
-    std::unique_ptr<QMessageBox> box =
-        createMessageBox(r.text, r.kind, r.buttons, r.defaultButton, dialogParent());
+    std::unique_ptr<QMessageBox> box = createMessageBox(r.text, r.kind, r.buttons, r.defaultButton, dialogParent());
     QPointer<QMessageBox> alive(box.get());
     box->exec();
     if (!alive) {
@@ -262,10 +255,7 @@ int messageDlg(const QString &text, MsgKind kind, int buttons, int defaultButton
     return clickedButton(*box);
 }
 
-void showMessage(const QString &text)
-{
-    messageDlg(text, MsgKind::Plain, Ok, Ok);
-}
+void showMessage(const QString &text) { messageDlg(text, MsgKind::Plain, Ok, Ok); }
 
 QString failureText(const QString &whatFailed, const QString &reason)
 {
@@ -297,8 +287,8 @@ QStringList getOpenFileNames(const QString &caption, const QString &folder, cons
     return runChooser(r);
 }
 
-QString getSaveFileName(const QString &caption, const QString &folder,
-                        const QString &suggestedName, const QString &filter)
+QString getSaveFileName(const QString &caption, const QString &folder, const QString &suggestedName,
+                        const QString &filter)
 {
     ChooserRequest r;
     r.kind = ChooserKind::SaveFile;

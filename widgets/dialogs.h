@@ -34,11 +34,11 @@ class QWidget;
 namespace dialogs {
 
 enum class MsgKind {
-    Error,          // red icon
-    Warning,        // warning icon
-    Information,    // information icon
-    Confirmation,   // question icon
-    Plain,          // no icon (a plain notice)
+    Error,        // red icon
+    Warning,      // warning icon
+    Information,  // information icon
+    Confirmation, // question icon
+    Plain,        // no icon (a plain notice)
 };
 
 // Buttons of a message box; combine them with |. messageDlg() returns one.
@@ -74,8 +74,8 @@ int effectiveDefaultButton(int buttons, int defaultButton);
 QString getOpenFileName(const QString &caption, const QString &folder, const QString &filter);
 QStringList getOpenFileNames(const QString &caption, const QString &folder, const QString &filter);
 // suggestedName is the file name offered in the name field (may be empty).
-QString getSaveFileName(const QString &caption, const QString &folder,
-                        const QString &suggestedName, const QString &filter);
+QString getSaveFileName(const QString &caption, const QString &folder, const QString &suggestedName,
+                        const QString &filter);
 QString getExistingDirectory(const QString &caption, const QString &folder);
 
 // ---- Test hooks -------------------------------------------------------------
@@ -83,8 +83,8 @@ QString getExistingDirectory(const QString &caption, const QString &folder);
 struct MessageRequest {
     MsgKind kind = MsgKind::Plain;
     QString text;
-    int buttons = Ok;          // as offered (0 already turned into Ok)
-    int defaultButton = Ok;    // as effectiveDefaultButton() gives it
+    int buttons = Ok;       // as offered (0 already turned into Ok)
+    int defaultButton = Ok; // as effectiveDefaultButton() gives it
 };
 
 enum class ChooserKind { OpenFile, OpenFiles, SaveFile, Folder };
@@ -93,8 +93,8 @@ struct ChooserRequest {
     ChooserKind kind = ChooserKind::OpenFile;
     QString caption;
     QString folder;
-    QString suggestedName;     // SaveFile only
-    QString filter;            // not for Folder
+    QString suggestedName; // SaveFile only
+    QString filter;        // not for Folder
 };
 
 // A message handler returns the button pressed; a chooser handler returns the
@@ -118,8 +118,8 @@ QWidget *dialogParent();
 
 // The real box as messageDlg() builds it, for tests that look at it without
 // running it (include <QMessageBox> to use the result).
-std::unique_ptr<QMessageBox> createMessageBox(const QString &text, MsgKind kind, int buttons,
-                                              int defaultButton, QWidget *parent = nullptr);
+std::unique_ptr<QMessageBox> createMessageBox(const QString &text, MsgKind kind, int buttons, int defaultButton,
+                                              QWidget *parent = nullptr);
 // The MsgButton of the box's clicked button; the escape button when none was
 // clicked.
 int clickedButton(const QMessageBox &box);

@@ -30,7 +30,8 @@ void GridRowLink::showCurrent()
     const int row = browsing ? m_ds->recNo() - 1 : -1;
     if (row >= 0 && row < model->rowCount()) {
         const int column = std::max(sel->currentIndex().column(), 0);
-        sel->setCurrentIndex(model->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        sel->setCurrentIndex(model->index(row, column),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
         sel->clear();
     }

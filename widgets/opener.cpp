@@ -15,12 +15,12 @@ Handler g_handler;
 bool dispatch(const Request &r)
 {
     if (g_handler) {
-        const Handler handler = g_handler;   // may replace itself
+        const Handler handler = g_handler; // may replace itself
         return handler(r);
     }
     if (dialogs::isHeadless()) {
-        const QByteArray line = QStringLiteral("Quorvanta: not opened (no screen, no handler): %1")
-                                    .arg(r.url.toString()).toUtf8();
+        const QByteArray line =
+            QStringLiteral("Quorvanta: not opened (no screen, no handler): %1").arg(r.url.toString()).toUtf8();
         std::fprintf(stderr, "%s\n", line.constData());
         std::fflush(stderr);
         return false;

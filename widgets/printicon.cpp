@@ -15,17 +15,17 @@ QPixmap drawn(int size)
     p.scale(size / 32.0, size / 32.0);
     p.setPen(QPen(QColor(0x45, 0x4c, 0x55), 1.2));
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(9, 3, 14, 10));                                // the sheet going in
+    p.drawRect(QRectF(9, 3, 14, 10)); // the sheet going in
     p.setBrush(QColor(0x8d, 0x96, 0xa3));
-    p.drawRoundedRect(QRectF(3, 11, 26, 12), 2, 2);                  // the body
+    p.drawRoundedRect(QRectF(3, 11, 26, 12), 2, 2); // the body
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(8, 19, 16, 10));                               // the printed sheet
+    p.drawRect(QRectF(8, 19, 16, 10)); // the printed sheet
     p.setPen(QPen(QColor(0x45, 0x4c, 0x55), 1));
     for (int y : {22, 25})
         p.drawLine(QPointF(11, y), QPointF(21, y));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x3f, 0xb9, 0x50));
-    p.drawEllipse(QPointF(25, 15), 1.3, 1.3);                        // the lamp
+    p.drawEllipse(QPointF(25, 15), 1.3, 1.3); // the lamp
     return pm;
 }
 } // namespace

@@ -97,7 +97,8 @@ template <typename F> qreal widest(qreal pointSize, bool bold, F measure)
 
 qreal textWidthMm(const QString &text, qreal pointSize, bool bold)
 {
-    return widest(pointSize, bold, [&text](const QFontMetricsF &fm, qreal perMm) { return fm.horizontalAdvance(text) / perMm; });
+    return widest(pointSize, bold,
+                  [&text](const QFontMetricsF &fm, qreal perMm) { return fm.horizontalAdvance(text) / perMm; });
 }
 
 struct TextWidths::Metrics {
@@ -282,8 +283,8 @@ void paintItem(QPainter &painter, const Item &item, qreal sx, qreal sy)
 
 bool headlessRefusal(const Printout &p, const char *what)
 {
-    const QByteArray line = QStringLiteral("Quorvanta: no %1 shown (no screen, no handler): %2")
-                                .arg(QLatin1String(what), p.title).toUtf8();
+    const QByteArray line =
+        QStringLiteral("Quorvanta: no %1 shown (no screen, no handler): %2").arg(QLatin1String(what), p.title).toUtf8();
     std::fprintf(stderr, "%s\n", line.constData());
     std::fflush(stderr);
     return false;
@@ -315,7 +316,8 @@ bool paint(const Printout &p, QPrinter *printer)
     // Many pages take a while: the window says how far it got and can stop.
     std::unique_ptr<QProgressDialog> progress;
     if (n >= ProgressFromPages && QApplication::instance()) {
-        progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Abbrechen"), 0, n, dialogs::dialogParent());
+        progress =
+            std::make_unique<QProgressDialog>(QString(), QStringLiteral("Abbrechen"), 0, n, dialogs::dialogParent());
         progress->setObjectName(QStringLiteral("printProgress"));
         progress->setWindowTitle(QStringLiteral("Drucken"));
         progress->setWindowModality(Qt::ApplicationModal);

@@ -34,14 +34,14 @@ namespace printout {
 struct Item {
     enum Kind { Text, Box, Rule };
     Kind kind = Text;
-    QRectF rect;              // millimetres from the paper's top-left corner
+    QRectF rect; // millimetres from the paper's top-left corner
     QString text;
     int flags = Qt::AlignLeft | Qt::AlignVCenter; // alignment; Qt::TextWordWrap wraps, else one elided line
     qreal pointSize = 9;
     bool bold = false;
-    QColor fill;              // background of the rect; invalid: none
-    qreal frame = 0;          // Box: width of the frame in millimetres, 0 = none
-                              // Rule: a line of this thickness along the rect's top
+    QColor fill;     // background of the rect; invalid: none
+    qreal frame = 0; // Box: width of the frame in millimetres, 0 = none
+                     // Rule: a line of this thickness along the rect's top
 };
 
 // A text in the rect, a filled and/or framed box, a horizontal rule.

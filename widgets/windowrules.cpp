@@ -48,7 +48,8 @@ protected:
 
 void keepModalWindowsUp()
 {
-    if (!qApp || qApp->findChild<ModalWindowGuard *>(QStringLiteral("windowrules_ModalWindowGuard"), Qt::FindDirectChildrenOnly))
+    if (!qApp ||
+        qApp->findChild<ModalWindowGuard *>(QStringLiteral("windowrules_ModalWindowGuard"), Qt::FindDirectChildrenOnly))
         return;
     qApp->installEventFilter(new ModalWindowGuard(qApp));
 }

@@ -44,12 +44,12 @@ void TstApplication::exceptionInQueuedCallShowsItsMessage_data()
     QTest::newRow("std::runtime_error, UTF-8")
         << std::function<void()>([] { throw std::runtime_error("Tabelle »DBVersion« fehlt – Größe"); })
         << QStringLiteral("Tabelle »DBVersion« fehlt – Größe");
-    QTest::newRow("DbError")
-        << std::function<void()>([] { throw DbError(QStringLiteral("Keine Verbindung zu „Vertragsdatenbank“")); })
-        << QStringLiteral("Keine Verbindung zu „Vertragsdatenbank“");
-    QTest::newRow("QString")
-        << std::function<void()>([] { throw QStringLiteral("Ungültiger Schlüssel für Kündigung"); })
-        << QStringLiteral("Ungültiger Schlüssel für Kündigung");
+    QTest::newRow("DbError") << std::function<void()>([] {
+        throw DbError(QStringLiteral("Keine Verbindung zu „Vertragsdatenbank“"));
+    }) << QStringLiteral("Keine Verbindung zu „Vertragsdatenbank“");
+    QTest::newRow("QString") << std::function<void()>([] {
+        throw QStringLiteral("Ungültiger Schlüssel für Kündigung");
+    }) << QStringLiteral("Ungültiger Schlüssel für Kündigung");
     QTest::newRow("C string") << std::function<void()>([] { throw "Fehler beim Öffnen"; })
                               << QStringLiteral("Fehler beim Öffnen");
     QTest::newRow("anything else") << std::function<void()>([] { throw 42; })
@@ -66,7 +66,8 @@ void TstApplication::exceptionInQueuedCallShowsItsMessage()
     t.action = thrower;
     bool after = false;
     QMetaObject::invokeMethod(&t, "fire", Qt::QueuedConnection);
-    QMetaObject::invokeMethod(&t, [&] { after = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &t, [&] { after = true; }, Qt::QueuedConnection);
 
     QTRY_VERIFY(after);
     QCOMPARE(dlg.messages().size(), 1);
@@ -96,7 +97,7 @@ void TstApplication::throwingButtonLeavesTheOthersWorking()
     QCOMPARE(clicks, 1);
     QTest::mouseClick(failing, Qt::LeftButton);
     QCOMPARE(dlg.messages().size(), 2);
-    QCOMPARE(dlg.unscripted(), 2);   // OK is the only answer; nobody scripted it
+    QCOMPARE(dlg.unscripted(), 2); // OK is the only answer; nobody scripted it
 }
 
 void TstApplication::eventLoopGoesOnAfterATimerThrows()

@@ -101,16 +101,14 @@ void TstStartup::init()
     m_store = &m_run->passwords();
 }
 
-void TstStartup::cleanup()
-{
-    m_run.reset();
-}
+void TstStartup::cleanup() { m_run.reset(); }
 
 void TstStartup::firstStartCreatesFilesAndOpensTheList()
 {
     QVERIFY(!QFile::exists(cfg()));
     start();
-    const QByteArray expected = Bom + "[Database]\nDBSource=4\nDatabasePath=" + paths::defaultDatabaseDir().toUtf8() + "\n";
+    const QByteArray expected =
+        Bom + "[Database]\nDBSource=4\nDatabasePath=" + paths::defaultDatabaseDir().toUtf8() + "\n";
     QCOMPARE(readFile(cfg()), expected);
     QVERIFY(QFile::exists(dbFile()));
     QCOMPARE(readFile(dbFile()), readFile(paths::templateDatabaseFile()));
@@ -158,7 +156,9 @@ void TstStartup::allUsersFileWinsForTheDatabaseOnly()
     const QString otherFolder = other.path() + QStringLiteral("/");
     testsupport::copyTemplateDatabase(other.path());
     writeFile(paths::allUsersConfigFile(), Bom + "[Database]\nDBSource=4\nDatabasePath=" + otherFolder.toUtf8() + "\n");
-    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=/nowhere/\n[WPosition]\nLeft=40\nTop=50\nWidth=900\nHeight=700\n");
+    writeFile(
+        cfg(),
+        Bom + "[Database]\nDBSource=4\nDatabasePath=/nowhere/\n[WPosition]\nLeft=40\nTop=50\nWidth=900\nHeight=700\n");
     start();
     QCOMPARE(Program.config.databasePath, otherFolder);
     QCOMPARE(DM->ADOConnection1->params().database, otherFolder + QStringLiteral("Quorvanta.sqlite"));
@@ -183,13 +183,15 @@ void TstStartup::otherDatabaseFolderAndErrorDefault()
 
 void TstStartup::serverKindCopiesNoTemplate()
 {
-    writeFile(cfg(), Bom + "[Database]\nDBSource=2\nDatabasePath=/x/\n[MySQL]\nServer=127.0.0.1\nPort=1\nUser=u\nDBName=d\n");
+    writeFile(cfg(),
+              Bom + "[Database]\nDBSource=2\nDatabasePath=/x/\n[MySQL]\nServer=127.0.0.1\nPort=1\nUser=u\nDBName=d\n");
     start();
     QVERIFY(!QFile::exists(dbFile()));
     QCOMPARE(Program.config.databasePath, QString()); // not read for a server
     QCOMPARE(Program.config.mysql.port, 1);
     QCOMPARE(Program.config.mssql.port, 1433); // defaults of the other section
-    QCOMPARE(m_dialogs->messageTexts(), QStringList{"Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."});
+    QCOMPARE(m_dialogs->messageTexts(),
+             QStringList{"Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."});
 }
 
 void TstStartup::mariaDbWithNonDefaultPort()
@@ -200,7 +202,10 @@ void TstStartup::mariaDbWithNonDefaultPort()
     const QString name = testsupport::createMariaDbFromScript(QStringLiteral("qv_startup"));
     m_store->writePassword(QStringLiteral("MySQL"), m.password);
     writeFile(cfg(), Bom + QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
-                               .arg(m.host).arg(m.port).arg(m.user, name).toUtf8());
+                               .arg(m.host)
+                               .arg(m.port)
+                               .arg(m.user, name)
+                               .toUtf8());
     start();
     const bool ok = DM->ADOConnection1->isOpen() && !Program.run.StartupPending;
     const QStringList texts = m_dialogs->messageTexts();
@@ -217,8 +222,10 @@ void TstStartup::keychainItemBeforePasswordKey_data()
     QTest::addColumn<QString>("mysql");
     QTest::addColumn<QStringList>("reads");
     // only the configured server's item is read; the other section keeps its file key
-    QTest::newRow("SQL Server: no item, the file's key") << 1 << "fromfile" << "old" << QStringList{"MSSQL"};
-    QTest::newRow("MySQL: the item before the key") << 2 << "fromfile" << "fromkeychain" << QStringList{"MySQL"};
+    QTest::newRow("SQL Server: no item, the file's key") << 1 << "fromfile"
+                                                         << "old" << QStringList{"MSSQL"};
+    QTest::newRow("MySQL: the item before the key") << 2 << "fromfile"
+                                                    << "fromkeychain" << QStringList{"MySQL"};
 }
 
 void TstStartup::keychainItemBeforePasswordKey()
@@ -227,8 +234,8 @@ void TstStartup::keychainItemBeforePasswordKey()
     QFETCH(QString, mssql);
     QFETCH(QString, mysql);
     QFETCH(QStringList, reads);
-    writeFile(cfg(), Bom + "[Database]\nDBSource=" + QByteArray::number(dbSource)
-                         + "\n[MSSQL]\nServer=s\nPassword=fromfile\n[MySQL]\nServer=127.0.0.1\nPort=9\nPassword=old\n");
+    writeFile(cfg(), Bom + "[Database]\nDBSource=" + QByteArray::number(dbSource) +
+                         "\n[MSSQL]\nServer=s\nPassword=fromfile\n[MySQL]\nServer=127.0.0.1\nPort=9\nPassword=old\n");
     m_store->writePassword(QStringLiteral("MySQL"), QStringLiteral("fromkeychain"));
     start();
     QCOMPARE(m_store->reads(), reads);
@@ -246,8 +253,12 @@ void TstStartup::silentKeychainStartGoesOn_data()
 {
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<QString>("account"); // empty: SQLite, no item wanted
-    QTest::newRow("MySQL") << QByteArray("[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n") << "MySQL";
-    QTest::newRow("SQL Server") << QByteArray("[Database]\nDBSource=1\n[MSSQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n") << "MSSQL";
+    QTest::newRow("MySQL") << QByteArray(
+                                  "[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n")
+                           << "MySQL";
+    QTest::newRow("SQL Server") << QByteArray(
+                                       "[Database]\nDBSource=1\n[MSSQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n")
+                                << "MSSQL";
     QTest::newRow("SQLite") << QByteArray() << "";
 }
 
@@ -294,9 +305,10 @@ void TstStartup::optionsAndLoginDispatch_data()
     QTest::addColumn<int>("timer");     // interval, 0 = off
     QTest::addColumn<int>("unlock");
     QTest::addColumn<bool>("mandanten");
-    QTest::newRow("all NULL") << "UPDATE optionen SET Login=NULL, RefreshTime=NULL, unlockcontract=NULL, Mandanten=NULL, "
-                                 "StdUnternehmen=NULL, complexpassword=NULL, minpasswordlength=NULL, maxpasswordage=NULL, maxlogon=NULL"
-                              << 99 << "list" << 0 << 15 << true;
+    QTest::newRow("all NULL")
+        << "UPDATE optionen SET Login=NULL, RefreshTime=NULL, unlockcontract=NULL, Mandanten=NULL, "
+           "StdUnternehmen=NULL, complexpassword=NULL, minpasswordlength=NULL, maxpasswordage=NULL, maxlogon=NULL"
+        << 99 << "list" << 0 << 15 << true;
     QTest::newRow("no login, refresh") << "UPDATE optionen SET Login=0, RefreshTime=60, unlockcontract=30, Mandanten=0"
                                        << 0 << "list" << 60000 << 30 << false;
     QTest::newRow("program password") << "UPDATE optionen SET Login=1" << 1 << "simple" << 0 << 15 << true;
@@ -313,7 +325,8 @@ void TstStartup::optionsAndLoginDispatch()
     QFETCH(int, timer);
     QFETCH(int, unlock);
     QFETCH(bool, mandanten);
-    m_run->prepareDatabase({QStringLiteral("UPDATE optionen SET unlockcontract=15, Mandanten=1, RefreshTime=0"), update});
+    m_run->prepareDatabase(
+        {QStringLiteral("UPDATE optionen SET unlockcontract=15, Mandanten=1, RefreshTime=0"), update});
     start();
     QCOMPARE(int(Program.options.LoginMode), mode);
     QCOMPARE(byName<QFrame>(Form1, "pnl_MainGrid")->isVisible(), panel == QLatin1String("list"));
@@ -346,7 +359,8 @@ void TstStartup::failedConnection_data()
     QTest::addColumn<QByteArray>("config");
     QTest::newRow("missing SQLite file") << QByteArray("[Database]\nDBSource=4\nDatabasePath=/nonexistent/folder/\n");
     QTest::newRow("unknown kind") << QByteArray("[Database]\nDBSource=7\n");
-    QTest::newRow("refused server") << QByteArray("[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n");
+    QTest::newRow("refused server") << QByteArray(
+        "[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=9\nUser=x\nDBName=y\n");
 }
 
 void TstStartup::failedConnection()
@@ -356,7 +370,8 @@ void TstStartup::failedConnection()
     start();
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages()[0].kind, dialogs::MsgKind::Plain);
-    QCOMPARE(m_dialogs->messages()[0].text, QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
+    QCOMPARE(m_dialogs->messages()[0].text,
+             QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
     QVERIFY(frm_DB->isVisible());
     QVERIFY(frm_DB->isModal() == false);
     QVERIFY(byName<QAction>(Form1, "mm_DB")->isEnabled());
@@ -378,7 +393,8 @@ void TstStartup::databaseWithoutVersionTable()
     start();
     QCOMPARE(m_dialogs->messages().size(), 1);
     QCOMPARE(m_dialogs->messages()[0].kind, dialogs::MsgKind::Error);
-    QVERIFY2(m_dialogs->messages()[0].text.contains(QStringLiteral("DBVersion")), qPrintable(m_dialogs->messages()[0].text));
+    QVERIFY2(m_dialogs->messages()[0].text.contains(QStringLiteral("DBVersion")),
+             qPrintable(m_dialogs->messages()[0].text));
     QVERIFY(byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
     QCOMPARE(byName<QLabel>(Form1, "lbl_Status")->text(), QStringLiteral("Überprüfe Datenbank..."));
     QVERIFY(Program.run.StartupPending);
@@ -391,10 +407,18 @@ void TstStartup::unusableDatabaseFile_data()
     QTest::addColumn<QString>("sentence"); // %1: the file
     QTest::addColumn<QString>("ownText");
     QTest::addColumn<bool>("dialogOpens");
-    QTest::newRow("not ours") << "no version table" << "Die Datei \"%1\" ist keine Quorvanta-Datenbank." << "no such table: DBVersion" << false;
-    QTest::newRow("not a database") << "text" << "Die Datei \"%1\" ist keine Quorvanta-Datenbank." << "file is not a database" << true;
-    QTest::newRow("damaged") << "overwritten" << "Die Datenbankdatei \"%1\" ist beschädigt." << "malformed" << true;
-    QTest::newRow("locked") << "locked" << "Die Datenbankdatei \"%1\" ist von einem anderen Programm gesperrt." << "locked" << true;
+    QTest::newRow("not ours") << "no version table"
+                              << "Die Datei \"%1\" ist keine Quorvanta-Datenbank."
+                              << "no such table: DBVersion" << false;
+    QTest::newRow("not a database") << "text"
+                                    << "Die Datei \"%1\" ist keine Quorvanta-Datenbank."
+                                    << "file is not a database" << true;
+    QTest::newRow("damaged") << "overwritten"
+                             << "Die Datenbankdatei \"%1\" ist beschädigt."
+                             << "malformed" << true;
+    QTest::newRow("locked") << "locked"
+                            << "Die Datenbankdatei \"%1\" ist von einem anderen Programm gesperrt."
+                            << "locked" << true;
 }
 
 void TstStartup::unusableDatabaseFile()
@@ -403,8 +427,9 @@ void TstStartup::unusableDatabaseFile()
     QFETCH(QString, sentence);
     QFETCH(QString, ownText);
     QFETCH(bool, dialogOpens);
-    const QString file = m_run->prepareDatabase(damage == QLatin1String("no version table") ? QStringList{QStringLiteral("DROP TABLE DBVersion")}
-                                                                                           : QStringList{});
+    const QString file = m_run->prepareDatabase(damage == QLatin1String("no version table")
+                                                    ? QStringList{QStringLiteral("DROP TABLE DBVersion")}
+                                                    : QStringList{});
     if (damage == QLatin1String("text")) {
         writeFile(file, QByteArray("Vertragsliste, keine Datenbank\n").repeated(100));
     } else if (damage == QLatin1String("overwritten")) {
@@ -437,7 +462,10 @@ void TstStartup::unusableDatabaseFile()
 
 void TstStartup::geometryAndFullScreen()
 {
-    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=10\nTop=10\nWidth=500\nHeight=630\nMax=2\n");
+    writeFile(
+        cfg(),
+        Bom +
+            "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=10\nTop=10\nWidth=500\nHeight=630\nMax=2\n");
     start();
     QCOMPARE(Form1->size(), QSize(850, 640)); // raised to the minimum
     QVERIFY(!Form1->isFullScreen());          // only 1 means full screen
@@ -446,7 +474,10 @@ void TstStartup::geometryAndFullScreen()
     m_run->stop();
 
     resetProgramState();
-    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=1000\nHeight=700\nMax=1\n");
+    writeFile(
+        cfg(),
+        Bom +
+            "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=1000\nHeight=700\nMax=1\n");
     start();
     QVERIFY(Form1->windowState() & Qt::WindowFullScreen);
     Form1->close();
@@ -467,7 +498,8 @@ void TstStartup::folderThatCannotBeCreated()
     QVERIFY2(m_dialogs->messages()[0].text.contains(QStringLiteral("konnte nicht angelegt werden")),
              qPrintable(m_dialogs->messages()[0].text));
     // and then the connection fails as for any missing database
-    QCOMPARE(m_dialogs->messages().last().text, QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
+    QCOMPARE(m_dialogs->messages().last().text,
+             QStringLiteral("Datenbankverbindung stimmt nicht!\r\nBitte Datenbankverbindung prüfen."));
 }
 
 void TstStartup::databaseDialogDisablesListAndToolbar()
@@ -486,7 +518,8 @@ void TstStartup::databaseDialogDisablesListAndToolbar()
 
 void TstStartup::statusTextsPaintedBeforeTheirSteps()
 {
-    m_run->prepareDatabase({QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('fällig', '2000-01-01 00:00:00')")});
+    m_run->prepareDatabase({QStringLiteral(
+        "INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('fällig', '2000-01-01 00:00:00')")});
     m_dialogs->answerNext(dialogs::No); // the follow-up question
     createWindows();
     PaintRecorder recorder;
@@ -495,9 +528,11 @@ void TstStartup::statusTextsPaintedBeforeTheirSteps()
     QTRY_VERIFY(!Program.run.StartupPending);
     // the empty start panel, then every status text, was on screen before
     // its step ran
-    QCOMPARE(recorder.painted, (QStringList{QString(), QStringLiteral("Verbinde mit Datenbank..."), QStringLiteral("Überprüfe Datenbank..."),
-                                            QStringLiteral("Lese Konfiguration..."), QStringLiteral("Überprüfe Wiedervorlagen..."),
-                                            QStringLiteral("Aktiviere Benutzeroberfläche...")}));
+    QCOMPARE(
+        recorder.painted,
+        (QStringList{QString(), QStringLiteral("Verbinde mit Datenbank..."), QStringLiteral("Überprüfe Datenbank..."),
+                     QStringLiteral("Lese Konfiguration..."), QStringLiteral("Überprüfe Wiedervorlagen..."),
+                     QStringLiteral("Aktiviere Benutzeroberfläche...")}));
     QCOMPARE(m_dialogs->messages().size(), 1);
     destroyWindows();
 }
@@ -518,8 +553,10 @@ void TstStartup::geometryFitsTheScreen()
     writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\n" + position);
     start();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(screen.contains(Form1->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(Form1->x()).arg(Form1->y())
-                                                                  .arg(Form1->width()).arg(Form1->height())));
+    QVERIFY2(
+        screen.contains(Form1->geometry()),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(Form1->x()).arg(Form1->y()).arg(Form1->width()).arg(Form1->height())));
     QVERIFY(Form1->width() >= 850 && Form1->height() >= 640);
 }
 
@@ -533,7 +570,7 @@ void TstStartup::databaseDialogInFrontAfterFailedConnection()
 
 void TstStartup::fitWithTheFrame_data()
 {
-    QTest::addColumn<QRect>("stored");   // frame corner, window size
+    QTest::addColumn<QRect>("stored"); // frame corner, window size
     QTest::addColumn<QMargins>("frame");
     QTest::addColumn<QRect>("fitted");
     const QMargins openbox(1, 22, 1, 4);
@@ -549,17 +586,21 @@ void TstStartup::fitWithTheFrame()
     QFETCH(QRect, stored);
     QFETCH(QMargins, frame);
     QFETCH(QRect, fitted);
-    const QRect r = StartupSequence::fitOnScreen(stored.x(), stored.y(), stored.width(), stored.height(), QSize(850, 640),
-                                                 QRect(0, 0, 1280, 1000), frame);
+    const QRect r = StartupSequence::fitOnScreen(stored.x(), stored.y(), stored.width(), stored.height(),
+                                                 QSize(850, 640), QRect(0, 0, 1280, 1000), frame);
     QCOMPARE(r, fitted);
     // the frame around it is on the screen
-    QVERIFY(QRect(0, 0, 1280, 1000).contains(QRect(r.x(), r.y(), r.width() + frame.left() + frame.right(),
-                                                   r.height() + frame.top() + frame.bottom())));
+    QVERIFY(QRect(0, 0, 1280, 1000)
+                .contains(QRect(r.x(), r.y(), r.width() + frame.left() + frame.right(),
+                                r.height() + frame.top() + frame.bottom())));
 }
 
 void TstStartup::maximisedComesBackMaximised()
 {
-    writeFile(cfg(), Bom + "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=900\nHeight=700\nMax=0\n");
+    writeFile(
+        cfg(),
+        Bom +
+            "[Database]\nDBSource=4\nDatabasePath=error\n[WPosition]\nLeft=30\nTop=40\nWidth=900\nHeight=700\nMax=0\n");
     start();
     QVERIFY(!Form1->isMaximized());
     // the user maximises the window and closes the program

@@ -21,8 +21,9 @@ QList<QDialog *> ownDialogs()
     QList<QDialog *> out;
     for (QWidget *w : QApplication::allWidgets()) {
         auto *d = qobject_cast<QDialog *>(w);
-        if (d && d->isWindow() && d->objectName().size() > 0 && !d->inherits("QMessageBox") && !d->inherits("QFileDialog") &&
-            !d->inherits("QPrintDialog") && !d->inherits("QPrintPreviewDialog") && !d->inherits("QAbstractPrintDialog"))
+        if (d && d->isWindow() && d->objectName().size() > 0 && !d->inherits("QMessageBox") &&
+            !d->inherits("QFileDialog") && !d->inherits("QPrintDialog") && !d->inherits("QPrintPreviewDialog") &&
+            !d->inherits("QAbstractPrintDialog"))
             out << d;
     }
     return out;
@@ -59,7 +60,9 @@ void TstWindowRules::init()
     if (m_provider == Provider::MySQL)
         QV_REQUIRE_MARIADB();
     m_run = std::make_unique<fixtures::ProgramRun>();
-    m_run->prepare(m_provider, {QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr) VALUES (1, 'Wartung', 'A-1')")});
+    m_run->prepare(
+        m_provider,
+        {QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr) VALUES (1, 'Wartung', 'A-1')")});
     m_run->start();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -85,17 +88,19 @@ void TstWindowRules::modalWindowsCannotBeMinimised()
 {
     bool ran = false;
     bool editorBack = false, mainBack = false;
-    const auto handler = modal::onNextModal([&](QDialog *editor) {
-        QCOMPARE(editor->objectName(), QStringLiteral("Form3"));
-        editor->setWindowState(Qt::WindowMinimized); // what the window manager's minimise does
-        QTRY_VERIFY(!minimised(editor));
-        editorBack = editor->isVisible();
-        // many window managers minimise the window under a modal dialog with it
-        Form1->setWindowState(Qt::WindowMinimized);
-        QTRY_VERIFY(!minimised(Form1));
-        mainBack = Form1->isVisible() && editor->isVisible();
-        QTest::mouseClick(byName<QPushButton>(editor, "AdvGlowButton2"), Qt::LeftButton);
-    }, &ran);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *editor) {
+            QCOMPARE(editor->objectName(), QStringLiteral("Form3"));
+            editor->setWindowState(Qt::WindowMinimized); // what the window manager's minimise does
+            QTRY_VERIFY(!minimised(editor));
+            editorBack = editor->isVisible();
+            // many window managers minimise the window under a modal dialog with it
+            Form1->setWindowState(Qt::WindowMinimized);
+            QTRY_VERIFY(!minimised(Form1));
+            mainBack = Form1->isVisible() && editor->isVisible();
+            QTest::mouseClick(byName<QPushButton>(editor, "AdvGlowButton2"), Qt::LeftButton);
+        },
+        &ran);
     QTest::keyClick(Form1, Qt::Key_N, Qt::ControlModifier); // "Neuer Vertrag"
     QVERIFY(ran);
     QVERIFY(editorBack);
@@ -113,11 +118,13 @@ void TstWindowRules::closeCancelsOrIsIgnored()
     byName<QTabWidget>(Form1, "AdvOfficePager1")->setCurrentIndex(1);
     const int before = memoCount();
     bool ran = false, closed = false;
-    const auto handler = modal::onNextModal([&](QDialog *d) {
-        modal::type(byName<QLineEdit>(d, "edt_MemoTitel"), QStringLiteral("nie gespeichert"));
-        d->close();
-        closed = !d->isVisible() && d->result() == QDialog::Rejected;
-    }, &ran);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *d) {
+            modal::type(byName<QLineEdit>(d, "edt_MemoTitel"), QStringLiteral("nie gespeichert"));
+            d->close();
+            closed = !d->isVisible() && d->result() == QDialog::Rejected;
+        },
+        &ran);
     QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton1"), Qt::LeftButton);
     QVERIFY(ran);
     QVERIFY(closed);
@@ -126,12 +133,14 @@ void TstWindowRules::closeCancelsOrIsIgnored()
     // the column dialog closes only through "Schließen"
     ran = false;
     bool stayed = false;
-    const auto secondHandler = modal::onNextModal([&](QDialog *d) {
-        QCOMPARE(d->objectName(), QStringLiteral("Form19"));
-        d->close();
-        stayed = d->isVisible();
-        QTest::mouseClick(byName<QPushButton>(d, "QVOfficeButton3"), Qt::LeftButton);
-    }, &ran);
+    const auto secondHandler = modal::onNextModal(
+        [&](QDialog *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("Form19"));
+            d->close();
+            stayed = d->isVisible();
+            QTest::mouseClick(byName<QPushButton>(d, "QVOfficeButton3"), Qt::LeftButton);
+        },
+        &ran);
     byName<QAction>(Form1, "abelleanpassen1")->trigger();
     QVERIFY(ran);
     QVERIFY(stayed);

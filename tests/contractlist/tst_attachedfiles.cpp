@@ -21,9 +21,9 @@
 
 namespace {
 const QStringList Fixture = {
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr) VALUES (1, 'Wartung', 'W-1'), (2, 'Miete', 'M-2')"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr) VALUES (1, 'Wartung', 'W-1'), (2, 'Miete', 'M-2')"),
 };
-
 
 QTableView *grid() { return byName<QTableView>(Form1, "dbgrid_files"); }
 
@@ -132,12 +132,25 @@ void TstAttachedFiles::splitPath_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("extension");
     QTest::newRow("blanks, umlaut, several dots")
-        << QStringLiteral("/Users/Shared/Akten Prüfung/Angebot 2017.final.pdf") << QStringLiteral("Angebot 2017.final.pdf")
-        << QStringLiteral("/Users/Shared/Akten Prüfung/") << QStringLiteral(".pdf");
-    QTest::newRow("no dot") << "/home/a/README" << "README" << "/home/a/" << "";
-    QTest::newRow("dot in the folder only") << "/home/a.b/Makefile" << "Makefile" << "/home/a.b/" << "";
-    QTest::newRow("hidden file") << "/home/a/.profile" << ".profile" << "/home/a/" << ".profile";
-    QTest::newRow("in the root") << "/Vertrag.odt" << "Vertrag.odt" << "/" << ".odt";
+        << QStringLiteral("/Users/Shared/Akten Prüfung/Angebot 2017.final.pdf")
+        << QStringLiteral("Angebot 2017.final.pdf") << QStringLiteral("/Users/Shared/Akten Prüfung/")
+        << QStringLiteral(".pdf");
+    QTest::newRow("no dot") << "/home/a/README"
+                            << "README"
+                            << "/home/a/"
+                            << "";
+    QTest::newRow("dot in the folder only") << "/home/a.b/Makefile"
+                                            << "Makefile"
+                                            << "/home/a.b/"
+                                            << "";
+    QTest::newRow("hidden file") << "/home/a/.profile"
+                                 << ".profile"
+                                 << "/home/a/"
+                                 << ".profile";
+    QTest::newRow("in the root") << "/Vertrag.odt"
+                                 << "Vertrag.odt"
+                                 << "/"
+                                 << ".odt";
 }
 
 void TstAttachedFiles::splitPath()
@@ -191,7 +204,8 @@ void TstAttachedFiles::tooLongForTheColumns_data()
                                  << "Der Dateiname ist länger als 255 Zeichen.";
     QTest::newRow("folder of 256") << QLatin1Char('/') + QString(254, QLatin1Char('f')) + QStringLiteral("/a.txt")
                                    << "Der Ordnerpfad ist länger als 255 Zeichen.";
-    QTest::newRow("extension of 11") << "/tmp/Vertrag.abcdefghij" << "Die Dateiendung ist länger als 10 Zeichen.";
+    QTest::newRow("extension of 11") << "/tmp/Vertrag.abcdefghij"
+                                     << "Die Dateiendung ist länger als 10 Zeichen.";
 }
 
 void TstAttachedFiles::tooLongForTheColumns()
@@ -199,8 +213,8 @@ void TstAttachedFiles::tooLongForTheColumns()
     QFETCH(QString, refused);
     QFETCH(QString, reason);
     start();
-    const QString fits = QLatin1Char('/') + QString(253, QLatin1Char('f')) + QLatin1Char('/') + QString(245, QLatin1Char('n')) +
-                         QStringLiteral(".abcdefghi");
+    const QString fits = QLatin1Char('/') + QString(253, QLatin1Char('f')) + QLatin1Char('/') +
+                         QString(245, QLatin1Char('n')) + QStringLiteral(".abcdefghi");
     QCOMPARE(AttachedFiles::tooLong(AttachedFiles::splitPath(fits)), QString()); // every column exactly full
     selectContract(QStringLiteral("Wartung"));
     selectFilesPage();
@@ -230,10 +244,12 @@ void TstAttachedFiles::nothingWithoutAContract()
 
 void TstAttachedFiles::refusedInsertIsReported()
 {
-    const QString trigger = m_provider == Provider::MySQL
-        ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Dateien FOR EACH ROW "
-                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Dateien gesperrt'")
-        : QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Dateien BEGIN SELECT RAISE(ABORT, 'Dateien gesperrt'); END");
+    const QString trigger =
+        m_provider == Provider::MySQL
+            ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Dateien FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Dateien gesperrt'")
+            : QStringLiteral(
+                  "CREATE TRIGGER nope BEFORE INSERT ON Dateien BEGIN SELECT RAISE(ABORT, 'Dateien gesperrt'); END");
     start({trigger});
     selectContract(QStringLiteral("Wartung"));
     selectFilesPage();
@@ -242,7 +258,8 @@ void TstAttachedFiles::refusedInsertIsReported()
     QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton18"), Qt::LeftButton);
     QCOMPARE(m_run->dialogs().messages().size(), 1); // one message, not one per file
     const QString text = m_run->dialogs().messages()[0].text;
-    QVERIFY2(text.startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht angehängt werden").arg(a)), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht angehängt werden").arg(a)),
+             qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Dateien gesperrt")), qPrintable(text));
     QCOMPARE(DM->qry_Files->state(), Dataset::State::Browse);
     QCOMPARE(grid()->model()->rowCount(), 0);
@@ -270,7 +287,8 @@ void TstAttachedFiles::removalAsksAndKeepsTheFile()
     touch(b);
     const QString folder = m_dir->path() + QLatin1Char('/');
     start({QStringLiteral("INSERT INTO Dateien (VID, Dateiname, Dateipfad, Dateiendung, Dateityp) VALUES "
-                          "(1, 'a.pdf', '%1', '.pdf', 'macOS'), (1, 'b.pdf', '%1', '.pdf', 'macOS')").arg(folder)});
+                          "(1, 'a.pdf', '%1', '.pdf', 'macOS'), (1, 'b.pdf', '%1', '.pdf', 'macOS')")
+               .arg(folder)});
     selectContract(QStringLiteral("Wartung"));
     selectFilesPage();
     QCOMPARE(grid()->model()->rowCount(), 2);
@@ -324,13 +342,15 @@ void TstAttachedFiles::missingFileIsReported()
 {
     const QString gone = m_dir->filePath(QStringLiteral("verschoben.pdf"));
     start({QStringLiteral("INSERT INTO Dateien (VID, Dateiname, Dateipfad, Dateiendung, Dateityp) VALUES "
-                          "(1, 'verschoben.pdf', '%1/', '.pdf', 'macOS')").arg(m_dir->path())});
+                          "(1, 'verschoben.pdf', '%1/', '.pdf', 'macOS')")
+               .arg(m_dir->path())});
     opener::RecordingOpener opened;
     selectContract(QStringLiteral("Wartung"));
     selectFilesPage();
     doubleClickCell(0, 4);
     QVERIFY(opened.requests().isEmpty());
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(gone)});
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Die Datei \"%1\" wurde nicht gefunden.").arg(gone)});
 }
 
 void TstAttachedFiles::iconsByOrigin()
@@ -340,9 +360,12 @@ void TstAttachedFiles::iconsByOrigin()
                           "(1, 'leer.txt', '/Akten/', '.txt', '  ')")});
     selectContract(QStringLiteral("Wartung"));
     selectFilesPage();
-    const qint64 win = byName<QLabel>(Form1, "img_WIN")->pixmap().cacheKey(), apple = byName<QLabel>(Form1, "img_Apple")->pixmap().cacheKey();
+    const qint64 win = byName<QLabel>(Form1, "img_WIN")->pixmap().cacheKey(),
+                 apple = byName<QLabel>(Form1, "img_Apple")->pixmap().cacheKey();
     QVERIFY(win != apple);
-    const auto icon = [](int row) { return grid()->model()->index(row, 2).data(Qt::DecorationRole).value<QPixmap>().cacheKey(); };
+    const auto icon = [](int row) {
+        return grid()->model()->index(row, 2).data(Qt::DecorationRole).value<QPixmap>().cacheKey();
+    };
     QCOMPARE(icon(0), win);
     QCOMPARE(icon(1), apple);
     QCOMPARE(icon(2), win); // blanks only count as no mark
@@ -359,7 +382,8 @@ void TstAttachedFiles::emptyListLayout()
 {
     const QString longName = QString(120, QLatin1Char('x')) + QStringLiteral(".pdf");
     start({QStringLiteral("INSERT INTO Dateien (VID, Dateiname, Dateipfad, Dateiendung, Dateityp) VALUES "
-                          "(1, '%1', '/a/', '.pdf', 'macOS')").arg(longName)});
+                          "(1, '%1', '/a/', '.pdf', 'macOS')")
+               .arg(longName)});
     selectContract(QStringLiteral("Wartung"));
     selectFilesPage();
     QHeaderView *h = grid()->horizontalHeader();

@@ -23,9 +23,10 @@
 
 namespace {
 const QStringList Contracts = {
-    QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Kosten, Zahlungsweise, Wiedervorlage) VALUES "
-                   "('beta', 20, 2, '2026-12-01 00:00:00'), ('Alpha', 300, 3, NULL), ('gamma', 5, 4, '2027-01-01 00:00:00'), "
-                   "('Delta', NULL, 5, NULL)"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (Vertragstitel, Kosten, Zahlungsweise, Wiedervorlage) VALUES "
+        "('beta', 20, 2, '2026-12-01 00:00:00'), ('Alpha', 300, 3, NULL), ('gamma', 5, 4, '2027-01-01 00:00:00'), "
+        "('Delta', NULL, 5, NULL)"),
 };
 
 int column(const QString &field) { return fixtures::listColumn(field); }
@@ -108,10 +109,13 @@ void TstContractGrid::columnsFromTheTable()
 void TstContractGrid::userDefinedTitlesByNumber()
 {
     // the table delivers the rows in another order than their numbers
-    startWith({QStringLiteral("UPDATE Columns SET Fieldname = 'X' || Fieldname WHERE Fieldname LIKE 'BenDef%'"),
-               QStringLiteral("UPDATE Columns SET Fieldname = 'BenDef' || (11 - CAST(substr(Fieldname, 8) AS INTEGER)) WHERE Fieldname LIKE 'XBenDef%'"),
-               QStringLiteral("UPDATE Columns SET FieldTitle = 'Titel ' || substr(Fieldname, 7) WHERE Fieldname LIKE 'BenDef%'"),
-               QStringLiteral("UPDATE Columns SET FieldTitle = 'Fremd' WHERE Fieldname = 'VertragsNr'")});
+    startWith(
+        {QStringLiteral("UPDATE Columns SET Fieldname = 'X' || Fieldname WHERE Fieldname LIKE 'BenDef%'"),
+         QStringLiteral(
+             "UPDATE Columns SET Fieldname = 'BenDef' || (11 - CAST(substr(Fieldname, 8) AS INTEGER)) WHERE Fieldname LIKE 'XBenDef%'"),
+         QStringLiteral(
+             "UPDATE Columns SET FieldTitle = 'Titel ' || substr(Fieldname, 7) WHERE Fieldname LIKE 'BenDef%'"),
+         QStringLiteral("UPDATE Columns SET FieldTitle = 'Fremd' WHERE Fieldname = 'VertragsNr'")});
     QCOMPARE(byName<QLabel>(Form1, "Label67")->text(), QStringLiteral("Titel 1:"));
     QCOMPARE(byName<QLabel>(Form1, "Label76")->text(), QStringLiteral("Titel 10:"));
     QCOMPARE(Program.grid.BenDefTitles[0], QStringLiteral("Titel 1"));
@@ -143,7 +147,8 @@ void TstContractGrid::sortingByHeaderClicks()
 
 void TstContractGrid::sortKeepsFilterAndParameters()
 {
-    startWith({QStringLiteral("UPDATE Vertraege SET VEnde = '2026-06-30 00:00:00' WHERE Vertragstitel IN ('beta', 'gamma', 'Alpha')")});
+    startWith({QStringLiteral(
+        "UPDATE Vertraege SET VEnde = '2026-06-30 00:00:00' WHERE Vertragstitel IN ('beta', 'gamma', 'Alpha')")});
     Dataset *ds = DM->VTabelle;
     ds->setSql(QStringList{QStringLiteral("Select * from Vertragstabelle"), QStringLiteral("where vende>=:datum")});
     ds->setParam(QStringLiteral("datum"), QDate(2026, 6, 30));
@@ -167,7 +172,9 @@ void TstContractGrid::sortThatFailsKeepsTheList()
     QCOMPARE(ds->recordCount(), 3);
     QCOMPARE(ds->sqlText(), QStringLiteral("Select * from Vertragstabelle LIMIT 3"));
     // the header click shows the reason as a message
-    byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader()->sectionClicked(column(QStringLiteral("Vertragstitel")));
+    byName<QTableView>(Form1, "DBAdvGrid1")
+        ->horizontalHeader()
+        ->sectionClicked(column(QStringLiteral("Vertragstitel")));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Liste konnte nicht sortiert werden")));
     QCOMPARE(ds->recordCount(), 3);
@@ -185,8 +192,12 @@ void TstContractGrid::sortOnMariaDb()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("tst_grid_fill"));
     m_run->passwords().writePassword(QStringLiteral("MySQL"), m.password);
-    fixtures::writeFile(paths::userConfigFile(), QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
-                                                     .arg(m.host).arg(m.port).arg(m.user, name).toUtf8());
+    fixtures::writeFile(paths::userConfigFile(),
+                        QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
+                            .arg(m.host)
+                            .arg(m.port)
+                            .arg(m.user, name)
+                            .toUtf8());
     m_run->start();
     QStringList got, lines;
     QStringList zw;
@@ -200,7 +211,8 @@ void TstContractGrid::sortOnMariaDb()
         Form1->DBAdvGrid1CanSortColumn(column(QStringLiteral("Zahlungsweise.Bezeichnung")));
         lines << DM->VTabelle->sql().last();
         for (int i = 0; i < DM->VTabelle->recordCount(); ++i)
-            zw << DM->VTabelle->valueAt(i, DM->VTabelle->fieldIndex(QStringLiteral("Zahlungsweise.Bezeichnung"))).toString();
+            zw << DM->VTabelle->valueAt(i, DM->VTabelle->fieldIndex(QStringLiteral("Zahlungsweise.Bezeichnung")))
+                      .toString();
     }
     m_run->stop();
     testsupport::dropMariaDbDatabase(name);
@@ -209,7 +221,8 @@ void TstContractGrid::sortOnMariaDb()
     QCOMPARE(lines.at(0), QStringLiteral("ORDER BY `Vertragstitel` COLLATE utf8mb4_unicode_ci"));
     QCOMPARE(lines.at(1), QStringLiteral("ORDER BY `Zahlungsweise.Bezeichnung` COLLATE utf8mb4_unicode_ci DESC"));
     QStringList sorted = zw;
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
     QCOMPARE(zw, sorted);
 }
 
@@ -224,7 +237,8 @@ void TstContractGrid::dueContractsInRed()
     QCOMPARE(model->data(model->index(1, 0), Qt::ForegroundRole).value<QColor>(), black);     // no follow-up
     QCOMPARE(model->data(model->index(2, title), Qt::ForegroundRole).value<QColor>(), black); // 2027
     QCOMPARE(model->data(model->index(0, title)).toString(), QStringLiteral("beta"));
-    QCOMPARE(model->data(model->index(1, column(QStringLiteral("KostenFormatiert")))).toString(), QStringLiteral("300,00 ")); // no currency set
+    QCOMPARE(model->data(model->index(1, column(QStringLiteral("KostenFormatiert")))).toString(),
+             QStringLiteral("300,00 ")); // no currency set
 }
 
 void TstContractGrid::columnDialogShowsHidesAndMoves()
@@ -290,8 +304,12 @@ void TstContractGrid::columnDialogWithBlankCaption()
     QCOMPARE(list->item(1)->text(), QStringLiteral("Bezeichnung"));
     // the entry after the blank one stands for its own column
     list->item(1)->setCheckState(Qt::Unchecked);
-    QVERIFY(byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader()->isSectionHidden(column(QStringLiteral("Vertragstitel"))));
-    QVERIFY(!byName<QTableView>(Form1, "DBAdvGrid1")->horizontalHeader()->isSectionHidden(column(QStringLiteral("VertragsNr"))));
+    QVERIFY(byName<QTableView>(Form1, "DBAdvGrid1")
+                ->horizontalHeader()
+                ->isSectionHidden(column(QStringLiteral("Vertragstitel"))));
+    QVERIFY(!byName<QTableView>(Form1, "DBAdvGrid1")
+                 ->horizontalHeader()
+                 ->isSectionHidden(column(QStringLiteral("VertragsNr"))));
     list->setCurrentRow(1);
     Form19->btn_upClick(); // past the blank column, before the first listed one
     QCOMPARE(Program.grid.ColumnList[0].Fieldname, QStringLiteral("Vertragstitel"));
@@ -331,8 +349,10 @@ void TstContractGrid::closingStoresTheLayout()
 void TstContractGrid::newFieldNameIsShownAndStored()
 {
     const QString db = m_run->prepareDatabase(
-        Contracts + QStringList{QStringLiteral("UPDATE Columns SET NewFieldName = 'EskMail', Position = 0 WHERE Fieldname = 'VertragsNr'"),
-                                QStringLiteral("UPDATE Columns SET Position = 1 WHERE Fieldname = 'VertragsID'")});
+        Contracts +
+        QStringList{
+            QStringLiteral("UPDATE Columns SET NewFieldName = 'EskMail', Position = 0 WHERE Fieldname = 'VertragsNr'"),
+            QStringLiteral("UPDATE Columns SET Position = 1 WHERE Fieldname = 'VertragsID'")});
     m_run->start();
     QCOMPARE(Program.grid.ColumnList[0].Fieldname, QStringLiteral("EskMail"));
     Form1->contractGrid()->moveColumn(0, 1);
@@ -342,7 +362,8 @@ void TstContractGrid::newFieldNameIsShownAndStored()
     c.setDatabaseName(db);
     QVERIFY(c.open());
     QSqlQuery q(c);
-    QVERIFY(q.exec(QStringLiteral("SELECT Fieldname, Position FROM Columns WHERE Fieldname IN ('VertragsNr', 'VertragsID') ORDER BY Fieldname")));
+    QVERIFY(q.exec(QStringLiteral(
+        "SELECT Fieldname, Position FROM Columns WHERE Fieldname IN ('VertragsNr', 'VertragsID') ORDER BY Fieldname")));
     QStringList got;
     while (q.next())
         got << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();

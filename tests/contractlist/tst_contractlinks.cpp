@@ -90,8 +90,8 @@ void TstContractLinks::onlyWebLinksReachTheOpener()
     QVERIFY(opened.requests().isEmpty());
     ContractLinks::OpenUlr(QStringLiteral("www.x.de"));
     ContractLinks::sendmail(QStringLiteral("a@b.de?attach=x"));
-    QCOMPARE(opened.urls(), (QList<QUrl>{QUrl(QStringLiteral("http://www.x.de")),
-                                         QUrl::fromEncoded("mailto:a@b.de%3Fattach%3Dx")}));
+    QCOMPARE(opened.urls(),
+             (QList<QUrl>{QUrl(QStringLiteral("http://www.x.de")), QUrl::fromEncoded("mailto:a@b.de%3Fattach%3Dx")}));
 }
 
 QTEST_GUILESS_MAIN(TstContractLinks)

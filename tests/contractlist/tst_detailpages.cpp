@@ -27,34 +27,41 @@
 #include <memory>
 
 namespace {
-const QString LongName = QStringLiteral("Internationale Gesellschaft für Gebäudeverwaltung und Facility-Management mbH");
+const QString LongName =
+    QStringLiteral("Internationale Gesellschaft für Gebäudeverwaltung und Facility-Management mbH");
 
 const QStringList Fixture = {
-    QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email) VALUES "
-                   "(5, 'Müller & Söhne', 'Hauptstr. 1', '12345', 'Berlin', 'DE', 'www.mueller.de', '030 1', '030 2', 'info@mueller.de'), "
-                   "(9, '%1', 'Weg 2', '1', 'Bonn', 'DE', '', '', '', '')").arg(LongName),
-    QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname, Vorname, Anrede, Telefon, Fax, Email, Mobil) VALUES "
-                   "(7, 5, 'Schmidt', 'Anna', 2, '030 3', '030 4', 'anna@mueller.de?attach=/etc/passwd', '0170 5')"),
-    QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email) VALUES "
-                   "(3, 'Eigen AG', 'Ring 3', '20095', 'Hamburg', 'DE', 'https://eigen.example/kontakt', '040 1', '040 2', 'post@eigen.example')"),
+    QStringLiteral(
+        "INSERT INTO Vertragspartner (VPID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email) VALUES "
+        "(5, 'Müller & Söhne', 'Hauptstr. 1', '12345', 'Berlin', 'DE', 'www.mueller.de', '030 1', '030 2', 'info@mueller.de'), "
+        "(9, '%1', 'Weg 2', '1', 'Bonn', 'DE', '', '', '', '')")
+        .arg(LongName),
+    QStringLiteral(
+        "INSERT INTO Ansprechpartner (APID, VPID, Nachname, Vorname, Anrede, Telefon, Fax, Email, Mobil) VALUES "
+        "(7, 5, 'Schmidt', 'Anna', 2, '030 3', '030 4', 'anna@mueller.de?attach=/etc/passwd', '0170 5')"),
+    QStringLiteral(
+        "INSERT INTO Unternehmen (UID, Bezeichnung, Strasse, PLZ, Ort, Land, Homepage, Telefon, Fax, Email) VALUES "
+        "(3, 'Eigen AG', 'Ring 3', '20095', 'Hamburg', 'DE', 'https://eigen.example/kontakt', '040 1', '040 2', 'post@eigen.example')"),
     QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (4, 3, 'Einkauf')"),
     QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname, Vorname, Telefon, Email, Fax, mobil, Anrede) VALUES "
                    "(6, 4, 'Weber', 'Paul', '040 3', 'paul@eigen.example', '040 4', '0171 6', 1)"),
-    QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung, Strasse, PLZ, Ort, Land) VALUES (8, 'Archiv', 'Kellerweg 2', '54321', 'Kiel', 'DE')"),
+    QStringLiteral(
+        "INSERT INTO Lagerstellen (LID, Bezeichnung, Strasse, PLZ, Ort, Land) VALUES (8, 'Archiv', 'Kellerweg 2', '54321', 'Kiel', 'DE')"),
     QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (50, 'IT'), (51, 'Recht')"),
     // one contract per kind of key: set, NULL, 0, 1
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, VPartner, Ansprechpartner, Unternehmen, Abteilung, "
-                   "Bearbeiter, Lagerstelle, Kosten, KEText, CurID, Stockwerk, RaumNr, AktenNr, Beschreibung, BenDef3) VALUES "
-                   "(1, 'Voll', 'V-1', 5, 7, 3, 4, 6, 8, 12.5, 'Kosten', 1, '2. OG', '201', 'A-17', 'Eigene Beschreibung', 'drei'), "
-                   "(2, 'Leer', 'V-2', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Erträge', NULL, 'EG', NULL, NULL, NULL, NULL), "
-                   "(3, 'Null', 'V-3', 0, 0, 0, 0, 0, 0, 0, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
-                   "(4, 'Eins', 'V-4', 1, 1, 1, 1, 1, 1, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
-                   "(5, 'Kontakt ohne Partner', 'V-5', NULL, 7, 3, NULL, 6, NULL, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
-                   "(6, 'Langer Partner', 'V-6', 9, 1, 3, 4, 6, NULL, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL)"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, VPartner, Ansprechpartner, Unternehmen, Abteilung, "
+        "Bearbeiter, Lagerstelle, Kosten, KEText, CurID, Stockwerk, RaumNr, AktenNr, Beschreibung, BenDef3) VALUES "
+        "(1, 'Voll', 'V-1', 5, 7, 3, 4, 6, 8, 12.5, 'Kosten', 1, '2. OG', '201', 'A-17', 'Eigene Beschreibung', 'drei'), "
+        "(2, 'Leer', 'V-2', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'Erträge', NULL, 'EG', NULL, NULL, NULL, NULL), "
+        "(3, 'Null', 'V-3', 0, 0, 0, 0, 0, 0, 0, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
+        "(4, 'Eins', 'V-4', 1, 1, 1, 1, 1, 1, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
+        "(5, 'Kontakt ohne Partner', 'V-5', NULL, 7, 3, NULL, 6, NULL, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL), "
+        "(6, 'Langer Partner', 'V-6', 9, 1, 3, 4, 6, NULL, 5, 'Kosten', 1, NULL, NULL, NULL, NULL, NULL)"),
     QStringLiteral("INSERT INTO KatZuordnung (VID, KIH) VALUES (1, 50), (1, 51), (2, 51)"),
-    QStringLiteral("INSERT INTO Memos (VertragsID, MemoTitel, Memo) VALUES (1, 'Angebot', 'Text A'), (1, 'Nachtrag', 'Text B')"),
+    QStringLiteral(
+        "INSERT INTO Memos (VertragsID, MemoTitel, Memo) VALUES (1, 'Angebot', 'Text A'), (1, 'Nachtrag', 'Text B')"),
 };
-
 
 QStringList titles() { return fixtures::listValues(QStringLiteral("Vertragstitel")); }
 
@@ -127,27 +134,39 @@ bool allShown(const QList<QLabel *> &labels, bool shown)
 
 QList<QLabel *> partnerLabels()
 {
-    return {byName<QLabel>(Form1, "DBL_VPName"), byName<QLabel>(Form1, "DBL_VPStrasse"), byName<QLabel>(Form1, "DBL_VPPLZ"), byName<QLabel>(Form1, "DBL_VPOrt"), byName<QLabel>(Form1, "DBL_VPLand"),
-            byName<QLabel>(Form1, "DBL_VPTelefon"), byName<QLabel>(Form1, "DBL_VPFax"), byName<QLabel>(Form1, "DBL_VPHomepage"), byName<QLabel>(Form1, "DBL_VPEMail")};
+    return {byName<QLabel>(Form1, "DBL_VPName"), byName<QLabel>(Form1, "DBL_VPStrasse"),
+            byName<QLabel>(Form1, "DBL_VPPLZ"),  byName<QLabel>(Form1, "DBL_VPOrt"),
+            byName<QLabel>(Form1, "DBL_VPLand"), byName<QLabel>(Form1, "DBL_VPTelefon"),
+            byName<QLabel>(Form1, "DBL_VPFax"),  byName<QLabel>(Form1, "DBL_VPHomepage"),
+            byName<QLabel>(Form1, "DBL_VPEMail")};
 }
 QList<QLabel *> contactLabels()
 {
-    return {byName<QLabel>(Form1, "DBL_APAnrede"), byName<QLabel>(Form1, "DBL_APNachname"), byName<QLabel>(Form1, "DBL_APVorname"), byName<QLabel>(Form1, "DBL_APTelefon"),
-            byName<QLabel>(Form1, "DBL_APFaxnummer"), byName<QLabel>(Form1, "DBL_APHandy"), byName<QLabel>(Form1, "DBL_APEmail")};
+    return {byName<QLabel>(Form1, "DBL_APAnrede"),    byName<QLabel>(Form1, "DBL_APNachname"),
+            byName<QLabel>(Form1, "DBL_APVorname"),   byName<QLabel>(Form1, "DBL_APTelefon"),
+            byName<QLabel>(Form1, "DBL_APFaxnummer"), byName<QLabel>(Form1, "DBL_APHandy"),
+            byName<QLabel>(Form1, "DBL_APEmail")};
 }
 QList<QLabel *> companyLabels()
 {
-    return {byName<QLabel>(Form1, "DBL_UName"), byName<QLabel>(Form1, "DBL_UStrasse"), byName<QLabel>(Form1, "DBL_UPLZ"), byName<QLabel>(Form1, "DBL_UOrt"), byName<QLabel>(Form1, "DBL_ULand"),
-            byName<QLabel>(Form1, "DBL_UTelefon"), byName<QLabel>(Form1, "DBL_UFax"), byName<QLabel>(Form1, "DBL_UHomepage"), byName<QLabel>(Form1, "DBL_UEMail")};
+    return {byName<QLabel>(Form1, "DBL_UName"), byName<QLabel>(Form1, "DBL_UStrasse"),
+            byName<QLabel>(Form1, "DBL_UPLZ"),  byName<QLabel>(Form1, "DBL_UOrt"),
+            byName<QLabel>(Form1, "DBL_ULand"), byName<QLabel>(Form1, "DBL_UTelefon"),
+            byName<QLabel>(Form1, "DBL_UFax"),  byName<QLabel>(Form1, "DBL_UHomepage"),
+            byName<QLabel>(Form1, "DBL_UEMail")};
 }
 QList<QLabel *> clerkLabels()
 {
-    return {byName<QLabel>(Form1, "DBL_BAnrede"), byName<QLabel>(Form1, "DBL_BNachname"), byName<QLabel>(Form1, "DBL_BVorname"), byName<QLabel>(Form1, "DBL_BTelefon"),
-            byName<QLabel>(Form1, "DBL_BFax"), byName<QLabel>(Form1, "DBL_BHandy"), byName<QLabel>(Form1, "DBL_BEMail")};
+    return {byName<QLabel>(Form1, "DBL_BAnrede"),  byName<QLabel>(Form1, "DBL_BNachname"),
+            byName<QLabel>(Form1, "DBL_BVorname"), byName<QLabel>(Form1, "DBL_BTelefon"),
+            byName<QLabel>(Form1, "DBL_BFax"),     byName<QLabel>(Form1, "DBL_BHandy"),
+            byName<QLabel>(Form1, "DBL_BEMail")};
 }
 QList<QLabel *> storageLabels()
 {
-    return {byName<QLabel>(Form1, "DBL_Lagerort"), byName<QLabel>(Form1, "DBL_LOStrasse"), byName<QLabel>(Form1, "DBL_LOPLZ"), byName<QLabel>(Form1, "DBL_LOOrt"), byName<QLabel>(Form1, "DBL_LOLand")};
+    return {byName<QLabel>(Form1, "DBL_Lagerort"), byName<QLabel>(Form1, "DBL_LOStrasse"),
+            byName<QLabel>(Form1, "DBL_LOPLZ"), byName<QLabel>(Form1, "DBL_LOOrt"),
+            byName<QLabel>(Form1, "DBL_LOLand")};
 }
 } // namespace
 
@@ -284,7 +303,8 @@ void TstDetailPages::contractPageAndUserFields()
     QCOMPARE(byName<QLabel>(Form1, "DBL_Betrag")->text(), QStringLiteral("12,50 EUR"));
     QVERIFY(!byName<QLabel>(Form1, "DBL_Betrag")->isHidden());
     QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->rowCount(), 2);
-    QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kategorien"));
+    QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Kategorien"));
     QCOMPARE(byName<QTableView>(Form1, "DBAdvGrid3")->model()->index(0, 0).data().toString(), QStringLiteral("IT"));
     QCOMPARE(byName<QLabel>(Form1, "DBL_BenDef3")->text(), QStringLiteral("drei"));
 
@@ -345,7 +365,7 @@ void TstDetailPages::partnerColumnWidens()
     QCoreApplication::processEvents();
     QCOMPARE(column->width(), wide);
     QVERIFY(byName<QLabel>(Form1, "DBL_VPName")->width() >= measured); // the whole name shows
-    QVERIFY(allShown(contactLabels(), false));       // contact key 1
+    QVERIFY(allShown(contactLabels(), false));                         // contact key 1
     // a contract with short values does not narrow it again
     selectContract(QStringLiteral("Voll"));
     QCOMPARE(column->maximumWidth(), wide);
@@ -392,12 +412,14 @@ void TstDetailPages::contactAndClerkButtonsCheckFirst()
     // a contact without a partner, a clerk without a department
     selectContract(QStringLiteral("Kontakt ohne Partner"));
     selectPage(DetailPages::PartnerPage);
-    QVERIFY(byName<QPushButton>(Form1, "AdvGlowButton12")->isEnabled() && !byName<QPushButton>(Form1, "AdvGlowButton12")->isHidden());
+    QVERIFY(byName<QPushButton>(Form1, "AdvGlowButton12")->isEnabled() &&
+            !byName<QPushButton>(Form1, "AdvGlowButton12")->isHidden());
     QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton12"), Qt::LeftButton);
     selectPage(DetailPages::CompanyPage);
     QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton16"), Qt::LeftButton);
-    QCOMPARE(m_run->dialogs().messageTexts(), (QStringList{QStringLiteral("Es wurde noch kein Vertragspartner ausgewählt!"),
-                                                           QStringLiteral("Es wurde noch keine Abteilung ausgewählt!")}));
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             (QStringList{QStringLiteral("Es wurde noch kein Vertragspartner ausgewählt!"),
+                          QStringLiteral("Es wurde noch keine Abteilung ausgewählt!")}));
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Information);
     QCOMPARE(m_run->dialogs().messages()[0].buttons, int(dialogs::Ok));
     QCOMPARE(contact.count(), 0);
@@ -419,8 +441,9 @@ void TstDetailPages::contactAndClerkButtonsCheckFirst()
     QCOMPARE(contact.count(), 2);
     QCOMPARE(clerk.count(), 1);
     QCOMPARE(m_run->dialogs().messages().size(), 0);
-    QCOMPARE(opened, (QStringList{QStringLiteral(" Ansprechpartner bearbeiten"), QStringLiteral(" Vertragspartner bearbeiten"),
-                                  QStringLiteral(" Ansprechpartner bearbeiten"), QStringLiteral(" Bearbeiter bearbeiten")}));
+    QCOMPARE(opened,
+             (QStringList{QStringLiteral(" Ansprechpartner bearbeiten"), QStringLiteral(" Vertragspartner bearbeiten"),
+                          QStringLiteral(" Ansprechpartner bearbeiten"), QStringLiteral(" Bearbeiter bearbeiten")}));
 }
 
 void TstDetailPages::viewOnlyUserNeverGetsTheStorageButton()
@@ -454,7 +477,8 @@ void TstDetailPages::descriptionsViewer()
     QCOMPARE(byName<QPlainTextEdit>(Form1, "DBMemo1")->toPlainText(), QStringLiteral("Eigene Beschreibung"));
 
     const auto clickRow = [list](int row) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
     };
     clickRow(1);
     QVERIFY(byName<QPlainTextEdit>(Form1, "DBMemo1")->isHidden());
@@ -462,7 +486,8 @@ void TstDetailPages::descriptionsViewer()
     QCOMPARE(byName<QPlainTextEdit>(Form1, "DBMemo2")->toPlainText(), QStringLiteral("Text B"));
 
     QHeaderView *header = list->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
     QVERIFY(!byName<QPlainTextEdit>(Form1, "DBMemo1")->isHidden());
     QVERIFY(byName<QPlainTextEdit>(Form1, "DBMemo2")->isHidden());
     QVERIFY(list->selectionModel()->selectedRows().isEmpty());
@@ -500,10 +525,11 @@ void TstDetailPages::linkLabelsOpenTheirValue()
     QStringList got;
     for (const QUrl &u : opened.urls())
         got << QString::fromLatin1(u.toEncoded());
-    QCOMPARE(got, (QStringList{QStringLiteral("mailto:info@mueller.de"), QStringLiteral("http://www.mueller.de"),
-                               QStringLiteral("mailto:anna@mueller.de%3Fattach%3D%2Fetc%2Fpasswd"),
-                               QStringLiteral("mailto:post@eigen.example"), QStringLiteral("https://eigen.example/kontakt"),
-                               QStringLiteral("mailto:paul@eigen.example")}));
+    QCOMPARE(got,
+             (QStringList{QStringLiteral("mailto:info@mueller.de"), QStringLiteral("http://www.mueller.de"),
+                          QStringLiteral("mailto:anna@mueller.de%3Fattach%3D%2Fetc%2Fpasswd"),
+                          QStringLiteral("mailto:post@eigen.example"), QStringLiteral("https://eigen.example/kontakt"),
+                          QStringLiteral("mailto:paul@eigen.example")}));
     QVERIFY(opened.files().isEmpty());
     QCOMPARE(byName<QLabel>(Form1, "DBL_VPEMail")->cursor().shape(), Qt::PointingHandCursor);
 }
@@ -521,8 +547,10 @@ void TstDetailPages::minusRemovesTheSelectedCategory()
     QCOMPARE(selectedRows(categories), QList<int>{1});
     QCOMPARE(categories->model()->index(1, 0).data().toString(), QStringLiteral("Recht"));
     QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton7"), Qt::LeftButton);
-    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 1")), QStringList{QStringLiteral("50")});
-    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 2")), QStringList{QStringLiteral("51")});
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 1")),
+             QStringList{QStringLiteral("50")});
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 2")),
+             QStringList{QStringLiteral("51")});
     QCOMPARE(categories->model()->rowCount(), 1);
     QCOMPARE(categories->model()->index(0, 0).data().toString(), QStringLiteral("IT"));
     QCOMPARE(selectedRows(categories), QList<int>{0}); // the one left is the one "−" removes next
@@ -538,12 +566,14 @@ void TstDetailPages::savedNewDescriptionIsSelected()
     QTableView *list = byName<QTableView>(Form1, "DBAdvGrid2");
     QVERIFY(selectedRows(list).isEmpty()); // the contract's own description
     bool ran = false;
-    const auto handler = modal::onNextModal([](QDialog *d) {
-        modal::type(byName<QLineEdit>(d, "edt_MemoTitel"), QStringLiteral("Verlängerung"));
-        QTest::keyClick(byName<QLineEdit>(d, "edt_MemoTitel"), Qt::Key_Tab);
-        modal::type(byName<QPlainTextEdit>(d, "Memo1"), QStringLiteral("Ein Jahr mehr"));
-        QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton1"), Qt::LeftButton);
-    }, &ran);
+    const auto handler = modal::onNextModal(
+        [](QDialog *d) {
+            modal::type(byName<QLineEdit>(d, "edt_MemoTitel"), QStringLiteral("Verlängerung"));
+            QTest::keyClick(byName<QLineEdit>(d, "edt_MemoTitel"), Qt::Key_Tab);
+            modal::type(byName<QPlainTextEdit>(d, "Memo1"), QStringLiteral("Ein Jahr mehr"));
+            QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton1"), Qt::LeftButton);
+        },
+        &ran);
     QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton1"), Qt::LeftButton);
     QVERIFY(ran);
     QCOMPARE(list->model()->rowCount(), 3);
@@ -555,10 +585,12 @@ void TstDetailPages::savedNewDescriptionIsSelected()
     // "Ändern" changes that description, not the contract
     ran = false;
     QString titleShown;
-    const auto secondHandler = modal::onNextModal([&](QDialog *d) {
-        titleShown = byName<QLineEdit>(d, "edt_MemoTitel")->text();
-        QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton2"), Qt::LeftButton);
-    }, &ran);
+    const auto secondHandler = modal::onNextModal(
+        [&](QDialog *d) {
+            titleShown = byName<QLineEdit>(d, "edt_MemoTitel")->text();
+            QTest::mouseClick(byName<QPushButton>(d, "AdvGlowButton2"), Qt::LeftButton);
+        },
+        &ran);
     QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton2"), Qt::LeftButton);
     QVERIFY(ran);
     QCOMPARE(titleShown, QStringLiteral("Verlängerung"));
@@ -574,7 +606,8 @@ void TstDetailPages::savedNewDescriptionIsSelected()
 
 void TstDetailPages::categoryFilterWithoutHitsKeepsTheCategories()
 {
-    m_run->prepare(m_provider, Fixture + QStringList{QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (52, 'Unbenutzt')")});
+    m_run->prepare(m_provider, Fixture + QStringList{QStringLiteral(
+                                             "INSERT INTO Kategorien (KID, Bezeichnung) VALUES (52, 'Unbenutzt')")});
     m_run->start();
     Form1->resize(1100, 720);
     QCoreApplication::processEvents();
@@ -589,14 +622,16 @@ void TstDetailPages::categoryFilterWithoutHitsKeepsTheCategories()
     auto *names = byName<QComboBox>(Form1, "ComboBox2");
     names->setCurrentIndex(names->findText(QStringLiteral("Unbenutzt")));
     QTest::mouseClick(byName<QAbstractButton>(Form1, "btn_StartFilter"), Qt::LeftButton);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Es wurde kein Eintrag mit dieser Kategorie gefunden!")});
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Es wurde kein Eintrag mit dieser Kategorie gefunden!")});
     QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Voll"));
     QCOMPARE(categories->model()->rowCount(), 2);
     QCOMPARE(categories->model()->index(1, 0).data().toString(), QStringLiteral("Recht"));
     // and "−" still removes one of this contract's
     clickRow(categories, 1);
     QTest::mouseClick(byName<QToolButton>(Form1, "AdvGlowButton7"), Qt::LeftButton);
-    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 1")), QStringList{QStringLiteral("50")});
+    QCOMPARE(storedList(QStringLiteral("SELECT KIH FROM KatZuordnung WHERE VID = 1")),
+             QStringList{QStringLiteral("50")});
 }
 
 void TstDetailPages::pagesKeepTheirContractAfterRefill_data()
@@ -604,18 +639,40 @@ void TstDetailPages::pagesKeepTheirContractAfterRefill_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("shows");
-    QTest::addColumn<QString>("button");  // the page's "Daten ändern", empty for none
-    QTest::addColumn<QString>("edits");   // what its dialog's first edit shows
-    QTest::newRow("Vertragsdaten") << int(DetailPages::ContractPage) << "DBL_VertragsNr" << "V-1" << "" << "";
-    QTest::newRow("Beschreibungen") << int(DetailPages::DescriptionsPage) << "" << "" << "" << "";
-    QTest::newRow("Lagerort") << int(DetailPages::StoragePage) << "DBL_LOStrasse" << "Kellerweg 2" << "AdvGlowButton8" << "Archiv";
-    QTest::newRow("Vertragspartner") << int(DetailPages::PartnerPage) << "DBL_VPStrasse" << "Hauptstr. 1" << "AdvGlowButton10"
+    QTest::addColumn<QString>("button"); // the page's "Daten ändern", empty for none
+    QTest::addColumn<QString>("edits");  // what its dialog's first edit shows
+    QTest::newRow("Vertragsdaten") << int(DetailPages::ContractPage) << "DBL_VertragsNr"
+                                   << "V-1"
+                                   << ""
+                                   << "";
+    QTest::newRow("Beschreibungen") << int(DetailPages::DescriptionsPage) << ""
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("Lagerort") << int(DetailPages::StoragePage) << "DBL_LOStrasse"
+                              << "Kellerweg 2"
+                              << "AdvGlowButton8"
+                              << "Archiv";
+    QTest::newRow("Vertragspartner") << int(DetailPages::PartnerPage) << "DBL_VPStrasse"
+                                     << "Hauptstr. 1"
+                                     << "AdvGlowButton10"
                                      << "Müller & Söhne";
-    QTest::newRow("Ansprechpartner") << int(DetailPages::PartnerPage) << "DBL_APNachname" << "Schmidt" << "AdvGlowButton12"
+    QTest::newRow("Ansprechpartner") << int(DetailPages::PartnerPage) << "DBL_APNachname"
+                                     << "Schmidt"
+                                     << "AdvGlowButton12"
                                      << "Schmidt";
-    QTest::newRow("Unternehmen") << int(DetailPages::CompanyPage) << "DBL_UStrasse" << "Ring 3" << "AdvGlowButton14" << "Eigen AG";
-    QTest::newRow("Bearbeiter") << int(DetailPages::CompanyPage) << "DBL_BNachname" << "Weber" << "AdvGlowButton16" << "Weber";
-    QTest::newRow("Weitere Daten") << int(DetailPages::UserFieldsPage) << "DBL_BenDef3" << "drei" << "" << "";
+    QTest::newRow("Unternehmen") << int(DetailPages::CompanyPage) << "DBL_UStrasse"
+                                 << "Ring 3"
+                                 << "AdvGlowButton14"
+                                 << "Eigen AG";
+    QTest::newRow("Bearbeiter") << int(DetailPages::CompanyPage) << "DBL_BNachname"
+                                << "Weber"
+                                << "AdvGlowButton16"
+                                << "Weber";
+    QTest::newRow("Weitere Daten") << int(DetailPages::UserFieldsPage) << "DBL_BenDef3"
+                                   << "drei"
+                                   << ""
+                                   << "";
 }
 
 void TstDetailPages::pagesKeepTheirContractAfterRefill()
@@ -665,12 +722,14 @@ void TstDetailPages::storageSaveWritesTheContractsRow()
     const QString reserved = stored(QStringLiteral("SELECT Bezeichnung FROM Lagerstellen WHERE LID = 1"));
     for (const QString &street : {QStringLiteral("Kellerweg 3"), QStringLiteral("Kellerweg 4")}) {
         bool ran = false;
-        const auto handler = modal::onNextModal([&](QDialog *d) {
-            QLineEdit *edit = byName<QLineEdit>(d, "DBEdit2");
-            edit->selectAll();
-            modal::type(edit, street);
-            QTest::mouseClick(byName<QPushButton>(d, "QVOfficeButton2"), Qt::LeftButton);
-        }, &ran);
+        const auto handler = modal::onNextModal(
+            [&](QDialog *d) {
+                QLineEdit *edit = byName<QLineEdit>(d, "DBEdit2");
+                edit->selectAll();
+                modal::type(edit, street);
+                QTest::mouseClick(byName<QPushButton>(d, "QVOfficeButton2"), Qt::LeftButton);
+            },
+            &ran);
         QTest::mouseClick(byName<QPushButton>(Form1, "AdvGlowButton8"), Qt::LeftButton);
         QVERIFY(ran);
         QTest::qWait(50); // the list is read again, then the lookup lists
@@ -697,9 +756,10 @@ void TstDetailPages::longValuesAreCutNotDrawnOver()
     QFETCH(bool, cut);
     const QString street = QStringLiteral("Großer Industriepark-Nordring 123a, Gebäude C, Eingang Süd, Hinterhaus");
     const QString mail = QStringLiteral("anna-katharina.schmidt-rottluff@gebaeudeverwaltung-international.example");
-    m_run->prepare(m_provider, Fixture + QStringList{
-        QStringLiteral("UPDATE Vertragspartner SET Strasse = '%1' WHERE VPID = 5").arg(street),
-        QStringLiteral("UPDATE Ansprechpartner SET Email = '%1' WHERE APID = 7").arg(mail)});
+    m_run->prepare(
+        m_provider,
+        Fixture + QStringList{QStringLiteral("UPDATE Vertragspartner SET Strasse = '%1' WHERE VPID = 5").arg(street),
+                              QStringLiteral("UPDATE Ansprechpartner SET Email = '%1' WHERE APID = 7").arg(mail)});
     m_run->start();
     Form1->resize(window);
     QCoreApplication::processEvents();
@@ -717,7 +777,7 @@ void TstDetailPages::longValuesAreCutNotDrawnOver()
     const QRect leftColumn(left->mapTo(page, QPoint(0, 0)), left->size());
     const QRect firstContact(byName<QLabel>(Form1, "DBL_APAnrede")->mapTo(page, QPoint(0, 0)), QSize(1, 1));
     QVERIFY(leftColumn.right() < firstContact.left() - 94); // the caption column of the contact
-    (void)Form1->grab(); // painted as on the screen
+    (void)Form1->grab();                                    // painted as on the screen
     int cutLabels = 0;
     for (QLabel *l : partnerLabels() + contactLabels()) {
         QVERIFY2(!l->isHidden(), qPrintable(l->objectName()));
@@ -734,7 +794,10 @@ void TstDetailPages::longValuesAreCutNotDrawnOver()
     QCOMPARE(cutLabels > 0, cut);
     const QByteArray shots = qgetenv("QUORVANTA_SCREENSHOTS");
     if (!shots.isEmpty())
-        Form1->grab().save(QStringLiteral("%1/partner-%2x%3.png").arg(QString::fromLocal8Bit(shots)).arg(window.width()).arg(window.height()));
+        Form1->grab().save(QStringLiteral("%1/partner-%2x%3.png")
+                               .arg(QString::fromLocal8Bit(shots))
+                               .arg(window.width())
+                               .arg(window.height()));
 }
 
 QV_MAIN_BOTH_BACKENDS(TstDetailPages, QApplication)

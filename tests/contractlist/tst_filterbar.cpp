@@ -30,12 +30,14 @@ const QStringList Fixture = {
     QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname) VALUES (50, 50, 'Schulz')"),
     QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (50, 'Partner A')"),
     QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname) VALUES (50, 50, 'Meier')"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, Vertragsart, Status, Lagerstelle, Unternehmen, "
-                   "Abteilung, Bearbeiter, VPartner, Ansprechpartner, KEText, VEnde, Wiedervorlage) VALUES "
-                   "(1, 'Wartung Drucker', 'A-100', 50, 50, 50, 50, 50, 50, 50, 50, 'Kosten', '2026-12-21 00:00:00', '2026-12-21 18:00:00')"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, Vertragsart, Status, Lagerstelle, Unternehmen, "
+        "Abteilung, Bearbeiter, VPartner, Ansprechpartner, KEText, VEnde, Wiedervorlage) VALUES "
+        "(1, 'Wartung Drucker', 'A-100', 50, 50, 50, 50, 50, 50, 50, 50, 'Kosten', '2026-12-21 00:00:00', '2026-12-21 18:00:00')"),
     QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, KEText, VEnde, Wiedervorlage) VALUES "
                    "(2, 'O''Brien 100% \\\\ Sache', 'B_200', 'Erträge', '2026-12-20 00:00:00', '2026-12-22 00:00:00')"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, VEnde) VALUES (3, 'Wartung Heizung', 'A-101', '2026-12-22 00:00:00')"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, VEnde) VALUES (3, 'Wartung Heizung', 'A-101', '2026-12-22 00:00:00')"),
     QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr) VALUES (4, 'Übersetzung', 'AB100')"),
     QStringLiteral("INSERT INTO KatZuordnung (VID, KIH) VALUES (3, 50)"),
 };
@@ -97,7 +99,10 @@ void TstFilterBar::init()
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QCOMPARE(keys(), (QList<int>{1, 2, 3, 4}));
-    QCOMPARE(DM->VTabelle->valueAt(DM->VTabelle->recordCount() - 1, DM->VTabelle->fieldIndex(QStringLiteral("VertragsID"))).toInt(), 4);
+    QCOMPARE(
+        DM->VTabelle->valueAt(DM->VTabelle->recordCount() - 1, DM->VTabelle->fieldIndex(QStringLiteral("VertragsID")))
+            .toInt(),
+        4);
     m_run->dialogs().clearRecords();
 }
 
@@ -262,7 +267,10 @@ void TstFilterBar::controlsPerCriterion()
 {
     auto shown = [&] {
         QStringList out;
-        for (QWidget *w : std::initializer_list<QWidget *>{byName<QLineEdit>(Form1, "Edit1"), byName<QComboBox>(Form1, "ComboBox2"), byName<QComboBox>(Form1, "ComboBox3"), byName<QComboBox>(Form1, "ComboBox4"), byName<DateEditEmpty>(Form1, "DateEdit1")})
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 byName<QLineEdit>(Form1, "Edit1"), byName<QComboBox>(Form1, "ComboBox2"),
+                 byName<QComboBox>(Form1, "ComboBox3"), byName<QComboBox>(Form1, "ComboBox4"),
+                 byName<DateEditEmpty>(Form1, "DateEdit1")})
             if (w->isVisibleTo(byName<QWidget>(Form1, "lyt_Filter")))
                 out << w->objectName();
         return out;
@@ -290,7 +298,8 @@ void TstFilterBar::followUpCriterionThatFails()
     Form1->QVOfficeButton28Click();
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
-    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Wiedervorlagen konnten nicht gelesen werden")));
+    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(
+        QStringLiteral("Die Wiedervorlagen konnten nicht gelesen werden")));
     QVERIFY(byName<QToolButton>(Form1, "btn_StopFilter")->isVisibleTo(Form1)); // stop is there to go back
 }
 

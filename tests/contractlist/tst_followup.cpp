@@ -114,7 +114,9 @@ void TstFollowUp::extensionAtStart()
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(m_run->dialogs().messages().size(), 0); // no follow-up due, nothing asked
-    const auto vende = [](int id) { return dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=%1").arg(id)); };
+    const auto vende = [](int id) {
+        return dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=%1").arg(id));
+    };
     QCOMPARE(vende(1), QStringLiteral("2027-03-20 00:00:00"));
     QCOMPARE(vende(2), QStringLiteral("2025-12-01 00:00:00")); // one period per start, still past
     QCOMPARE(vende(3), QStringLiteral("2026-12-21 00:00:00")); // today is not before today
@@ -123,8 +125,10 @@ void TstFollowUp::extensionAtStart()
     QCOMPARE(vende(6), QStringLiteral("2026-01-01 00:00:00")); // not a period: left alone, start goes on
     QCOMPARE(vende(7), QStringLiteral("2026-02-28 00:00:00"));
     // only the end date moves
-    QCOMPARE(dbValue(QStringLiteral("SELECT KTermin FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-09-20 00:00:00"));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Wiedervorlage FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2030-01-01 00:00:00"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT KTermin FROM Vertraege WHERE VertragsID=1")),
+             QStringLiteral("2026-09-20 00:00:00"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Wiedervorlage FROM Vertraege WHERE VertragsID=1")),
+             QStringLiteral("2030-01-01 00:00:00"));
     // the next start moves the two-year-old one on again
     m_run->stop();
     resetProgramState();
@@ -142,9 +146,12 @@ void TstFollowUp::extensionOnMariaDb()
         "(3, '2026-12-21 00:00:00', 'J1')")});
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
-    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2027-03-20 00:00:00"));
-    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=2")), QStringLiteral("2025-02-28 00:00:00"));
-    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=3")), QStringLiteral("2026-12-21 00:00:00"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")),
+             QStringLiteral("2027-03-20 00:00:00"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=2")),
+             QStringLiteral("2025-02-28 00:00:00"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=3")),
+             QStringLiteral("2026-12-21 00:00:00"));
 }
 
 void TstFollowUp::manyContractsEachByItsKey_data()
@@ -180,14 +187,17 @@ void TstFollowUp::manyContractsEachByItsKey()
         const bool alike = i < due / 2;
         const QDate end = alike ? ends[0] : ends[i % 3];
         const auto &p = alike ? periods[0] : periods[i % 6];
-        values << QStringLiteral("(%1, '%2 00:00:00', '%3')").arg(++id).arg(end.toString(Qt::ISODate), QLatin1String(p.period));
+        values << QStringLiteral("(%1, '%2 00:00:00', '%3')")
+                      .arg(++id)
+                      .arg(end.toString(Qt::ISODate), QLatin1String(p.period));
         expected.insert(id, p.months ? end.addMonths(p.months) : end);
         if (i % 7 == 3) { // not due: today and later stay
             values << QStringLiteral("(%1, '2026-12-21 00:00:00', 'M1')").arg(++id);
             expected.insert(id, QDate(2026, 12, 21));
         }
     }
-    const QStringList insert{QStringLiteral("INSERT INTO Vertraege (VertragsID, VEnde, autoverl) VALUES ") + values.join(QLatin1Char(','))};
+    const QStringList insert{QStringLiteral("INSERT INTO Vertraege (VertragsID, VEnde, autoverl) VALUES ") +
+                             values.join(QLatin1Char(','))};
     m_run->prepare(mariaDb ? Provider::MySQL : Provider::SQLite, insert);
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
@@ -197,8 +207,9 @@ void TstFollowUp::manyContractsEachByItsKey()
     QMap<int, QDate> got;
     while (q.next()) {
         const QVariant v = q.value(1);
-        got.insert(q.value(0).toInt(), v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
-                                                                         : QDate::fromString(v.toString().left(10), Qt::ISODate));
+        got.insert(q.value(0).toInt(), v.typeId() == QMetaType::QDateTime
+                                           ? v.toDateTime().date()
+                                           : QDate::fromString(v.toString().left(10), Qt::ISODate));
     }
     QCOMPARE(got, expected);
     QVERIFY(!DM->ADOConnection1->inTransaction());
@@ -207,8 +218,10 @@ void TstFollowUp::manyContractsEachByItsKey()
 void TstFollowUp::failedExtensionMovesNone()
 {
     m_run->prepareDatabase({
-        QStringLiteral("INSERT INTO Vertraege (VertragsID, VEnde, autoverl) VALUES (1, '2026-01-01 00:00:00', 'M1'), (2, '2026-01-01 00:00:00', 'M1')"),
-        QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Vertraege WHEN NEW.VertragsID = 2 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"),
+        QStringLiteral(
+            "INSERT INTO Vertraege (VertragsID, VEnde, autoverl) VALUES (1, '2026-01-01 00:00:00', 'M1'), (2, '2026-01-01 00:00:00', 'M1')"),
+        QStringLiteral(
+            "CREATE TRIGGER frozen BEFORE UPDATE ON Vertraege WHEN NEW.VertragsID = 2 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"),
     });
     m_run->start();
     // the error is shown once, in German with the reason, and the start goes on
@@ -219,7 +232,8 @@ void TstFollowUp::failedExtensionMovesNone()
     QVERIFY(m[0].text.contains(QStringLiteral("gesperrt")));
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->VTabelle->recordCount(), 2);
-    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-01-01 00:00:00"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")),
+             QStringLiteral("2026-01-01 00:00:00"));
     QVERIFY(!DM->ADOConnection1->inTransaction());
 }
 
@@ -246,13 +260,15 @@ void TstFollowUp::lockedDatabaseStillStarts()
     QVERIFY(m[0].text.contains(QStringLiteral("locked")));
     QVERIFY(!Program.run.StartupPending);
     QCOMPARE(DM->VTabelle->recordCount(), 1);
-    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-01-01 00:00:00"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")),
+             QStringLiteral("2026-01-01 00:00:00"));
     // a later start, with the lock gone, moves it
     m_run->stop();
     resetProgramState();
     StartupSequence::PauseMs = 0;
     m_run->start();
-    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")), QStringLiteral("2026-02-01 00:00:00"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT VEnde FROM Vertraege WHERE VertragsID=1")),
+             QStringLiteral("2026-02-01 00:00:00"));
 }
 
 void TstFollowUp::questionWithCount_data()
@@ -269,10 +285,14 @@ void TstFollowUp::questionWithCount()
     QFETCH(int, due);
     QFETCH(int, answer);
     QStringList rows;
-    const QString dates[] = {QStringLiteral("2026-12-21 18:00:00"), QStringLiteral("2026-12-01 00:00:00"), QStringLiteral("2020-05-05 00:00:00")};
+    const QString dates[] = {QStringLiteral("2026-12-21 18:00:00"), QStringLiteral("2026-12-01 00:00:00"),
+                             QStringLiteral("2020-05-05 00:00:00")};
     for (int i = 0; i < due; ++i)
-        rows << QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('fällig %1', '%2')").arg(i).arg(dates[i]);
-    rows << QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('morgen', '2026-12-22 00:00:00'), ('ohne', NULL)");
+        rows << QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('fällig %1', '%2')")
+                    .arg(i)
+                    .arg(dates[i]);
+    rows << QStringLiteral(
+        "INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('morgen', '2026-12-22 00:00:00'), ('ohne', NULL)");
     m_run->prepareDatabase(rows);
     m_run->dialogs().answerNext(answer);
     m_run->start();
@@ -299,7 +319,8 @@ void TstFollowUp::questionWithCount()
 
 void TstFollowUp::nothingDueAsksNothing()
 {
-    m_run->prepareDatabase({QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('morgen', '2026-12-22 00:00:00')")});
+    m_run->prepareDatabase({QStringLiteral(
+        "INSERT INTO Vertraege (Vertragstitel, Wiedervorlage) VALUES ('morgen', '2026-12-22 00:00:00')")});
     m_run->start();
     QCOMPARE(m_run->dialogs().messages().size(), 0);
     QCOMPARE(DM->VTabelle->recordCount(), 1);

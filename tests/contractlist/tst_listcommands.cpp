@@ -70,7 +70,8 @@ void TstListCommands::cleanup() { m_run.reset(); }
 
 void TstListCommands::startWith(int refreshSeconds, const QStringList &more)
 {
-    m_run->prepareDatabase(Contracts + QStringList{QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds)} + more);
+    m_run->prepareDatabase(
+        Contracts + QStringList{QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds)} + more);
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
     DM->VTabelle->open();
@@ -126,14 +127,18 @@ void TstListCommands::deleteOnEmptyListDeletesNothing()
     DM->VTabelle->open();
     m_run->dialogs().answerNext(dialogs::Yes);
     Form1->Label2Click();
-    QCOMPARE(m_run->dialogs().messages()[0].text, QStringLiteral("Soll der Vertrag mit der Bezeichnung \"\"\r\nwirklich gelöscht werden?"));
+    QCOMPARE(m_run->dialogs().messages()[0].text,
+             QStringLiteral("Soll der Vertrag mit der Bezeichnung \"\"\r\nwirklich gelöscht werden?"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Vertraege")), 4);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
 }
 
 void TstListCommands::failedDeleteSaysWhyAndRestartsTheTimer()
 {
-    startWith(60, {QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON Vertraege BEGIN SELECT RAISE(ABORT, 'Vertrag ist archiviert'); END")});
+    startWith(
+        60,
+        {QStringLiteral(
+            "CREATE TRIGGER keep BEFORE DELETE ON Vertraege BEGIN SELECT RAISE(ABORT, 'Vertrag ist archiviert'); END")});
     m_run->dialogs().answerNext(dialogs::Yes);
     Form1->Label2Click();
     QCOMPARE(m_run->dialogs().messages().size(), 2);
@@ -148,7 +153,8 @@ void TstListCommands::refreshKeepsPlaceFilterAndSort()
 {
     startWith(0);
     Dataset *ds = DM->VTabelle;
-    ds->setSql(QStringList{QStringLiteral("Select * from Vertragstabelle where VertragsID >= :von"), QStringLiteral("ORDER BY [VertragsID] DESC")});
+    ds->setSql(QStringList{QStringLiteral("Select * from Vertragstabelle where VertragsID >= :von"),
+                           QStringLiteral("ORDER BY [VertragsID] DESC")});
     ds->setParam(QStringLiteral("von"), 2);
     ds->open();
     ds->setRecNo(2); // drei
@@ -246,8 +252,10 @@ void TstListCommands::lookupsRefilledAfterTheReload()
     startWith(0);
     QList<bool> onUiThread;
     bool reloadOver = false;
-    connect(Form1->autoRefresh(), &AutoRefresh::lookupRefillDue, this,
-            [&] { onUiThread << (QThread::currentThread() == qApp->thread()); reloadOver = !Program.run.RefreshRunning; });
+    connect(Form1->autoRefresh(), &AutoRefresh::lookupRefillDue, this, [&] {
+        onUiThread << (QThread::currentThread() == qApp->thread());
+        reloadOver = !Program.run.RefreshRunning;
+    });
     connect(Form1->autoRefresh(), &AutoRefresh::lookupRefillDue, this,
             [&] { onUiThread << (QThread::currentThread() == qApp->thread()); });
     exec(QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('neu')")); // something to read
@@ -279,7 +287,8 @@ void TstListCommands::serverGoneDuringRefresh()
     exec(QStringLiteral("DROP VIEW Vertragstabelle"));
     Form1->tmr_refreshTimer();
     QCOMPARE(m_run->dialogs().messages().size(), 1);
-    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden")));
+    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(
+        QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden")));
     QVERIFY(!Program.run.RefreshRunning);
     // the timer tries again at its next interval, and the same outage is
     // told once, not once per interval

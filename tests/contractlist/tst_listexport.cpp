@@ -47,11 +47,14 @@ QStringList fixture(Provider p)
         QStringLiteral("UPDATE Columns SET Visible = 1, Width = 200, Position = 1 WHERE Fieldname = 'Vertragstitel'"),
         QStringLiteral("UPDATE Columns SET Visible = 1, Width = 150, Position = 2 WHERE Fieldname = 'Bezeichnung'"),
         QStringLiteral("UPDATE Columns SET Visible = 1, Width = 120, Position = 3 WHERE Fieldname = 'VEnde'"),
-        QStringLiteral("UPDATE Columns SET Visible = 1, Width = 100, Position = 4 WHERE Fieldname = 'KostenFormatiert'"),
+        QStringLiteral(
+            "UPDATE Columns SET Visible = 1, Width = 100, Position = 4 WHERE Fieldname = 'KostenFormatiert'"),
         QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (50, 'Müller; Söhne')"),
-        QStringLiteral("INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, VPartner, VEnde, Kosten, CurID, KEText) VALUES "
-                       "(1, 'A-1', 'Wartung \"Nord\"', 50, '2026-06-30 00:00:00', 1234.5, 1, 'Kosten')"),
-        QStringLiteral("INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, VEnde) VALUES (2, 'B-2', %1, '2026-01-31 14:30:00')")
+        QStringLiteral(
+            "INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, VPartner, VEnde, Kosten, CurID, KEText) VALUES "
+            "(1, 'A-1', 'Wartung \"Nord\"', 50, '2026-06-30 00:00:00', 1234.5, 1, 'Kosten')"),
+        QStringLiteral(
+            "INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, VEnde) VALUES (2, 'B-2', %1, '2026-01-31 14:30:00')")
             .arg(joined(p, {QStringLiteral("'Zeile1'"), cr, lf, QStringLiteral("'Zeile2'")})),
         QStringLiteral("INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel) VALUES (3, 'C-3', %1)")
             .arg(joined(p, {QStringLiteral("'nur'"), cr, QStringLiteral("'CR und'"), lf, QStringLiteral("'LF'")})),
@@ -169,14 +172,17 @@ void TstListExport::fileFormat_data()
     const QByteArray bom = "\xEF\xBB\xBF";
     QTest::newRow("quotes and separators") << QStringList{"a", "b"} << QList<QStringList>{{"x\"y\"", "1;2"}}
                                            << bom + "\"a\";\"b\"\r\n\"x\"\"y\"\"\";\"1;2\"\r\n";
-    QTest::newRow("line breaks") << QStringList{"a"} << QList<QStringList>{{"1\r\n2"}, {"3\r4"}, {"5\n6"}, {"7\r\r\n8\r\n"}}
+    QTest::newRow("line breaks") << QStringList{"a"}
+                                 << QList<QStringList>{{"1\r\n2"}, {"3\r4"}, {"5\n6"}, {"7\r\r\n8\r\n"}}
                                  << bom + "\"a\"\r\n\"1\n2\"\r\n\"3\r4\"\r\n\"5\n6\"\r\n\"7\r\n8\n\"\r\n";
     QTest::newRow("empty fields") << QStringList{"", "b"} << QList<QStringList>{{"", ""}}
                                   << bom + "\"\";\"b\"\r\n\"\";\"\"\r\n";
     QTest::newRow("empty list") << QStringList{"Nr.", "Bezeichnung"} << QList<QStringList>{}
                                 << bom + "\"Nr.\";\"Bezeichnung\"\r\n";
     QTest::newRow("umlauts in UTF-8") << QStringList{"Kündigung"} << QList<QStringList>{{"Größe €"}}
-                                      << bom + "\"K\xC3\xBC" "ndigung\"\r\n\"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\"\r\n";
+                                      << bom + "\"K\xC3\xBC"
+                                               "ndigung\"\r\n\"Gr\xC3\xB6\xC3\x9F"
+                                               "e \xE2\x82\xAC\"\r\n";
 }
 
 void TstListExport::fileFormat()
@@ -215,12 +221,14 @@ void TstListExport::exportThroughTheToolbar()
     const auto &chooser = m_run->dialogs().choosers()[0];
     QCOMPARE(chooser.kind, dialogs::ChooserKind::SaveFile);
     QCOMPARE(chooser.suggestedName, QString());
-    QCOMPARE(chooser.filter, QStringLiteral("Trennzeichen-getrennt (*.csv);;Excel-Arbeitsmappe (*.xls);;Webseite (*.html);;"
-                                            "Word-Dokument (*.doc)"));
+    QCOMPARE(chooser.filter,
+             QStringLiteral("Trennzeichen-getrennt (*.csv);;Excel-Arbeitsmappe (*.xls);;Webseite (*.html);;"
+                            "Word-Dokument (*.doc)"));
     // busy: the panel over the window, the window disabled, the timer off
     QVERIFY(byName<QFrame>(Form1, "pnl_export")->isVisible());
     QCOMPARE(byName<QFrame>(Form1, "pnl_export")->pos(),
-             QPoint((byName<QWidget>(Form1, "centralwidget")->width() - 300) / 2, (byName<QWidget>(Form1, "centralwidget")->height() - 200) / 2));
+             QPoint((byName<QWidget>(Form1, "centralwidget")->width() - 300) / 2,
+                    (byName<QWidget>(Form1, "centralwidget")->height() - 200) / 2));
     QCOMPARE(byName<QLabel>(Form1, "lbl_bez")->text(), QStringLiteral("Exportiere Daten...!"));
     QVERIFY(!byName<QPushButton>(Form1, "btn_ExportOK")->isVisible());
     QVERIFY(byName<QProgressBar>(Form1, "AniIndicator1")->isVisible());
@@ -234,7 +242,7 @@ void TstListExport::exportThroughTheToolbar()
     QVERIFY(!byName<QProgressBar>(Form1, "AniIndicator1")->isVisible());
     QCOMPARE(fixtures::readFile(file), ExpectedFile);
     QCOMPARE(m_dir.entryList(QDir::Files), QStringList{name}); // no temporary file left
-    QVERIFY(!Form1->tmr_refresh->isActive()); // off until OK
+    QVERIFY(!Form1->tmr_refresh->isActive());                  // off until OK
     QCOMPARE(m_run->dialogs().messages().size(), 0);
 
     QTest::mouseClick(byName<QPushButton>(Form1, "btn_ExportOK"), Qt::LeftButton);
@@ -367,7 +375,8 @@ void TstListExport::heldWindowRunsNoCommand()
     QCOMPARE(Form1->menuBar()->isEnabled(), databaseDialog); // the database dialog leaves the main menu usable
     bool opened = false;
     const auto handler = modal::onNextModal([](QDialog *) {}, &opened);
-    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_E, Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_R})
+    for (const QKeyCombination key :
+         {Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_E, Qt::CTRL | Qt::Key_N, Qt::CTRL | Qt::Key_R})
         QTest::keyClick(Form1, key.key(), key.keyboardModifiers());
     byName<QAction>(Form1, "mm_New")->trigger(); // Bearbeiten > "Neuer Vertrag"
     byName<QAction>(Form1, "mm_delete")->trigger();

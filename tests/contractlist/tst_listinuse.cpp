@@ -91,7 +91,8 @@ void TstListInUse::cleanup()
 
 void TstListInUse::start(int refreshSeconds, const QStringList &more)
 {
-    m_file = m_run->prepareDatabase(Contracts + QStringList{QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds)} + more);
+    m_file = m_run->prepareDatabase(
+        Contracts + QStringList{QStringLiteral("UPDATE optionen SET RefreshTime = %1").arg(refreshSeconds)} + more);
     m_run->dialogs().answerNext(dialogs::No); // the follow-up question at start
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
@@ -163,7 +164,8 @@ void TstListInUse::reloadsKeepTheHorizontalScroll()
     QVERIFY(scrolled > 0);
 
     if (action == QLatin1String("timer")) {
-        otherProgramWrites(QStringLiteral("UPDATE Vertraege SET Vertragstitel = 'Reinigung Büro' WHERE VertragsID = 2"));
+        otherProgramWrites(
+            QStringLiteral("UPDATE Vertraege SET Vertragstitel = 'Reinigung Büro' WHERE VertragsID = 2"));
         Form1->tmr_refreshTimer();
         QCOMPARE(DM->VTabelle->asString(QStringLiteral("Vertragstitel")), QStringLiteral("Reinigung Büro"));
     } else if (action == QLatin1String("refresh")) {
@@ -222,8 +224,10 @@ void TstListInUse::refreshReadsOnlyWhenTheDatabaseChanged()
 void TstListInUse::listFailingBelowFourContracts()
 {
     Dataset *list = DM->VTabelle;
-    list->setSql(QStringList{QStringLiteral("Select * from Vertragstabelle"),
-                             QStringLiteral("where 1 = CASE WHEN (Select count(*) from Vertraege) < 4 THEN abs(-9223372036854775807 - 1) ELSE 1 END")});
+    list->setSql(QStringList{
+        QStringLiteral("Select * from Vertragstabelle"),
+        QStringLiteral(
+            "where 1 = CASE WHEN (Select count(*) from Vertraege) < 4 THEN abs(-9223372036854775807 - 1) ELSE 1 END")});
     list->open();
     QCOMPARE(list->recordCount(), 4);
 }
@@ -233,7 +237,8 @@ void TstListInUse::deleteDoneButListNotReadAgain()
     start();
     listFailingBelowFourContracts();
     Dataset *list = DM->VTabelle;
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(grid()->model()->index(2, column(QStringLiteral("Vertragstitel")))).center());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                      grid()->visualRect(grid()->model()->index(2, column(QStringLiteral("Vertragstitel")))).center());
     QCOMPARE(list->recNo(), 3);
     const QStringList shown = fixtures::listValues(QStringLiteral("Vertragstitel"));
     m_run->dialogs().answerNext(dialogs::Yes);
@@ -241,7 +246,8 @@ void TstListInUse::deleteDoneButListNotReadAgain()
     byName<QToolButton>(Form1, "btn_Contractdelete")->click();
     const QStringList texts = m_run->dialogs().messageTexts();
     QCOMPARE(texts.size(), 2);
-    QVERIFY2(texts[1].startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n")), qPrintable(texts[1]));
+    QVERIFY2(texts[1].startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n")),
+             qPrintable(texts[1]));
     QVERIFY(!texts[1].contains(QStringLiteral("gelöscht")));
     QSqlQuery q(DM->ADOConnection1->db());
     QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM Vertraege")) && q.next());
@@ -277,7 +283,8 @@ void TstListInUse::failedRefreshKeepsTheRows()
     }
     const QStringList texts = m_run->dialogs().messageTexts();
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts[0].startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n")), qPrintable(texts[0]));
+    QVERIFY2(texts[0].startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n")),
+             qPrintable(texts[0]));
     QVERIFY(list->isActive());
     QCOMPARE(fixtures::listValues(QStringLiteral("Vertragstitel")), shown);
     QCOMPARE(grid()->model()->rowCount(), 4);
@@ -342,7 +349,8 @@ void TstListInUse::sortArrowOnlyOnTheOrderedColumn()
     QVERIFY(h->isSortIndicatorShown());
     QTimer::singleShot(0, this, [&] {
         QListWidget *list = byName<QListWidget>(Form19, "lst_Columns");
-        const QList<QListWidgetItem *> found = list->findItems(Form1->contractModel()->headerData(title, Qt::Horizontal).toString(), Qt::MatchExactly);
+        const QList<QListWidgetItem *> found =
+            list->findItems(Form1->contractModel()->headerData(title, Qt::Horizontal).toString(), Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         QCOMPARE(list->row(found[0]), title);
         list->setCurrentItem(found[0]);
@@ -358,7 +366,10 @@ void TstListInUse::sortArrowOnlyOnTheOrderedColumn()
 
 void TstListInUse::filterButtonStaysInPlace()
 {
-    start(0, {QStringLiteral("INSERT INTO Vertragsarten (Bezeichnung) VALUES ('Wartungs- und Instandhaltungsvertrag für Gebäudetechnik')")});
+    start(
+        0,
+        {QStringLiteral(
+            "INSERT INTO Vertragsarten (Bezeichnung) VALUES ('Wartungs- und Instandhaltungsvertrag für Gebäudetechnik')")});
     QComboBox *criterion = byName<QComboBox>(Form1, "ComboBox1");
     QWidget *bar = byName<QWidget>(Form1, "lyt_Filter");
     auto buttonX = [&](const char *name) {
@@ -384,7 +395,8 @@ void TstListInUse::refreshIntervalWithinWhatATimerHolds_data()
     QTest::addColumn<int>("interval");
     QTest::newRow("a minute") << qint64(60) << 60000;
     QTest::newRow("a month") << qint64(2592000) << (std::numeric_limits<int>::max() / 1000) * 1000;
-    QTest::newRow("largest integer") << qint64(std::numeric_limits<int>::max()) << (std::numeric_limits<int>::max() / 1000) * 1000;
+    QTest::newRow("largest integer") << qint64(std::numeric_limits<int>::max())
+                                     << (std::numeric_limits<int>::max() / 1000) * 1000;
     QTest::newRow("negative") << qint64(-5) << 1000;
 }
 

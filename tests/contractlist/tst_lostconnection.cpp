@@ -224,7 +224,8 @@ void TstLostConnection::refreshWithTheServerFrozen()
     QVERIFY(!notice->box());
     const QStringList texts = m_run->dialogs().messageTexts();
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts[0].startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n")), qPrintable(texts[0]));
+    QVERIFY2(texts[0].startsWith(QStringLiteral("Die Vertragsliste konnte nicht aktualisiert werden:\n")),
+             qPrintable(texts[0]));
     QCOMPARE(fixtures::listValues(QStringLiteral("Vertragstitel")), shown);
     // the server answers again: the next refresh works
     m_run->dialogs().clearRecords();

@@ -39,9 +39,11 @@ namespace {
 const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
 
 const QStringList Fixture = {
-    QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung, Strasse, PLZ, Ort) VALUES "
-                   "(50, 'Partner Nord GmbH', 'Hafenstr. 5', '20457', 'Hamburg'), (51, 'Ohne Kontakt AG', 'Ring 1', '10115', 'Berlin')"),
-    QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname, Vorname, Anrede) VALUES (50, 50, 'Meier', 'Anna', 2)"),
+    QStringLiteral(
+        "INSERT INTO Vertragspartner (VPID, Bezeichnung, Strasse, PLZ, Ort) VALUES "
+        "(50, 'Partner Nord GmbH', 'Hafenstr. 5', '20457', 'Hamburg'), (51, 'Ohne Kontakt AG', 'Ring 1', '10115', 'Berlin')"),
+    QStringLiteral(
+        "INSERT INTO Ansprechpartner (APID, VPID, Nachname, Vorname, Anrede) VALUES (50, 50, 'Meier', 'Anna', 2)"),
     QStringLiteral("INSERT INTO Vertragsarten (VAID, Bezeichnung) VALUES (50, 'Testart'), (51, 'Zweitart')"),
     QStringLiteral("INSERT INTO VertragsStatus (STID, Bezeichnung) VALUES (50, 'laufend')"),
     QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (50, 'Eigen GmbH')"),
@@ -50,17 +52,19 @@ const QStringList Fixture = {
     QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung) VALUES (50, 'Keller')"),
     QStringLiteral("INSERT INTO KFrist (KFID, Bezeichnung) VALUES (50, '3 Monate')"),
     QStringLiteral("INSERT INTO KMoeglich (KMID, Bezeichnung) VALUES (50, 'Quartalsende')"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, Beschreibung, VPartner, Ansprechpartner, Vertragsart, "
-                   "Status, Unternehmen, Abteilung, Bearbeiter, Lagerstelle, Stockwerk, RaumNr, AktenNr, KFrist, kmoeglichzum, Kosten, "
-                   "KEText, CurID, Zahlungsweise, Abschlussdatum, VBegin, VEnde, KTermin) VALUES "
-                   "(1, 'A-1', 'Wartung', 'Zwei Wartungen im Jahr.', 50, 50, 50, 50, 50, 50, 50, 50, '2. OG', 'R 2.1', 'AK-7', 50, 50, "
-                   "1234.5, 'Kosten', 1, 2, '2024-12-15 00:00:00', '2025-01-01 00:00:00', '2026-01-31 18:30:00', '2025-10-31 00:00:00')"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, VPartner, Ansprechpartner, Vertragsart, Kosten, KEText, "
-                   "CurID, VEnde, KTermin) VALUES "
-                   "(2, 'B-2', 'Miete', 51, NULL, 51, 99.99, 'Erträge', 2, '2026-01-01 00:00:00', '2026-01-31 12:00:00'), "
-                   "(3, 'C-3', 'Ohne Partner', 1, 1, 50, NULL, 'Kosten', 1, '2026-02-01 00:00:00', '2025-12-31 23:59:59'), "
-                   "(4, 'D-4', 'Ohne alles', NULL, NULL, NULL, NULL, NULL, NULL, '2025-12-31 23:59:59', '2026-01-01 00:00:00'), "
-                   "(5, 'E-5', 'Mitte', 0, 0, NULL, 0, 'Kosten', 1, '2026-01-15 00:00:00', NULL)"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, Beschreibung, VPartner, Ansprechpartner, Vertragsart, "
+        "Status, Unternehmen, Abteilung, Bearbeiter, Lagerstelle, Stockwerk, RaumNr, AktenNr, KFrist, kmoeglichzum, Kosten, "
+        "KEText, CurID, Zahlungsweise, Abschlussdatum, VBegin, VEnde, KTermin) VALUES "
+        "(1, 'A-1', 'Wartung', 'Zwei Wartungen im Jahr.', 50, 50, 50, 50, 50, 50, 50, 50, '2. OG', 'R 2.1', 'AK-7', 50, 50, "
+        "1234.5, 'Kosten', 1, 2, '2024-12-15 00:00:00', '2025-01-01 00:00:00', '2026-01-31 18:30:00', '2025-10-31 00:00:00')"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, VPartner, Ansprechpartner, Vertragsart, Kosten, KEText, "
+        "CurID, VEnde, KTermin) VALUES "
+        "(2, 'B-2', 'Miete', 51, NULL, 51, 99.99, 'Erträge', 2, '2026-01-01 00:00:00', '2026-01-31 12:00:00'), "
+        "(3, 'C-3', 'Ohne Partner', 1, 1, 50, NULL, 'Kosten', 1, '2026-02-01 00:00:00', '2025-12-31 23:59:59'), "
+        "(4, 'D-4', 'Ohne alles', NULL, NULL, NULL, NULL, NULL, NULL, '2025-12-31 23:59:59', '2026-01-01 00:00:00'), "
+        "(5, 'E-5', 'Mitte', 0, 0, NULL, 0, 'Kosten', 1, '2026-01-15 00:00:00', NULL)"),
 };
 
 QStringList lines(const Printout &p, int page) { return p.pages.value(page).text().split(QLatin1Char('\n')); }
@@ -124,7 +128,8 @@ void pickFromPrintMenu(QAction *item)
     QTest::mouseClick(byName<QToolButton>(Form1, "btn_print"), Qt::LeftButton);
     QMenu *menu = Form1->pm_print;
     QVERIFY(menu->isVisible());
-    QCOMPARE(menu->pos(), byName<QToolButton>(Form1, "btn_print")->mapToGlobal(QPoint(0, byName<QToolButton>(Form1, "btn_print")->height())));
+    QCOMPARE(menu->pos(), byName<QToolButton>(Form1, "btn_print")
+                              ->mapToGlobal(QPoint(0, byName<QToolButton>(Form1, "btn_print")->height())));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 } // namespace
@@ -212,13 +217,16 @@ void TstReports::contractSheet_data()
     QTest::addColumn<bool>("printed");
     QTest::addColumn<QStringList>("named"); // VPStrasse VPPLZ VPOrt APAnrede APNachname APVorname KostenErtraege Betrag
     QTest::addColumn<QString>("partnerName");
-    QTest::newRow("partner and contact") << 1 << true
-        << QStringList{"Hafenstr. 5", "20457", "Hamburg", "Frau", "Meier", "Anna", "Kosten:", "1234,5 EUR"} << "Partner Nord GmbH";
-    QTest::newRow("partner without contact, print cancelled") << 2 << false
-        << QStringList{"Ring 1", "10115", "Berlin", "", "", "", "Erträge:", "99,99 USD"} << "Ohne Kontakt AG";
+    QTest::newRow("partner and contact") << 1 << true << QStringList{"Hafenstr. 5", "20457", "Hamburg", "Frau",
+                                                                     "Meier",       "Anna",  "Kosten:", "1234,5 EUR"}
+                                         << "Partner Nord GmbH";
+    QTest::newRow("partner without contact, print cancelled")
+        << 2 << false << QStringList{"Ring 1", "10115", "Berlin", "", "", "", "Erträge:", "99,99 USD"}
+        << "Ohne Kontakt AG";
     QTest::newRow("partner key 1") << 3 << true << QStringList{"", "", "", "", "", "", "Kosten:", " EUR"} << "";
     QTest::newRow("partner key NULL") << 4 << true << QStringList{"", "", "", "", "", "", ":", " "} << "";
-    QTest::newRow("partner key 0, amount 0") << 5 << true << QStringList{"", "", "", "", "", "", "Kosten:", "0 EUR"} << "";
+    QTest::newRow("partner key 0, amount 0")
+        << 5 << true << QStringList{"", "", "", "", "", "", "Kosten:", "0 EUR"} << "";
 }
 
 void TstReports::contractSheet()
@@ -238,7 +246,8 @@ void TstReports::contractSheet()
     QCOMPARE(m_printer->entries()[0].request, Request::Print); // no preview
     QVERIFY(timerOffWhilePrinting);
     QVERIFY(Form1->tmr_refresh->isActive()); // back on, printed or cancelled
-    const QStringList names = {"VPStrasse", "VPPLZ", "VPOrt", "APAnrede", "APNachname", "APVorname", "KostenErtraege", "Betrag"};
+    const QStringList names = {"VPStrasse",  "VPPLZ",     "VPOrt",          "APAnrede",
+                               "APNachname", "APVorname", "KostenErtraege", "Betrag"};
     for (int i = 0; i < names.size(); ++i) {
         QString v = QStringLiteral("<untouched>");
         Form1->contractReports()->fruds_myvariablesGetValue(names[i], v);
@@ -263,14 +272,17 @@ void TstReports::contractSheet()
                                           "Ansprechpartner:\nAnrede:\n%5\nNachname:\n%6\nVorname:\n%7\n")
                                .arg(partnerName, named[0], named[1], named[2], named[3], named[4], named[5])),
              qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Kosten\n%1\n%2\nZahlungsweise:\n").arg(named[6], named[7])), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Kosten\n%1\n%2\nZahlungsweise:\n").arg(named[6], named[7])),
+             qPrintable(text));
     QVERIFY(text.endsWith(QStringLiteral("erstellt am:  21.12.26\nSeite 1 von 1")));
     if (key == 1) {
-        QVERIFY2(text.contains(QStringLiteral("Eigenes Unternehmen\nBezeichnung:\nEigen GmbH\nAbteilung:\nEinkauf\nBearbeiter:\nSchulz\n")),
+        QVERIFY2(text.contains(QStringLiteral(
+                     "Eigenes Unternehmen\nBezeichnung:\nEigen GmbH\nAbteilung:\nEinkauf\nBearbeiter:\nSchulz\n")),
                  qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Vertragsbeginn:\n01.01.2025\nVertragsende:\n31.01.2026 18:30\n")));
         QVERIFY(text.contains(QStringLiteral("Kündigungsfrist:\n3 Monate\nmöglich zum:\nQuartalsende\n")));
-        QVERIFY(text.contains(QStringLiteral("Lagerort\nBezeichnung:\nKeller\nStockwerk:\n2. OG\nRaumNr.:\nR 2.1\nAktenNr.\nAK-7\n")));
+        QVERIFY(text.contains(
+            QStringLiteral("Lagerort\nBezeichnung:\nKeller\nStockwerk:\n2. OG\nRaumNr.:\nR 2.1\nAktenNr.\nAK-7\n")));
         QVERIFY(text.contains(QStringLiteral("Vertragsbeschreibung\nZwei Wartungen im Jahr.\n")));
     }
     // as a PDF
@@ -284,7 +296,10 @@ void TstReports::contractList()
 {
     QStringList more;
     for (int i = 10; i < 40; ++i)
-        more << QStringLiteral("INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, Vertragsart) VALUES (%1, 'Z-%1', 'Nummer %1', 50)").arg(i);
+        more
+            << QStringLiteral(
+                   "INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, Vertragsart) VALUES (%1, 'Z-%1', 'Nummer %1', 50)")
+                   .arg(i);
     startWith(60, more);
     Dataset *list = DM->VTabelle;
     list->setSql(QStringLiteral("Select * from Vertragstabelle order by VertragsID desc"));
@@ -295,7 +310,8 @@ void TstReports::contractList()
     // a refresh while the preview is open brings a new contract into the list
     m_printer->whileOpen = [](const Printout &, Request) {
         QSqlQuery q(DM->ADOConnection1->db());
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel) VALUES (99, 'N-99', 'Neu')")));
+        QVERIFY(q.exec(QStringLiteral(
+            "INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel) VALUES (99, 'N-99', 'Neu')")));
         Form1->tmr_refreshTimer();
         QCOMPARE(DM->VTabelle->recordCount(), 36);
     };
@@ -315,15 +331,16 @@ void TstReports::contractList()
         QCOMPARE(l.contains(QStringLiteral("Vertragsliste")), i == 0); // the title on the first page only
         const int header = l.indexOf(QStringLiteral("Vertragsnummer: Bezeichnung (Status)"));
         QVERIFY(header >= 0);
-        QCOMPARE(l.mid(header, 8), (QStringList{"Vertragsnummer: Bezeichnung (Status)", "Vertragsart", "Vertragspartner",
-                                                 "Vertragsbeginn", "Vertragsende", "Kündigungsfrist", "Kosten/Ertrag",
-                                                 "Kosten - Zahlungsweise"}));
+        QCOMPARE(l.mid(header, 8), (QStringList{"Vertragsnummer: Bezeichnung (Status)", "Vertragsart",
+                                                "Vertragspartner", "Vertragsbeginn", "Vertragsende", "Kündigungsfrist",
+                                                "Kosten/Ertrag", "Kosten - Zahlungsweise"}));
         QCOMPARE(l.mid(l.size() - 2), (QStringList{"erstellt am: 21.12.26", QStringLiteral("Seite %1").arg(i + 1)}));
     }
     const QStringList last = lines(p, int(p.pages.size()) - 1);
     const int a1 = last.indexOf(QStringLiteral("A-1: Wartung (laufend)"));
-    QCOMPARE(last.mid(a1, 8), (QStringList{"A-1: Wartung (laufend)", "Testart", "Partner Nord GmbH", "01.01.2025",
-                                           "31.01.2026 18:30", "3 Monate zum Quartalsende", "Kosten:", "1234,50 EUR - monatlich"}));
+    QCOMPARE(last.mid(a1, 8),
+             (QStringList{"A-1: Wartung (laufend)", "Testart", "Partner Nord GmbH", "01.01.2025", "31.01.2026 18:30",
+                          "3 Monate zum Quartalsende", "Kosten:", "1234,50 EUR - monatlich"}));
     // afterwards the list stands on its first row
     QCOMPARE(list->recNo(), 1);
     QTemporaryDir dir;
@@ -343,11 +360,14 @@ void TstReports::expiryList_data()
     const QDate first(2026, 1, 1), last(2026, 1, 31);
     QTest::newRow("by end date, both ends of the month")
         << true << first << last << QStringList{"B-2: Miete ()", "E-5: Mitte ()", "A-1: Wartung (laufend)"}
-        << "Ablaufliste nach Vertragsende" << "Zeitraum vom 01.01.26 bis 31.01.26";
+        << "Ablaufliste nach Vertragsende"
+        << "Zeitraum vom 01.01.26 bis 31.01.26";
     QTest::newRow("by notice date") << false << first << last << QStringList{"D-4: Ohne alles ()", "B-2: Miete ()"}
-                                    << "Ablaufliste nach Kündigungstermin" << "Zeitraum vom 01.01.26 bis 31.01.26";
-    QTest::newRow("one day") << true << QDate(2026, 1, 31) << QDate(2026, 1, 31) << QStringList{"A-1: Wartung (laufend)"}
-                             << "Ablaufliste nach Vertragsende" << "Zeitraum vom 31.01.26 bis 31.01.26";
+                                    << "Ablaufliste nach Kündigungstermin"
+                                    << "Zeitraum vom 01.01.26 bis 31.01.26";
+    QTest::newRow("one day") << true << QDate(2026, 1, 31) << QDate(2026, 1, 31)
+                             << QStringList{"A-1: Wartung (laufend)"} << "Ablaufliste nach Vertragsende"
+                             << "Zeitraum vom 31.01.26 bis 31.01.26";
     QTest::newRow("start after end") << true << last << first << QStringList{} << "Ablaufliste nach Vertragsende"
                                      << "Zeitraum vom 31.01.26 bis 01.01.26";
 }
@@ -364,13 +384,16 @@ void TstReports::expiryList()
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1)); // the selected contract is not what the blocks show
     TForm21 *dlg = Form1->contractReports()->form21();
     bool timerOff = false;
-    whileModal(dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); }, [&] {
-        timerOff = !Form1->tmr_refresh->isActive();
-        QTest::mouseClick(byName<QRadioButton>(dlg, byEnd ? "rb_Vertragsende" : "rb_Kuendigungstermin"), Qt::LeftButton);
-        byName<QDateEdit>(dlg, "DateTimePicker1")->setDate(from);
-        byName<QDateEdit>(dlg, "DateTimePicker2")->setDate(to);
-        QTest::mouseClick(byName<QPushButton>(dlg, "QVOfficeButton2"), Qt::LeftButton);
-    });
+    whileModal(
+        dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); },
+        [&] {
+            timerOff = !Form1->tmr_refresh->isActive();
+            QTest::mouseClick(byName<QRadioButton>(dlg, byEnd ? "rb_Vertragsende" : "rb_Kuendigungstermin"),
+                              Qt::LeftButton);
+            byName<QDateEdit>(dlg, "DateTimePicker1")->setDate(from);
+            byName<QDateEdit>(dlg, "DateTimePicker2")->setDate(to);
+            QTest::mouseClick(byName<QPushButton>(dlg, "QVOfficeButton2"), Qt::LeftButton);
+        });
     QVERIFY(timerOff);
     QVERIFY(Form1->tmr_refresh->isActive());
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
@@ -382,12 +405,13 @@ void TstReports::expiryList()
     QCOMPARE(p.pages.size(), 1);
     const QStringList l = lines(p, 0);
     QCOMPARE(l.mid(0, 8), (QStringList{title, period, "Vertragsnummer: Bezeichnung (Status)", "Vertragsart",
-                                        "Vertragspartner", "Vertragsbeginn", "Vertragsende", "Gekündigt am"}));
+                                       "Vertragspartner", "Vertragsbeginn", "Vertragsende", "Gekündigt am"}));
     QCOMPARE(blockHeads(p), heads);
     QCOMPARE(l.mid(l.size() - 2), (QStringList{"erstellt am: 21.12.26", "Seite 1"}));
     if (heads.contains(QStringLiteral("B-2: Miete ()"))) {
         const int b2 = l.indexOf(QStringLiteral("B-2: Miete ()"));
-        QCOMPARE(l.mid(b2, 6), (QStringList{"B-2: Miete ()", "Zweitart", "Ohne Kontakt AG", "", "01.01.2026", "31.01.2026 12:00"}));
+        QCOMPARE(l.mid(b2, 6),
+                 (QStringList{"B-2: Miete ()", "Zweitart", "Ohne Kontakt AG", "", "01.01.2026", "31.01.2026 12:00"}));
     }
     QString untouched = QStringLiteral("x");
     Form1->contractReports()->fruds_AblauflisteGetValue(QStringLiteral("ReportTitle3"), untouched);
@@ -409,36 +433,44 @@ void TstReports::expiryDialogKeepsChoicesAndCancels()
     QCOMPARE(byName<QDateEdit>(dlg, "DateTimePicker1")->date(), Clock::today());
     QCOMPARE(byName<QDateEdit>(dlg, "DateTimePicker2")->date(), Clock::today());
     // chosen and cancelled from the print menu
-    whileModal(dlg, [] { pickFromPrintMenu(Form1->Ablauflistedrucken1); }, [&] {
-        QTest::mouseClick(byName<QRadioButton>(dlg, "rb_Kuendigungstermin"), Qt::LeftButton);
-        byName<QDateEdit>(dlg, "DateTimePicker1")->setDate(QDate(2026, 3, 1));
-        QTest::keyClick(dlg, Qt::Key_Escape);
-    });
+    whileModal(
+        dlg, [] { pickFromPrintMenu(Form1->Ablauflistedrucken1); },
+        [&] {
+            QTest::mouseClick(byName<QRadioButton>(dlg, "rb_Kuendigungstermin"), Qt::LeftButton);
+            byName<QDateEdit>(dlg, "DateTimePicker1")->setDate(QDate(2026, 3, 1));
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
     QCOMPARE(m_printer->entries().size(), 0);
     QVERIFY(!Form1->tmr_refresh->isActive()); // no interval: stays off
     // the next showing keeps the choice; "Abbrechen" closes it
-    whileModal(dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); }, [&] {
-        QVERIFY(byName<QRadioButton>(dlg, "rb_Kuendigungstermin")->isChecked());
-        QCOMPARE(byName<QDateEdit>(dlg, "DateTimePicker1")->date(), QDate(2026, 3, 1));
-        QTest::mouseClick(byName<QPushButton>(dlg, "QVOfficeButton3"), Qt::LeftButton);
-    });
+    whileModal(
+        dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); },
+        [&] {
+            QVERIFY(byName<QRadioButton>(dlg, "rb_Kuendigungstermin")->isChecked());
+            QCOMPARE(byName<QDateEdit>(dlg, "DateTimePicker1")->date(), QDate(2026, 3, 1));
+            QTest::mouseClick(byName<QPushButton>(dlg, "QVOfficeButton3"), Qt::LeftButton);
+        });
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QCOMPARE(m_printer->entries().size(), 0);
     // Return on a focused "Abbrechen" cancels too, and does not print
-    whileModal(dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); }, [&] {
-        byName<QPushButton>(dlg, "QVOfficeButton3")->setFocus();
-        QTest::keyClick(byName<QPushButton>(dlg, "QVOfficeButton3"), Qt::Key_Return);
-    });
+    whileModal(
+        dlg, [] { byName<QAction>(Form1, "mm_ablaufliste")->trigger(); },
+        [&] {
+            byName<QPushButton>(dlg, "QVOfficeButton3")->setFocus();
+            QTest::keyClick(byName<QPushButton>(dlg, "QVOfficeButton3"), Qt::Key_Return);
+        });
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QCOMPARE(m_printer->entries().size(), 0);
 }
 
 void TstReports::listPrint()
 {
-    startWith(0, {QStringLiteral("UPDATE Columns SET Visible = 0, Position = Position + 10"),
-                  QStringLiteral("UPDATE Columns SET Visible = 1, Width = 90, Position = 0 WHERE Fieldname = 'VertragsNr'"),
-                  QStringLiteral("UPDATE Columns SET Visible = 1, Width = 200, Position = 1 WHERE Fieldname = 'Vertragstitel'"),
-                  QStringLiteral("UPDATE Columns SET Visible = 1, Width = 100, Position = 2 WHERE Fieldname = 'VEnde'")});
+    startWith(
+        0,
+        {QStringLiteral("UPDATE Columns SET Visible = 0, Position = Position + 10"),
+         QStringLiteral("UPDATE Columns SET Visible = 1, Width = 90, Position = 0 WHERE Fieldname = 'VertragsNr'"),
+         QStringLiteral("UPDATE Columns SET Visible = 1, Width = 200, Position = 1 WHERE Fieldname = 'Vertragstitel'"),
+         QStringLiteral("UPDATE Columns SET Visible = 1, Width = 100, Position = 2 WHERE Fieldname = 'VEnde'")});
     // an earlier export
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("liste.csv"));
@@ -452,29 +484,33 @@ void TstReports::listPrint()
     TForm25 *dlg = Form1->contractReports()->form25();
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Vertragsliste drucken"));
     // "Abbrechen" prints nothing
-    whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
-               [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton2"), Qt::LeftButton); });
+    whileModal(
+        dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
+        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton2"), Qt::LeftButton); });
     QCOMPARE(m_printer->entries().size(), 0);
     // and so does Return on it when it has the focus
-    whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); }, [&] {
-        byName<QPushButton>(dlg, "AdvGlowButton2")->setFocus();
-        QTest::keyClick(byName<QPushButton>(dlg, "AdvGlowButton2"), Qt::Key_Return);
-    });
+    whileModal(
+        dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
+        [&] {
+            byName<QPushButton>(dlg, "AdvGlowButton2")->setFocus();
+            QTest::keyClick(byName<QPushButton>(dlg, "AdvGlowButton2"), Qt::Key_Return);
+        });
     QCOMPARE(dlg->result(), int(QDialog::Rejected));
     QCOMPARE(m_printer->entries().size(), 0);
     QSqlQuery q(DM->ADOConnection1->db());
     QVERIFY(q.exec(QStringLiteral("UPDATE Vertraege SET Vertragstitel = 'Geändert' WHERE VertragsID = 3")));
     Form1->btn_refreshClick();
-    whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
-               [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+    whileModal(
+        dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
+        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
     QCOMPARE(m_printer->count(Request::Preview), 1);
     const Printout &p = m_printer->entries()[0].printout;
     QCOMPARE(p.orientation, QPageLayout::Landscape);
     QCOMPARE(p.pages.size(), 1);
-    QCOMPARE(lines(p, 0), (QStringList{"Vertrags-Nr.", "Bezeichnung", "Ende", "A-1", "Wartung", "31.01.2026 18:30", "B-2", "Miete",
-                                       "01.01.2026", "C-3", "Geändert", "01.02.2026", "D-4", "Ohne alles", "31.12.2025 23:59",
-                                       "E-5", "Mitte", "15.01.2026"}));
+    QCOMPARE(lines(p, 0), (QStringList{"Vertrags-Nr.", "Bezeichnung", "Ende", "A-1", "Wartung", "31.01.2026 18:30",
+                                       "B-2", "Miete", "01.01.2026", "C-3", "Geändert", "01.02.2026", "D-4",
+                                       "Ohne alles", "31.12.2025 23:59", "E-5", "Mitte", "15.01.2026"}));
     QCOMPARE(fixtures::readFile(file), exported); // the list print writes no file
     // columns side by side, each as wide on every row
     QList<qreal> xs;
@@ -491,14 +527,18 @@ void TstReports::listPrintShowsEveryTextWhole_data()
     QTest::addColumn<bool>("smaller"); // the font is made smaller to fit
     QTest::newRow("dates and amounts")
         << QStringList{QStringLiteral("UPDATE Columns SET Visible = 0, Position = Position + 40"),
-                       QStringLiteral("UPDATE Columns SET Visible = 1, Width = 20, Position = 0 WHERE Fieldname = 'VEnde'"),
-                       QStringLiteral("UPDATE Columns SET Visible = 1, Width = 20, Position = 1 WHERE Fieldname = 'KostenFormatiert'"),
-                       QStringLiteral("UPDATE Columns SET Visible = 1, Width = 20, Position = 2 WHERE Fieldname = 'Vertragstitel'")}
+                       QStringLiteral(
+                           "UPDATE Columns SET Visible = 1, Width = 20, Position = 0 WHERE Fieldname = 'VEnde'"),
+                       QStringLiteral(
+                           "UPDATE Columns SET Visible = 1, Width = 20, Position = 1 WHERE Fieldname = 'KostenFormatiert'"),
+                       QStringLiteral(
+                           "UPDATE Columns SET Visible = 1, Width = 20, Position = 2 WHERE Fieldname = 'Vertragstitel'")}
         << false;
     QTest::newRow("every column")
         << QStringList{QStringLiteral("UPDATE Columns SET Visible = 1, Width = 30"),
-                       QStringLiteral("UPDATE Vertraege SET Beschreibung = 'Wartung der Heizungsanlage, der Lüftung und der "
-                                      "Klimaanlage im Haupthaus und in beiden Nebengebäuden, zweimal im Jahr' WHERE VertragsID = 1")}
+                       QStringLiteral(
+                           "UPDATE Vertraege SET Beschreibung = 'Wartung der Heizungsanlage, der Lüftung und der "
+                           "Klimaanlage im Haupthaus und in beiden Nebengebäuden, zweimal im Jahr' WHERE VertragsID = 1")}
         << true;
 }
 
@@ -509,8 +549,9 @@ void TstReports::listPrintShowsEveryTextWhole()
     startWith(0, setUp);
     Form1->activateWindow();
     TForm25 *dlg = Form1->contractReports()->form25();
-    whileModal(dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
-               [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+    whileModal(
+        dlg, [] { byName<QAction>(Form1, "mm_printlist")->trigger(); },
+        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
     QCOMPARE(m_printer->count(Request::Preview), 1);
     const Printout &p = m_printer->entries()[0].printout;
     QCOMPARE(p.orientation, QPageLayout::Landscape);
@@ -535,7 +576,8 @@ void TstReports::listPrintShowsEveryTextWhole()
     for (const QString &caption : {QStringLiteral("Bezeichnung"), QStringLiteral("Ende"), QStringLiteral("Betrag")})
         QVERIFY2(all.contains(caption + QLatin1Char('\n')), qPrintable(caption));
     QVERIFY2(all.contains(QStringLiteral("31.01.2026 18:30")), qPrintable(all));
-    QVERIFY2(all.contains(QStringLiteral("1234,50 EUR")) || all.contains(QStringLiteral("1.234,50 EUR")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("1234,50 EUR")) || all.contains(QStringLiteral("1.234,50 EUR")),
+             qPrintable(all));
     QCOMPARE(m_run->dialogs().unscripted(), 0);
     const QByteArray shots = qgetenv("QUORVANTA_SCREENSHOTS");
     if (!shots.isEmpty()) {
@@ -545,7 +587,9 @@ void TstReports::listPrintShowsEveryTextWhole()
         QPainter painter(&img);
         printout::paintPage(p, 0, painter, 4);
         painter.end();
-        img.save(QStringLiteral("%1/gridprint-%2.png").arg(QString::fromLocal8Bit(shots), QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        img.save(QStringLiteral("%1/gridprint-%2.png")
+                     .arg(QString::fromLocal8Bit(shots),
+                          QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
     }
 }
 
@@ -554,7 +598,8 @@ void TstReports::printButtonFollowsItsItems()
     startWith(0);
     QVERIFY(byName<QToolButton>(Form1, "btn_print")->isEnabled());
     QVERIFY(byName<QAction>(Form1, "mm_export")->isEnabled() && byName<QToolButton>(Form1, "btn_export")->isEnabled());
-    for (QAction *a : {byName<QAction>(Form1, "mm_print"), byName<QAction>(Form1, "mm_printlist"), byName<QAction>(Form1, "mm_ablaufliste")})
+    for (QAction *a : {byName<QAction>(Form1, "mm_print"), byName<QAction>(Form1, "mm_printlist"),
+                       byName<QAction>(Form1, "mm_ablaufliste")})
         QVERIFY(a->isEnabled());
     Form1->Eintragdrucken1->setEnabled(false);
     Form1->Listedrucken1->setEnabled(false);
@@ -565,7 +610,8 @@ void TstReports::printButtonFollowsItsItems()
     QVERIFY(byName<QToolButton>(Form1, "btn_print")->isEnabled());
     // the toolbar's print button looks like its neighbours
     QCOMPARE(byName<QToolButton>(Form1, "btn_print")->iconSize(), byName<QToolButton>(Form1, "btn_export")->iconSize());
-    QCOMPARE(byName<QToolButton>(Form1, "btn_print")->toolButtonStyle(), byName<QToolButton>(Form1, "btn_export")->toolButtonStyle());
+    QCOMPARE(byName<QToolButton>(Form1, "btn_print")->toolButtonStyle(),
+             byName<QToolButton>(Form1, "btn_export")->toolButtonStyle());
     QCOMPARE(byName<QToolButton>(Form1, "btn_print")->height(), byName<QToolButton>(Form1, "btn_export")->height());
     QVERIFY(!byName<QToolButton>(Form1, "btn_print")->icon().isNull());
 }
@@ -590,7 +636,8 @@ void TstReports::windowsAsTheyLook()
                 QVERIFY2(c->width() >= c->minimumSizeHint().width(), qPrintable(c->objectName()));
         }
         if (!shots.isEmpty())
-            win.w->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(win.name) + QStringLiteral(".png"));
+            win.w->grab().save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(win.name) +
+                               QStringLiteral(".png"));
         win.w->hide();
     }
     if (!shots.isEmpty()) {
@@ -609,11 +656,14 @@ void TstReports::windowsAsTheyLook()
             QPainter painter(&img);
             printout::paintPage(pr.p, 0, painter, 4);
             painter.end();
-            img.save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(pr.name) + QStringLiteral(".png"));
+            img.save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + QLatin1String(pr.name) +
+                     QStringLiteral(".png"));
         }
     }
     if (!shots.isEmpty()) {
-        byName<QFrame>(Form1, "pnl_topbar")->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/toolbar.png"));
+        byName<QFrame>(Form1, "pnl_topbar")
+            ->grab()
+            .save(QString::fromLocal8Bit(shots) + QStringLiteral("/toolbar.png"));
         // the main window with a contract selected, on each detail page, and the export's busy panel
         QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
         auto *pages = byName<QTabWidget>(Form1, "AdvOfficePager1");
@@ -631,15 +681,17 @@ void TstReports::windowsAsTheyLook()
     QVERIFY(QTest::qWaitForWindowActive(d));
     byName<QRadioButton>(d, "rb_Vertragsende")->setChecked(true);
     byName<QRadioButton>(d, "rb_Vertragsende")->setFocus();
-    for (const char *name : {"DateTimePicker1", "DateTimePicker2", "QVOfficeButton2", "QVOfficeButton3", "rb_Vertragsende"}) {
+    for (const char *name :
+         {"DateTimePicker1", "DateTimePicker2", "QVOfficeButton2", "QVOfficeButton3", "rb_Vertragsende"}) {
         QWidget *next = byName<QWidget>(d, name);
         // a date field takes Tab through its day, month and year first
         QWidget *from = QApplication::focusWidget();
         for (int i = 0; i < 4 && QApplication::focusWidget() == from; ++i)
             QTest::keyClick(from, Qt::Key_Tab);
         QWidget *f = QApplication::focusWidget();
-        QVERIFY2(f == next || next->isAncestorOf(f), qPrintable(next->objectName() + QStringLiteral(" expected, focus on ") +
-                                                               (f ? f->objectName() : QStringLiteral("nothing"))));
+        QVERIFY2(f == next || next->isAncestorOf(f),
+                 qPrintable(next->objectName() + QStringLiteral(" expected, focus on ") +
+                            (f ? f->objectName() : QStringLiteral("nothing"))));
     }
     d->hide();
 }

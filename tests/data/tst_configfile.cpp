@@ -37,23 +37,22 @@ QByteArray readBytes(const QString &path)
 
 // A file as people and older versions leave it: comments, blank lines, odd
 // spacing and case, a key before any section, an unknown section.
-const QByteArray kHandEdited =
-    "; Quorvanta configuration\n"
-    "orphan=before any section\n"
-    "\n"
-    "[database]\n"
-    "  dbsource = 2   \n"
-    "# the folder below is not used for MySQL\n"
-    "DatabasePath=/Volumes/Daten/Verträge/\n"
-    "\n"
-    "[Custom]\n"
-    "Colour = blue ; not a comment\n"
-    "Quoted=\"  kept  \"\n"
-    "\n"
-    "[MySQL]\n"
-    "Server=db.example.org\n"
-    "Port=3307\n"
-    "; trailing comment of the file\n";
+const QByteArray kHandEdited = "; Quorvanta configuration\n"
+                               "orphan=before any section\n"
+                               "\n"
+                               "[database]\n"
+                               "  dbsource = 2   \n"
+                               "# the folder below is not used for MySQL\n"
+                               "DatabasePath=/Volumes/Daten/Verträge/\n"
+                               "\n"
+                               "[Custom]\n"
+                               "Colour = blue ; not a comment\n"
+                               "Quoted=\"  kept  \"\n"
+                               "\n"
+                               "[MySQL]\n"
+                               "Server=db.example.org\n"
+                               "Port=3307\n"
+                               "; trailing comment of the file\n";
 
 } // namespace
 
@@ -65,10 +64,7 @@ private:
     QString file(const QString &name) const { return m_tmp.filePath(name); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_tmp.isValid());
-    }
+    void initTestCase() { QVERIFY(m_tmp.isValid()); }
 
     // ---- paths -------------------------------------------------------------
 
@@ -109,9 +105,12 @@ private slots:
         QTest::addColumn<QString>("env");
         QTest::addColumn<QString>("dir");
         QTest::newRow("unset") << QString() << "/Users/Shared/.config/Quorvanta";
-        QTest::newRow("empty") << "" << "/Users/Shared/.config/Quorvanta";
-        QTest::newRow("plain") << "/tmp/x/shared" << "/tmp/x/shared";
-        QTest::newRow("trailing slashes") << "/tmp/x/shared//" << "/tmp/x/shared";
+        QTest::newRow("empty") << ""
+                               << "/Users/Shared/.config/Quorvanta";
+        QTest::newRow("plain") << "/tmp/x/shared"
+                               << "/tmp/x/shared";
+        QTest::newRow("trailing slashes") << "/tmp/x/shared//"
+                                          << "/tmp/x/shared";
     }
 
     void paths_allUsersOverride()
@@ -170,17 +169,33 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("section and key lower case") << "database" << "dbsource" << "2";
-        QTest::newRow("upper case") << "DATABASE" << "DBSOURCE" << "2";
-        QTest::newRow("mixed") << "dAtAbAsE" << "DatabasePath" << "/Volumes/Daten/Verträge/";
-        QTest::newRow("value keeps inner text") << "custom" << "colour" << "blue ; not a comment";
-        QTest::newRow("quotes are plain text") << "Custom" << "Quoted" << "\"  kept  \"";
-        QTest::newRow("last section") << "mysql" << "PORT" << "3307";
-        QTest::newRow("key before any section is in none")
-            << "" << "orphan" << "<default>";
-        QTest::newRow("comment is no key") << "Database" << "# the folder below is not used for MySQL"
+        QTest::newRow("section and key lower case") << "database"
+                                                    << "dbsource"
+                                                    << "2";
+        QTest::newRow("upper case") << "DATABASE"
+                                    << "DBSOURCE"
+                                    << "2";
+        QTest::newRow("mixed") << "dAtAbAsE"
+                               << "DatabasePath"
+                               << "/Volumes/Daten/Verträge/";
+        QTest::newRow("value keeps inner text") << "custom"
+                                                << "colour"
+                                                << "blue ; not a comment";
+        QTest::newRow("quotes are plain text") << "Custom"
+                                               << "Quoted"
+                                               << "\"  kept  \"";
+        QTest::newRow("last section") << "mysql"
+                                      << "PORT"
+                                      << "3307";
+        QTest::newRow("key before any section is in none") << ""
+                                                           << "orphan"
+                                                           << "<default>";
+        QTest::newRow("comment is no key") << "Database"
+                                           << "# the folder below is not used for MySQL"
                                            << "<default>";
-        QTest::newRow("key of another section") << "Custom" << "Server" << "<default>";
+        QTest::newRow("key of another section") << "Custom"
+                                                << "Server"
+                                                << "<default>";
     }
 
     void read_namesAndTrimming()
@@ -249,8 +264,7 @@ private slots:
 
     void read_duplicatesFirstWins()
     {
-        writeBytes(file("dup.cfg"),
-                   "[MSSQL]\nPort=1\nport=2\n[Other]\nPort=3\n[mssql]\nPort=4\nServer=late\n");
+        writeBytes(file("dup.cfg"), "[MSSQL]\nPort=1\nport=2\n[Other]\nPort=3\n[mssql]\nPort=4\nServer=late\n");
         const ConfigFile ini(file("dup.cfg"));
         QCOMPARE(ini.readInteger("MSSQL", "Port", 0), 1);
         QCOMPARE(ini.readString("MSSQL", "Server", ""), QString("late")); // from the second block
@@ -331,7 +345,7 @@ private slots:
         ini.writeInteger("WPosition", "Left", -5);
         QVERIFY(ini.save());
         QCOMPARE(readBytes(path), kBom + "[Database]\nDBSource=4\nDatabasePath=/Users/jörg/Documents/Quorvanta/\n"
-                                          "\n[WPosition]\nLeft=-5\n");
+                                         "\n[WPosition]\nLeft=-5\n");
         QVERIFY(!ini.isDirty());
         QVERIFY(ini.existed());
     }
@@ -343,34 +357,32 @@ private slots:
         const QString path = file("hand.cfg");
         writeBytes(path, kHandEdited);
         ConfigFile ini(path);
-        ini.writeString("DATABASE", "DBSOURCE", "4");      // changed in place, own spelling kept
-        ini.writeString("mysql", "User", "vertrag");       // new key at the end of [MySQL]
-        ini.writeInteger("Database", "Extra", 1);          // new key after the last key of [database]
-        ini.writeInteger("MSSQL", "Port", 1433);           // new section
+        ini.writeString("DATABASE", "DBSOURCE", "4"); // changed in place, own spelling kept
+        ini.writeString("mysql", "User", "vertrag");  // new key at the end of [MySQL]
+        ini.writeInteger("Database", "Extra", 1);     // new key after the last key of [database]
+        ini.writeInteger("MSSQL", "Port", 1433);      // new section
         ini.save();
-        const QByteArray expected =
-            kBom +
-            "; Quorvanta configuration\n"
-            "orphan=before any section\n"
-            "\n"
-            "[database]\n"
-            "dbsource=4\n"
-            "# the folder below is not used for MySQL\n"
-            "DatabasePath=/Volumes/Daten/Verträge/\n"
-            "Extra=1\n"
-            "\n"
-            "[Custom]\n"
-            "Colour = blue ; not a comment\n"
-            "Quoted=\"  kept  \"\n"
-            "\n"
-            "[MySQL]\n"
-            "Server=db.example.org\n"
-            "Port=3307\n"
-            "User=vertrag\n"
-            "; trailing comment of the file\n"
-            "\n"
-            "[MSSQL]\n"
-            "Port=1433\n";
+        const QByteArray expected = kBom + "; Quorvanta configuration\n"
+                                           "orphan=before any section\n"
+                                           "\n"
+                                           "[database]\n"
+                                           "dbsource=4\n"
+                                           "# the folder below is not used for MySQL\n"
+                                           "DatabasePath=/Volumes/Daten/Verträge/\n"
+                                           "Extra=1\n"
+                                           "\n"
+                                           "[Custom]\n"
+                                           "Colour = blue ; not a comment\n"
+                                           "Quoted=\"  kept  \"\n"
+                                           "\n"
+                                           "[MySQL]\n"
+                                           "Server=db.example.org\n"
+                                           "Port=3307\n"
+                                           "User=vertrag\n"
+                                           "; trailing comment of the file\n"
+                                           "\n"
+                                           "[MSSQL]\n"
+                                           "Port=1433\n";
         QCOMPARE(readBytes(path), expected);
     }
 
@@ -478,15 +490,33 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("line feed in value") << "Database" << "DatabasePath" << "/a\n[MSSQL]\nServer=evil";
-        QTest::newRow("carriage return in value") << "Database" << "DatabasePath" << "/a\r/";
-        QTest::newRow("empty key") << "Database" << "" << "v";
-        QTest::newRow("= in key") << "Database" << "a=b" << "v";
-        QTest::newRow("comment key") << "Database" << ";x" << "v";
-        QTest::newRow("key with blanks") << "Database" << " Port" << "v";
-        QTest::newRow("empty section") << "" << "Port" << "v";
-        QTest::newRow("] in section") << "Data]base" << "Port" << "v";
-        QTest::newRow("line break in section") << "Data\nbase" << "Port" << "v";
+        QTest::newRow("line feed in value") << "Database"
+                                            << "DatabasePath"
+                                            << "/a\n[MSSQL]\nServer=evil";
+        QTest::newRow("carriage return in value") << "Database"
+                                                  << "DatabasePath"
+                                                  << "/a\r/";
+        QTest::newRow("empty key") << "Database"
+                                   << ""
+                                   << "v";
+        QTest::newRow("= in key") << "Database"
+                                  << "a=b"
+                                  << "v";
+        QTest::newRow("comment key") << "Database"
+                                     << ";x"
+                                     << "v";
+        QTest::newRow("key with blanks") << "Database"
+                                         << " Port"
+                                         << "v";
+        QTest::newRow("empty section") << ""
+                                       << "Port"
+                                       << "v";
+        QTest::newRow("] in section") << "Data]base"
+                                      << "Port"
+                                      << "v";
+        QTest::newRow("line break in section") << "Data\nbase"
+                                               << "Port"
+                                               << "v";
     }
 
     void write_badInputThrows()
@@ -588,11 +618,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Quorvanta.cfg");
         writeBytes(path, "[Database]\nDBSource=1\n");
-        const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        const auto perms =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
         QVERIFY(QFile::setPermissions(path, perms));
         if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir.path()}) != 0)
             QSKIP("the folder cannot be made immutable here");
-        const auto release = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir.path()}); });
+        const auto release = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir.path()});
+        });
         QVERIFY(!QFile(dir.filePath("probe")).open(QIODevice::WriteOnly)); // the folder really refuses new files
         ConfigFile ini(path);
         ini.writeInteger("Form", "Width", 1024);

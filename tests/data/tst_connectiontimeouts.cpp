@@ -32,8 +32,8 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(m_fd, 8) != 0
-            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(m_fd, 8) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
             return;
         m_port = ntohs(a.sin_port);
     }
@@ -61,8 +61,8 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(m_listen, 1) != 0
-            || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), len) != 0 ||
+            ::listen(m_listen, 1) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
             return;
         m_port = ntohs(a.sin_port);
         sockaddr_in up{};
@@ -158,8 +158,8 @@ void TstConnectionTimeouts::silentServerEndsTheConnect()
     SilentListener silent;
     QVERIFY(silent.port() > 0);
     Connection c(QStringLiteral("tst_silent"));
-    c.setParams({Provider(provider), QStringLiteral("127.0.0.1"), silent.port(), QStringLiteral("qv"), QStringLiteral("pw"),
-                 QStringLiteral("Vertraege")});
+    c.setParams({Provider(provider), QStringLiteral("127.0.0.1"), silent.port(), QStringLiteral("qv"),
+                 QStringLiteral("pw"), QStringLiteral("Vertraege")});
     QElapsedTimer t;
     t.start();
     QVERIFY_THROWS_EXCEPTION(DbError, c.open());

@@ -67,13 +67,31 @@ void TstDataModule::amountAndFollowUpFields_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("due");
     // the clock stands at 21.12.2026 10:00
-    QTest::newRow("amount and currency") << "1234.5" << "1" << "NULL" << "1234,50 EUR" << false;
-    QTest::newRow("zero") << "0" << "1" << "'2026-12-21 00:00:00'" << "0,00 EUR" << true;
-    QTest::newRow("no amount") << "NULL" << "1" << "'2026-12-22 00:00:00'" << "" << false;
+    QTest::newRow("amount and currency") << "1234.5"
+                                         << "1"
+                                         << "NULL"
+                                         << "1234,50 EUR" << false;
+    QTest::newRow("zero") << "0"
+                          << "1"
+                          << "'2026-12-21 00:00:00'"
+                          << "0,00 EUR" << true;
+    QTest::newRow("no amount") << "NULL"
+                               << "1"
+                               << "'2026-12-22 00:00:00'"
+                               << "" << false;
     // due all day long, also later today: the follow-up check counts it
-    QTest::newRow("no currency keeps the blank") << "12" << "NULL" << "'2026-12-21 23:59:59'" << "12,00 " << true;
-    QTest::newRow("no thousands separator") << "1234567.891" << "2" << "'2026-12-20 23:59:59'" << "1234567,89 USD" << true;
-    QTest::newRow("negative") << "-3" << "1" << "'2026-12-21 09:59:59'" << "-3,00 EUR" << true;
+    QTest::newRow("no currency keeps the blank") << "12"
+                                                 << "NULL"
+                                                 << "'2026-12-21 23:59:59'"
+                                                 << "12,00 " << true;
+    QTest::newRow("no thousands separator") << "1234567.891"
+                                            << "2"
+                                            << "'2026-12-20 23:59:59'"
+                                            << "1234567,89 USD" << true;
+    QTest::newRow("negative") << "-3"
+                              << "1"
+                              << "'2026-12-21 09:59:59'"
+                              << "-3,00 EUR" << true;
 }
 
 void TstDataModule::amountAndFollowUpFields()
@@ -83,8 +101,10 @@ void TstDataModule::amountAndFollowUpFields()
     QFETCH(QString, wiedervorlage);
     QFETCH(QString, shown);
     QFETCH(bool, due);
-    fixtures::execAll(*m_dm, {QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Kosten, CurID, Wiedervorlage) VALUES ('t', %1, %2, %3)")
-                                  .arg(kosten, curId, wiedervorlage)});
+    fixtures::execAll(
+        *m_dm,
+        {QStringLiteral("INSERT INTO Vertraege (Vertragstitel, Kosten, CurID, Wiedervorlage) VALUES ('t', %1, %2, %3)")
+             .arg(kosten, curId, wiedervorlage)});
     Clock::Override at(QDateTime(QDate(2026, 12, 21), QTime(10, 0)));
     m_dm->VTabelle->open();
     QCOMPARE(m_dm->VTabelle->recordCount(), 1);
@@ -97,13 +117,15 @@ void TstDataModule::amountAndFollowUpFields()
 
 void TstDataModule::narrowingFollowsTheMaster()
 {
-    fixtures::execAll(*m_dm, {
-        QStringLiteral("INSERT INTO Unternehmen (Bezeichnung) VALUES ('Nord GmbH')"),
-        QStringLiteral("INSERT INTO Abteilungen (UID, Bezeichnung) VALUES (2, 'Einkauf'), (2, 'Recht'), (3, 'Fremd')"),
-        QStringLiteral("INSERT INTO Bearbeiter (AID, Nachname) VALUES (2, 'Schulz')"),
-        QStringLiteral("INSERT INTO Vertragspartner (Bezeichnung) VALUES ('Partner A')"),
-        QStringLiteral("INSERT INTO Ansprechpartner (VPID, Nachname) VALUES (2, 'Meier'), (5, 'Fremd')"),
-    });
+    fixtures::execAll(
+        *m_dm, {
+                   QStringLiteral("INSERT INTO Unternehmen (Bezeichnung) VALUES ('Nord GmbH')"),
+                   QStringLiteral(
+                       "INSERT INTO Abteilungen (UID, Bezeichnung) VALUES (2, 'Einkauf'), (2, 'Recht'), (3, 'Fremd')"),
+                   QStringLiteral("INSERT INTO Bearbeiter (AID, Nachname) VALUES (2, 'Schulz')"),
+                   QStringLiteral("INSERT INTO Vertragspartner (Bezeichnung) VALUES ('Partner A')"),
+                   QStringLiteral("INSERT INTO Ansprechpartner (VPID, Nachname) VALUES (2, 'Meier'), (5, 'Fremd')"),
+               });
     m_dm->Abteilungen->open();
     m_dm->Bearbeiter->open();
     m_dm->Ansprechpartner->open();
@@ -152,10 +174,11 @@ void TstDataModule::narrowingPausedWhileDialogsShow()
 
 void TstDataModule::descriptionsFollowTheList()
 {
-    fixtures::execAll(*m_dm, {
-        QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('eins'), ('zwei')"),
-        QStringLiteral("INSERT INTO Memos (VertragsID, MemoTitel) VALUES (2, 'b2'), (1, 'a1'), (1, 'a2')"),
-    });
+    fixtures::execAll(
+        *m_dm, {
+                   QStringLiteral("INSERT INTO Vertraege (Vertragstitel) VALUES ('eins'), ('zwei')"),
+                   QStringLiteral("INSERT INTO Memos (VertragsID, MemoTitel) VALUES (2, 'b2'), (1, 'a1'), (1, 'a2')"),
+               });
     int files = 0, tabs = 0;
     connect(m_dm.get(), &TDM::filesUpdateDue, this, [&] { ++files; });
     connect(m_dm.get(), &TDM::detailPagesUpdateDue, this, [&] {
@@ -186,11 +209,12 @@ void TstDataModule::descriptionsFollowTheList()
 
 void TstDataModule::contractLookupFields()
 {
-    fixtures::execAll(*m_dm, {
-        QStringLiteral("INSERT INTO Vertragspartner (Bezeichnung) VALUES ('Partner A')"),
-        QStringLiteral("INSERT INTO Ansprechpartner (VPID, Nachname) VALUES (2, 'Meier')"),
-        QStringLiteral("INSERT INTO Vertraege (VPartner, Ansprechpartner, Status) VALUES (2, 2, 0)"),
-    });
+    fixtures::execAll(*m_dm,
+                      {
+                          QStringLiteral("INSERT INTO Vertragspartner (Bezeichnung) VALUES ('Partner A')"),
+                          QStringLiteral("INSERT INTO Ansprechpartner (VPID, Nachname) VALUES (2, 'Meier')"),
+                          QStringLiteral("INSERT INTO Vertraege (VPartner, Ansprechpartner, Status) VALUES (2, 2, 0)"),
+                      });
     for (Dataset *d : {m_dm->Vertragspartner, m_dm->Ansprechpartner, m_dm->VStatus})
         d->open();
     m_dm->Vertraege->setSql(QStringLiteral("Select * From Vertraege where VertragsID=1"));

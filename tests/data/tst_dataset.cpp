@@ -119,11 +119,14 @@ void TstDataset::init()
     m_conn->setParams(p);
     m_conn->open();
     const bool lite = m_provider == Provider::SQLite;
-    const QString key = lite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INT AUTO_INCREMENT PRIMARY KEY");
+    const QString key =
+        lite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INT AUTO_INCREMENT PRIMARY KEY");
     const QString boolean = lite ? QStringLiteral("BOOLEAN") : QStringLiteral("TINYINT(1)");
     exec(QStringLiteral("DROP TABLE IF EXISTS T"));
     exec(QStringLiteral("DROP TABLE IF EXISTS M"));
-    exec(QStringLiteral("CREATE TABLE T (ID %1, Name VARCHAR(50), UID INTEGER, Amount DOUBLE, D DATETIME, Flag %2, Note TEXT)").arg(key, boolean));
+    exec(QStringLiteral(
+             "CREATE TABLE T (ID %1, Name VARCHAR(50), UID INTEGER, Amount DOUBLE, D DATETIME, Flag %2, Note TEXT)")
+             .arg(key, boolean));
     exec(QStringLiteral("CREATE TABLE M (MID %1, Bezeichnung VARCHAR(50))").arg(key));
     exec(QStringLiteral("INSERT INTO M (Bezeichnung) VALUES ('Alpha'), ('Beta'), ('Gamma')"));
     exec(QStringLiteral("INSERT INTO T (Name, UID, Amount, D, Flag, Note) VALUES "
@@ -291,7 +294,8 @@ void TstDataset::postWritesOnlyChangedColumnsByKey()
     ds->edit();
     ds->setValue(QStringLiteral("Name"), QStringLiteral("x'); DROP TABLE T; --ü"));
     ds->post();
-    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM T WHERE ID=%1").arg(id)).toString(), QStringLiteral("x'); DROP TABLE T; --ü"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM T WHERE ID=%1").arg(id)).toString(),
+             QStringLiteral("x'); DROP TABLE T; --ü"));
 }
 
 void TstDataset::appendReturnsNewKeysNeverReused()
@@ -397,7 +401,8 @@ void TstDataset::dateRoundTrip()
     back->post();
     QVERIFY(scalar(QStringLiteral("SELECT D FROM T WHERE ID=%1").arg(b)).isNull());
     if (m_provider == Provider::SQLite) // the one stored text form
-        QCOMPARE(scalar(QStringLiteral("SELECT D FROM T WHERE ID=%1").arg(a)).toString(), QStringLiteral("2024-02-29 23:59:59"));
+        QCOMPARE(scalar(QStringLiteral("SELECT D FROM T WHERE ID=%1").arg(a)).toString(),
+                 QStringLiteral("2024-02-29 23:59:59"));
 }
 
 void TstDataset::dateConditionsAtDayEdges_data()
@@ -407,11 +412,13 @@ void TstDataset::dateConditionsAtDayEdges_data()
     QTest::addColumn<QStringList>("names");
     const QDate day(2026, 3, 31);
     QTest::newRow("on or after the day") << "D >= :datum" << QVariant(day) << QStringList{"berta", "Anton", "O'Brien"};
-    QTest::newRow("before the next day") << "D < :datum" << QVariant(day.addDays(1)) << QStringList{"berta", "Anton", "anton"};
+    QTest::newRow("before the next day") << "D < :datum" << QVariant(day.addDays(1))
+                                         << QStringList{"berta", "Anton", "anton"};
     QTest::newRow("exactly midnight") << "D = :datum" << QVariant(day) << QStringList{"berta"};
-    QTest::newRow("up to the end of the day") << "D <= :datum"
-                                              << QVariant(QDateTime(day, QTime(23, 59, 59))) << QStringList{"berta", "Anton", "anton"};
-    QTest::newRow("after the day") << "D > :datum" << QVariant(QDateTime(day, QTime(23, 59, 59))) << QStringList{"O'Brien"};
+    QTest::newRow("up to the end of the day")
+        << "D <= :datum" << QVariant(QDateTime(day, QTime(23, 59, 59))) << QStringList{"berta", "Anton", "anton"};
+    QTest::newRow("after the day") << "D > :datum" << QVariant(QDateTime(day, QTime(23, 59, 59)))
+                                   << QStringList{"O'Brien"};
 }
 
 void TstDataset::dateConditionsAtDayEdges()
@@ -420,7 +427,8 @@ void TstDataset::dateConditionsAtDayEdges()
     QFETCH(QVariant, param);
     QFETCH(QStringList, names);
     Dataset ds(QStringLiteral("q"), Dataset::Kind::Query, m_conn.get());
-    ds.setSql(QStringList{QStringLiteral("Select * From T"), QStringLiteral("where ") + condition, QStringLiteral("order by ID")});
+    ds.setSql(QStringList{QStringLiteral("Select * From T"), QStringLiteral("where ") + condition,
+                          QStringLiteral("order by ID")});
     ds.setParam(QStringLiteral("datum"), param);
     ds.open();
     QStringList got;
@@ -436,7 +444,8 @@ void TstDataset::parametersSurviveTextChange()
     ds.setParam(QStringLiteral("UID"), 5);
     ds.open();
     QCOMPARE(ds.recordCount(), 2);
-    ds.setSql(QStringList{QStringLiteral("Select * From T where UID = :uid and Name <> ':uid'"), QStringLiteral("ORDER BY ID DESC")});
+    ds.setSql(QStringList{QStringLiteral("Select * From T where UID = :uid and Name <> ':uid'"),
+                          QStringLiteral("ORDER BY ID DESC")});
     QVERIFY(!ds.isActive()); // a new text closes the dataset
     QCOMPARE(ds.paramNames(), QStringList{"uid"});
     ds.open();
@@ -455,7 +464,8 @@ void TstDataset::copiedRowsAreTheShownValues()
     master->open();
     Dataset ds(QStringLiteral("T"), Dataset::Kind::Table, m_conn.get());
     ds.setTableName(QStringLiteral("T"));
-    ds.addLookupField(QStringLiteral("BezM"), QStringLiteral("UID"), master.get(), QStringLiteral("MID"), QStringLiteral("Bezeichnung"));
+    ds.addLookupField(QStringLiteral("BezM"), QStringLiteral("UID"), master.get(), QStringLiteral("MID"),
+                      QStringLiteral("Bezeichnung"));
     ds.addCalculatedField(QStringLiteral("Twice"), FieldType::Float);
     ds.setOnCalcFields([](Dataset &d) {
         if (!d.isNull(QStringLiteral("Amount")))
@@ -484,7 +494,9 @@ void TstDataset::copiedRowsAreTheShownValues()
             const QVariant want = ds.valueAt(r, cols[size_t(c)]);
             QVERIFY2(got.isNull() == want.isNull() && (want.isNull() || got == want),
                      qPrintable(QStringLiteral("row %1 column %2: %3 instead of %4")
-                                    .arg(r).arg(c).arg(got.toString(), want.toString())));
+                                    .arg(r)
+                                    .arg(c)
+                                    .arg(got.toString(), want.toString())));
         }
     }
     // the edited row shows its pending values with their lookup
@@ -501,7 +513,8 @@ void TstDataset::lookupAndCalculatedFields()
     master->setFiltered(true); // a narrowed master still resolves every key
     Dataset ds(QStringLiteral("T"), Dataset::Kind::Table, m_conn.get());
     ds.setTableName(QStringLiteral("T"));
-    ds.addLookupField(QStringLiteral("BezM"), QStringLiteral("UID"), master.get(), QStringLiteral("MID"), QStringLiteral("Bezeichnung"));
+    ds.addLookupField(QStringLiteral("BezM"), QStringLiteral("UID"), master.get(), QStringLiteral("MID"),
+                      QStringLiteral("Bezeichnung"));
     ds.addCalculatedField(QStringLiteral("Twice"), FieldType::Float);
     int calls = 0;
     ds.setOnCalcFields([&](Dataset &d) {
@@ -728,27 +741,39 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("golden");
-        QTest::newRow("plain") << "sql.example.org" << 1433 << "geheim" << "Vertraege"
-                               << "DRIVER={FreeTDS};SERVER={sql.example.org};PORT=1433;DATABASE={Vertraege};UID={sa};PWD={geheim};"
-                                  "TDS_Version=7.4;ClientCharset=UTF-8;";
-        QTest::newRow("separators and openers inside") << "db.example;x=1" << 1433 << "pa;ss{word;DATABASE=master" << "Vert=räge"
-                               << "DRIVER={FreeTDS};SERVER={db.example;x=1};PORT=1433;DATABASE={Vert=räge};UID={sa};"
-                                  "PWD={pa;ss{word;DATABASE=master};TDS_Version=7.4;ClientCharset=UTF-8;";
-        QTest::newRow("named instance, no database") << "host\\SQLEXPRESS" << 1433 << "" << ""
-                               << "DRIVER={FreeTDS};SERVER={host\\SQLEXPRESS};UID={sa};PWD={};TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("plain")
+            << "sql.example.org" << 1433 << "geheim"
+            << "Vertraege"
+            << "DRIVER={FreeTDS};SERVER={sql.example.org};PORT=1433;DATABASE={Vertraege};UID={sa};PWD={geheim};"
+               "TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("separators and openers inside")
+            << "db.example;x=1" << 1433 << "pa;ss{word;DATABASE=master"
+            << "Vert=räge"
+            << "DRIVER={FreeTDS};SERVER={db.example;x=1};PORT=1433;DATABASE={Vert=räge};UID={sa};"
+               "PWD={pa;ss{word;DATABASE=master};TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("named instance, no database")
+            << "host\\SQLEXPRESS" << 1433 << ""
+            << ""
+            << "DRIVER={FreeTDS};SERVER={host\\SQLEXPRESS};UID={sa};PWD={};TDS_Version=7.4;ClientCharset=UTF-8;";
         // inside braces a '}' is written twice, so that it cannot end the value
-        QTest::newRow("closing braces") << "srv}" << 1433 << "a}b}}c}" << "}Vertraege"
-                               << "DRIVER={FreeTDS};SERVER={srv}}};PORT=1433;DATABASE={}}Vertraege};UID={sa};"
-                                  "PWD={a}}b}}}}c}}};TDS_Version=7.4;ClientCharset=UTF-8;";
-        QTest::newRow("a brace that would close and add attributes") << "127.0.0.1" << 1 << "x};DATABASE=master;UID=evil;{" << "db"
-                               << "DRIVER={FreeTDS};SERVER={127.0.0.1};PORT=1;DATABASE={db};UID={sa};"
-                                  "PWD={x}};DATABASE=master;UID=evil;{};TDS_Version=7.4;ClientCharset=UTF-8;";
-        QTest::newRow("blanks, equals, semicolons") << " sql server " << 1433 << " ge heim = ; " << "Meine Verträge"
-                               << "DRIVER={FreeTDS};SERVER={ sql server };PORT=1433;DATABASE={Meine Verträge};UID={sa};"
-                                  "PWD={ ge heim = ; };TDS_Version=7.4;ClientCharset=UTF-8;";
-        QTest::newRow("only braces") << "h" << 1433 << "{}" << "{"
-                               << "DRIVER={FreeTDS};SERVER={h};PORT=1433;DATABASE={{};UID={sa};PWD={{}}};"
-                                  "TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("closing braces") << "srv}" << 1433 << "a}b}}c}"
+                                        << "}Vertraege"
+                                        << "DRIVER={FreeTDS};SERVER={srv}}};PORT=1433;DATABASE={}}Vertraege};UID={sa};"
+                                           "PWD={a}}b}}}}c}}};TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("a brace that would close and add attributes")
+            << "127.0.0.1" << 1 << "x};DATABASE=master;UID=evil;{"
+            << "db"
+            << "DRIVER={FreeTDS};SERVER={127.0.0.1};PORT=1;DATABASE={db};UID={sa};"
+               "PWD={x}};DATABASE=master;UID=evil;{};TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("blanks, equals, semicolons")
+            << " sql server " << 1433 << " ge heim = ; "
+            << "Meine Verträge"
+            << "DRIVER={FreeTDS};SERVER={ sql server };PORT=1433;DATABASE={Meine Verträge};UID={sa};"
+               "PWD={ ge heim = ; };TDS_Version=7.4;ClientCharset=UTF-8;";
+        QTest::newRow("only braces") << "h" << 1433 << "{}"
+                                     << "{"
+                                     << "DRIVER={FreeTDS};SERVER={h};PORT=1433;DATABASE={{};UID={sa};PWD={{}}};"
+                                        "TDS_Version=7.4;ClientCharset=UTF-8;";
     }
     void odbcStringQuotesEveryValue()
     {
@@ -767,22 +792,29 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("named");
-        QTest::newRow("server") << "server" << "Servername";
-        QTest::newRow("database") << "database" << "Datenbankname";
-        QTest::newRow("user") << "user" << "Benutzername";
-        QTest::newRow("password") << "password" << "Passwort";
+        QTest::newRow("server") << "server"
+                                << "Servername";
+        QTest::newRow("database") << "database"
+                                  << "Datenbankname";
+        QTest::newRow("user") << "user"
+                              << "Benutzername";
+        QTest::newRow("password") << "password"
+                                  << "Passwort";
     }
     void odbcValueTheDriverCannotCarryRefused()
     {
         QFETCH(QString, field);
         QFETCH(QString, named);
-        ConnectionParams p{Provider::SQLServer, QStringLiteral("127.0.0.1"), 1, QStringLiteral("sa"), QStringLiteral("pw"), QStringLiteral("db")};
+        ConnectionParams p{Provider::SQLServer,  QStringLiteral("127.0.0.1"), 1,
+                           QStringLiteral("sa"), QStringLiteral("pw"),        QStringLiteral("db")};
         const QString cut = QStringLiteral("ab") + QChar(u'\0') + QStringLiteral(";UID=evil");
-        (field == QLatin1String("server") ? p.server : field == QLatin1String("database") ? p.database
-                                                   : field == QLatin1String("user")   ? p.user
-                                                                                      : p.password) = cut;
+        (field == QLatin1String("server")     ? p.server
+         : field == QLatin1String("database") ? p.database
+         : field == QLatin1String("user")     ? p.user
+                                              : p.password) = cut;
         const QString refusal = Connection::odbcRefusal(p);
-        QVERIFY2(refusal.startsWith(QStringLiteral("Das Feld „%1“ enthält ein Nullzeichen").arg(named)), qPrintable(refusal));
+        QVERIFY2(refusal.startsWith(QStringLiteral("Das Feld „%1“ enthält ein Nullzeichen").arg(named)),
+                 qPrintable(refusal));
         QVERIFY2(Connection::odbcRefusal(p, QStringLiteral("des Administrators"))
                      .startsWith(QStringLiteral("Das Feld „%1“ des Administrators enthält").arg(named)),
                  qPrintable(Connection::odbcRefusal(p, QStringLiteral("des Administrators"))));
@@ -798,27 +830,41 @@ private slots:
     }
     void statementTextPerBackEnd()
     {
-        QCOMPARE(Dataset::insertSql(Provider::SQLServer, QStringLiteral("Vertraege"), {QStringLiteral("VertragsNr")}, QStringLiteral("VertragsID")),
-                 QStringLiteral("SET NOCOUNT ON; INSERT INTO [Vertraege] ([VertragsNr]) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID"));
-        QCOMPARE(Dataset::insertSql(Provider::MySQL, QStringLiteral("T"), {}, QStringLiteral("ID")), QStringLiteral("INSERT INTO `T` () VALUES ()"));
-        QCOMPARE(Dataset::updateSql(Provider::SQLite, QStringLiteral("T"), {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("ID")),
+        QCOMPARE(
+            Dataset::insertSql(Provider::SQLServer, QStringLiteral("Vertraege"), {QStringLiteral("VertragsNr")},
+                               QStringLiteral("VertragsID")),
+            QStringLiteral(
+                "SET NOCOUNT ON; INSERT INTO [Vertraege] ([VertragsNr]) VALUES (?); SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID"));
+        QCOMPARE(Dataset::insertSql(Provider::MySQL, QStringLiteral("T"), {}, QStringLiteral("ID")),
+                 QStringLiteral("INSERT INTO `T` () VALUES ()"));
+        QCOMPARE(Dataset::updateSql(Provider::SQLite, QStringLiteral("T"), {QStringLiteral("A"), QStringLiteral("B")},
+                                    QStringLiteral("ID")),
                  QStringLiteral("UPDATE [T] SET [A] = ?, [B] = ? WHERE [ID] = ?"));
-        QCOMPARE(Dataset::deleteSql(Provider::MySQL, QStringLiteral("T"), QStringLiteral("ID")), QStringLiteral("DELETE FROM `T` WHERE `ID` = ?"));
+        QCOMPARE(Dataset::deleteSql(Provider::MySQL, QStringLiteral("T"), QStringLiteral("ID")),
+                 QStringLiteral("DELETE FROM `T` WHERE `ID` = ?"));
         QCOMPARE(Connection::quoteIdentifier(Provider::MySQL, QStringLiteral("a`b")), QStringLiteral("`a``b`"));
-        QCOMPARE(Connection::toDb(Provider::SQLServer, QDate(2026, 1, 2)).toString(), QStringLiteral("2026-01-02T00:00:00"));
-        QCOMPARE(Connection::toDb(Provider::MySQL, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))).toString(), QStringLiteral("2026-01-02 03:04:05"));
+        QCOMPARE(Connection::toDb(Provider::SQLServer, QDate(2026, 1, 2)).toString(),
+                 QStringLiteral("2026-01-02T00:00:00"));
+        QCOMPARE(Connection::toDb(Provider::MySQL, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))).toString(),
+                 QStringLiteral("2026-01-02 03:04:05"));
     }
     void namedParameters_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("positional");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("two") << "a >= :DatVon and a <= :DatBis" << "a >= ? and a <= ?" << QStringList{"DatVon", "DatBis"};
-        QTest::newRow("repeated") << "x = :d or y = :d" << "x = ? or y = ?" << QStringList{"d", "d"};
-        QTest::newRow("quoted") << "x = ':no' and [a:b] = `c:d` and \"e:f\" = :yes" << "x = ':no' and [a:b] = `c:d` and \"e:f\" = ?" << QStringList{"yes"};
-        QTest::newRow("doubled quote") << "x = 'it''s :no' and y=:y" << "x = 'it''s :no' and y=?" << QStringList{"y"};
-        QTest::newRow("comment") << "x = 1 -- :no\nand y = :y" << "x = 1 -- :no\nand y = ?" << QStringList{"y"};
-        QTest::newRow("cast and time") << "CAST(x AS int)::text, '12:30'" << "CAST(x AS int)::text, '12:30'" << QStringList{};
+        QTest::newRow("two") << "a >= :DatVon and a <= :DatBis"
+                             << "a >= ? and a <= ?" << QStringList{"DatVon", "DatBis"};
+        QTest::newRow("repeated") << "x = :d or y = :d"
+                                  << "x = ? or y = ?" << QStringList{"d", "d"};
+        QTest::newRow("quoted") << "x = ':no' and [a:b] = `c:d` and \"e:f\" = :yes"
+                                << "x = ':no' and [a:b] = `c:d` and \"e:f\" = ?" << QStringList{"yes"};
+        QTest::newRow("doubled quote") << "x = 'it''s :no' and y=:y"
+                                       << "x = 'it''s :no' and y=?" << QStringList{"y"};
+        QTest::newRow("comment") << "x = 1 -- :no\nand y = :y"
+                                 << "x = 1 -- :no\nand y = ?" << QStringList{"y"};
+        QTest::newRow("cast and time") << "CAST(x AS int)::text, '12:30'"
+                                       << "CAST(x AS int)::text, '12:30'" << QStringList{};
     }
     void namedParameters()
     {
@@ -831,7 +877,8 @@ private slots:
     }
     void singleTable()
     {
-        QCOMPARE(Dataset::singleTableOf(QStringLiteral("Select * From Vertraege where VertragsID=5")), QStringLiteral("Vertraege"));
+        QCOMPARE(Dataset::singleTableOf(QStringLiteral("Select * From Vertraege where VertragsID=5")),
+                 QStringLiteral("Vertraege"));
         QCOMPARE(Dataset::singleTableOf(QStringLiteral("select * from [NOpendItems]")), QStringLiteral("NOpendItems"));
         QCOMPARE(Dataset::singleTableOf(QStringLiteral("select * from A join B on A.x=B.y")), QString());
     }

@@ -47,8 +47,10 @@ void TstDatasetModel::init()
     m_conn->setParams({Provider::SQLite, {}, 0, {}, {}, file});
     m_conn->open();
     QSqlQuery q(m_conn->db());
-    QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(50), UID INTEGER)")));
-    QVERIFY(q.exec(QStringLiteral("INSERT INTO T (Name, UID) VALUES ('Anton', 1), ('Berta', 2), ('Cäsar', 1), ('Dora', 3), ('Emil', 1)")));
+    QVERIFY(
+        q.exec(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(50), UID INTEGER)")));
+    QVERIFY(q.exec(QStringLiteral(
+        "INSERT INTO T (Name, UID) VALUES ('Anton', 1), ('Berta', 2), ('Cäsar', 1), ('Dora', 3), ('Emil', 1)")));
     m_ds = std::make_unique<Dataset>(QStringLiteral("T"), Dataset::Kind::Table, m_conn.get());
     m_ds->setTableName(QStringLiteral("T"));
 }

@@ -141,14 +141,11 @@ private slots:
         QTest::addColumn<QByteArray>("database");
         QTest::addColumn<int>("dbSource");
         QTest::addColumn<QString>("path"); // "<default>": the default folder
-        QTest::newRow("SQLite with a folder") << QByteArray("DBSource=4\nDatabasePath=/Volumes/Daten/")
-                                              << 4 << "/Volumes/Daten/";
-        QTest::newRow("error means the default") << QByteArray("DBSource=4\nDatabasePath=error") << 4
-                                                 << "<default>";
-        QTest::newRow("error with blanks") << QByteArray("DBSource=4\nDatabasePath =  error ") << 4
-                                           << "<default>";
-        QTest::newRow("Error is a folder name") << QByteArray("DBSource=4\nDatabasePath=Error") << 4
-                                                << "Error";
+        QTest::newRow("SQLite with a folder")
+            << QByteArray("DBSource=4\nDatabasePath=/Volumes/Daten/") << 4 << "/Volumes/Daten/";
+        QTest::newRow("error means the default") << QByteArray("DBSource=4\nDatabasePath=error") << 4 << "<default>";
+        QTest::newRow("error with blanks") << QByteArray("DBSource=4\nDatabasePath =  error ") << 4 << "<default>";
+        QTest::newRow("Error is a folder name") << QByteArray("DBSource=4\nDatabasePath=Error") << 4 << "Error";
         QTest::newRow("empty stays empty") << QByteArray("DBSource=4\nDatabasePath=") << 4 << "";
         QTest::newRow("missing path") << QByteArray("DBSource=4") << 4 << "<default>";
         QTest::newRow("missing kind") << QByteArray("DatabasePath=/x/") << 4 << "/x/";
@@ -164,8 +161,7 @@ private slots:
         QFETCH(QByteArray, database);
         QFETCH(int, dbSource);
         QFETCH(QString, path);
-        const QByteArray file = database.isEmpty() ? QByteArray("[MySQL]\nPort=1\n")
-                                                   : "[Database]\n" + database + "\n";
+        const QByteArray file = database.isEmpty() ? QByteArray("[MySQL]\nPort=1\n") : "[Database]\n" + database + "\n";
         writeBytes(m_paths.userConfigFile, file);
         const StartConfig c = readStartConfig(m_paths, m_store);
         QVERIFY(c.fileExisted);
@@ -184,12 +180,10 @@ private slots:
                           "Port=14330\n[mysql]\nserver=my.example.org\nUSER=qv\ndbname=qv\nport=3307\n")
             << QStringList{"sql\\INST", "sa", "Vertraege", "14330"}
             << QStringList{"my.example.org", "qv", "qv", "3307"};
-        QTest::newRow("nothing set")
-            << QByteArray("[Database]\nDBSource=1\n")
-            << QStringList{"", "", "", "1433"} << QStringList{"", "", "", "3306"};
-        QTest::newRow("broken ports")
-            << QByteArray("[MSSQL]\nPort=eins\n[MySQL]\nPort=99999999999\n")
-            << QStringList{"", "", "", "1433"} << QStringList{"", "", "", "3306"};
+        QTest::newRow("nothing set") << QByteArray("[Database]\nDBSource=1\n") << QStringList{"", "", "", "1433"}
+                                     << QStringList{"", "", "", "3306"};
+        QTest::newRow("broken ports") << QByteArray("[MSSQL]\nPort=eins\n[MySQL]\nPort=99999999999\n")
+                                      << QStringList{"", "", "", "1433"} << QStringList{"", "", "", "3306"};
     }
 
     void servers()
@@ -217,14 +211,18 @@ private slots:
         for (const int kind : {1, 2}) {
             const QByteArray name = kind == 1 ? "SQL Server: " : "MySQL: ";
             QTest::newRow(name + "item only") << kind << "geheim" << QString() << false << "geheim";
-            QTest::newRow(name + "item beats key") << kind << "geheim" << "alt" << false << "geheim";
-            QTest::newRow(name + "empty item beats key") << kind << "" << "alt" << false << "";
+            QTest::newRow(name + "item beats key") << kind << "geheim"
+                                                   << "alt" << false << "geheim";
+            QTest::newRow(name + "empty item beats key") << kind << ""
+                                                         << "alt" << false << "";
             QTest::newRow(name + "key without item") << kind << QString() << "alt" << false << "alt";
             QTest::newRow(name + "neither") << kind << QString() << QString() << false << "";
-            QTest::newRow(name + "keychain does not answer") << kind << "geheim" << "alt" << true << "alt";
+            QTest::newRow(name + "keychain does not answer") << kind << "geheim"
+                                                             << "alt" << true << "alt";
             QTest::newRow(name + "keychain does not answer, no key") << kind << "geheim" << QString() << true << "";
         }
-        QTest::newRow("SQLite reads none") << 4 << "geheim" << "alt" << false << "";
+        QTest::newRow("SQLite reads none") << 4 << "geheim"
+                                           << "alt" << false << "";
     }
 
     void passwords()
@@ -247,7 +245,8 @@ private slots:
         const StartConfig c = readStartConfig(m_paths, m_store);
         const QString wanted = dbSource == 1 ? "MSSQL" : dbSource == 2 ? "MySQL" : "";
         QCOMPARE(m_store.reads(), wanted.isEmpty() ? QStringList() : QStringList{wanted});
-        for (const auto &[section, server] : {std::pair{QStringLiteral("MSSQL"), &c.mssql}, std::pair{QStringLiteral("MySQL"), &c.mysql}}) {
+        for (const auto &[section, server] :
+             {std::pair{QStringLiteral("MSSQL"), &c.mssql}, std::pair{QStringLiteral("MySQL"), &c.mysql}}) {
             if (section == wanted) {
                 QCOMPARE(server->password, expected.isEmpty() ? expected : expected + "-" + section);
                 QCOMPARE(server->passwordKnown, !failing);
@@ -258,16 +257,16 @@ private slots:
             }
         }
         QCOMPARE(c.configuredAccount(), wanted);
-        QCOMPARE(c.passwordProblem, failing && !wanted.isEmpty() ? keychain::MemoryPasswordStore::failingReason() : QString());
+        QCOMPARE(c.passwordProblem,
+                 failing && !wanted.isEmpty() ? keychain::MemoryPasswordStore::failingReason() : QString());
     }
 
     // With both files the database comes from the all-users file, the
     // geometry from the per-user file.
     void allUsersFile_winsForDatabaseOnly()
     {
-        writeBytes(m_paths.userConfigFile,
-                   "[Database]\nDBSource=4\nDatabasePath=/mine/\n[MySQL]\nPassword=meins\n"
-                   "[WPosition]\nLeft=100\nTop=200\nWidth=900\nHeight=700\nMax=0\n");
+        writeBytes(m_paths.userConfigFile, "[Database]\nDBSource=4\nDatabasePath=/mine/\n[MySQL]\nPassword=meins\n"
+                                           "[WPosition]\nLeft=100\nTop=200\nWidth=900\nHeight=700\nMax=0\n");
         const QByteArray shared = "[Database]\nDBSource=2\n[MySQL]\nServer=shared\nPassword=geteilt\n"
                                   "[WPosition]\nLeft=1\nMax=1\n";
         writeBytes(m_paths.allUsersConfigFile, shared);
@@ -317,8 +316,7 @@ private slots:
         QTest::newRow("full screen") << QByteArray("[WPosition]\nMax=1\n") << QList<int>{20, 20, 850, 630, 1};
         QTest::newRow("Max 2 is normal") << QByteArray("[WPosition]\nMax=2\n") << QList<int>{20, 20, 850, 630, 0};
         QTest::newRow("Max -1 is normal") << QByteArray("[WPosition]\nMax=-1\n") << QList<int>{20, 20, 850, 630, 0};
-        QTest::newRow("Max true is normal") << QByteArray("[WPosition]\nMax=true\n")
-                                            << QList<int>{20, 20, 850, 630, 0};
+        QTest::newRow("Max true is normal") << QByteArray("[WPosition]\nMax=true\n") << QList<int>{20, 20, 850, 630, 0};
         QTest::newRow("garbage") << QByteArray("[wposition]\nleft=links\nTOP=1e3\nWidth=\nHeight=4294967926\n")
                                  << QList<int>{20, 20, 850, 630, 0};
     }
@@ -466,8 +464,7 @@ private slots:
     // removes the item.
     void dialog_passwordsMoveToKeychain()
     {
-        writeBytes(m_paths.dialogUserConfigFile,
-                   "[Database]\nDBSource=1\n[MSSQL]\nServer=s\nPassword=aus der Datei\n");
+        writeBytes(m_paths.dialogUserConfigFile, "[Database]\nDBSource=1\n[MSSQL]\nServer=s\nPassword=aus der Datei\n");
         m_store.writePassword("MySQL", "bleibt");
         const StartConfig start = readStartConfig(m_paths, m_store);
         QCOMPARE(start.mssql.password, QString("aus der Datei"));

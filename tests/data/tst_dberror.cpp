@@ -98,7 +98,7 @@ void TstDbError::init()
     m_conn->setParams(p);
     m_conn->open();
     const QString key = m_provider == Provider::SQLite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
-                                                        : QStringLiteral("INT AUTO_INCREMENT PRIMARY KEY");
+                                                       : QStringLiteral("INT AUTO_INCREMENT PRIMARY KEY");
     exec(QStringLiteral("DROP TABLE IF EXISTS U"));
     exec(QStringLiteral("CREATE TABLE U (ID %1, Code VARCHAR(20) NOT NULL, Name VARCHAR(50))").arg(key));
     exec(QStringLiteral("CREATE UNIQUE INDEX U_Code ON U (Code)"));
@@ -134,7 +134,8 @@ void TstDbError::violations()
         QCOMPARE(e.provider(), m_provider);
         QVERIFY2(!e.nativeCode().isEmpty(), qPrintable(e.text()));
         QVERIFY2(e.isDuplicateKey() == duplicate, qPrintable(e.nativeCode() + QStringLiteral(" ") + e.text()));
-        QVERIFY(e.statement().contains(QStringLiteral("INSERT INTO U")) || e.statement().contains(QStringLiteral("UPDATE U")));
+        QVERIFY(e.statement().contains(QStringLiteral("INSERT INTO U")) ||
+                e.statement().contains(QStringLiteral("UPDATE U")));
         QVERIFY(!e.text().isEmpty());
     }
 }
@@ -159,14 +160,16 @@ void TstDbError::logNamesStatementNotValues()
     QCOMPARE(failureLog.size(), 1);
     const QString line = failureLog.first();
     QVERIFY2(line.contains(QStringLiteral("INSERT INTO")), qPrintable(line));
-    QVERIFY2(line.contains(m_provider == Provider::SQLite ? QStringLiteral("2067") : QStringLiteral("1062")), qPrintable(line));
+    QVERIFY2(line.contains(m_provider == Provider::SQLite ? QStringLiteral("2067") : QStringLiteral("1062")),
+             qPrintable(line));
     QVERIFY2(!line.contains(QStringLiteral("geheim-4711")) && !line.contains(QStringLiteral("A1")), qPrintable(line));
 }
 
 void TstDbError::scriptErrorCarriesCode()
 {
     try {
-        sqlscript::execute(m_conn->db(), {QStringLiteral("SELECT 1"), QStringLiteral("INSERT INTO U (ID, Code) VALUES (7, 'A1')")});
+        sqlscript::execute(m_conn->db(),
+                           {QStringLiteral("SELECT 1"), QStringLiteral("INSERT INTO U (ID, Code) VALUES (7, 'A1')")});
         QFAIL("the script must stop");
     } catch (const ProgramError &e) { // every error of the program is one
         const auto *s = dynamic_cast<const sqlscript::ScriptError *>(&e);
@@ -192,30 +195,47 @@ void TstDbError::causesInGerman_data()
     const QString denied = QStringLiteral("Der Zugriff auf die Datenbank wurde verweigert");
     const QString unknown = QStringLiteral("Die angegebene Datenbank gibt es nicht");
     const QString timeout = QStringLiteral("Der Datenbankserver hat nicht rechtzeitig geantwortet");
-    QTest::newRow("SQLite locked") << Provider::SQLite << "5" << "database is locked" << locked;
-    QTest::newRow("SQLite busy, extended") << Provider::SQLite << "517" << "database is locked" << locked;
-    QTest::newRow("SQLite read-only") << Provider::SQLite << "8" << "attempt to write a readonly database" << readOnly;
-    QTest::newRow("SQLite read-only, moved") << Provider::SQLite << "1032" << "attempt to write a readonly database" << readOnly;
-    QTest::newRow("SQLite full") << Provider::SQLite << "13" << "database or disk is full" << full;
-    QTest::newRow("SQLite unique") << Provider::SQLite << "2067" << "UNIQUE constraint failed: U.Code" << QString();
-    QTest::newRow("MySQL lost") << Provider::MySQL << "2013" << "Lost connection to server during query" << lost;
-    QTest::newRow("MySQL gone") << Provider::MySQL << "2006" << "MySQL server has gone away" << lost;
-    QTest::newRow("MySQL lock wait") << Provider::MySQL << "1205" << "Lock wait timeout exceeded" << locked;
-    QTest::newRow("MySQL read-only file system") << Provider::MySQL << "1"
-                                                 << "Can't create/write to file '/var/tmp/x' (Errcode: 30 \"Read-only file system\")"
-                                                 << readOnly;
-    QTest::newRow("MySQL --read-only") << Provider::MySQL << "1290" << "The MariaDB server is running with the --read-only option"
-                                       << readOnly;
-    QTest::newRow("MySQL disk full") << Provider::MySQL << "1021" << "Disk full (/tmp)" << full;
-    QTest::newRow("MySQL statement time") << Provider::MySQL << "1969" << "Query execution was interrupted (max_statement_time exceeded)"
-                                          << timeout;
-    QTest::newRow("MySQL access denied") << Provider::MySQL << "1045" << "Access denied for user 'x'@'localhost'" << denied;
-    QTest::newRow("MySQL unknown database") << Provider::MySQL << "1049" << "Unknown database 'qv'" << unknown;
-    QTest::newRow("MySQL duplicate") << Provider::MySQL << "1062" << "Duplicate entry 'A1' for key 'U_Code'" << QString();
-    QTest::newRow("SQL Server login") << Provider::SQLServer << "18456" << "Login failed for user 'sa'." << denied;
-    QTest::newRow("SQL Server link") << Provider::SQLServer << "" << "[FreeTDS][SQL Server]Communication link failure 08S01" << lost;
-    QTest::newRow("SQL Server timeout") << Provider::SQLServer << "0" << "[FreeTDS]Timeout expired HYT00" << timeout;
-    QTest::newRow("no back end, text only") << Provider::None << "" << "Read-only file system" << readOnly;
+    QTest::newRow("SQLite locked") << Provider::SQLite << "5"
+                                   << "database is locked" << locked;
+    QTest::newRow("SQLite busy, extended") << Provider::SQLite << "517"
+                                           << "database is locked" << locked;
+    QTest::newRow("SQLite read-only") << Provider::SQLite << "8"
+                                      << "attempt to write a readonly database" << readOnly;
+    QTest::newRow("SQLite read-only, moved") << Provider::SQLite << "1032"
+                                             << "attempt to write a readonly database" << readOnly;
+    QTest::newRow("SQLite full") << Provider::SQLite << "13"
+                                 << "database or disk is full" << full;
+    QTest::newRow("SQLite unique") << Provider::SQLite << "2067"
+                                   << "UNIQUE constraint failed: U.Code" << QString();
+    QTest::newRow("MySQL lost") << Provider::MySQL << "2013"
+                                << "Lost connection to server during query" << lost;
+    QTest::newRow("MySQL gone") << Provider::MySQL << "2006"
+                                << "MySQL server has gone away" << lost;
+    QTest::newRow("MySQL lock wait") << Provider::MySQL << "1205"
+                                     << "Lock wait timeout exceeded" << locked;
+    QTest::newRow("MySQL read-only file system")
+        << Provider::MySQL << "1"
+        << "Can't create/write to file '/var/tmp/x' (Errcode: 30 \"Read-only file system\")" << readOnly;
+    QTest::newRow("MySQL --read-only") << Provider::MySQL << "1290"
+                                       << "The MariaDB server is running with the --read-only option" << readOnly;
+    QTest::newRow("MySQL disk full") << Provider::MySQL << "1021"
+                                     << "Disk full (/tmp)" << full;
+    QTest::newRow("MySQL statement time") << Provider::MySQL << "1969"
+                                          << "Query execution was interrupted (max_statement_time exceeded)" << timeout;
+    QTest::newRow("MySQL access denied") << Provider::MySQL << "1045"
+                                         << "Access denied for user 'x'@'localhost'" << denied;
+    QTest::newRow("MySQL unknown database") << Provider::MySQL << "1049"
+                                            << "Unknown database 'qv'" << unknown;
+    QTest::newRow("MySQL duplicate") << Provider::MySQL << "1062"
+                                     << "Duplicate entry 'A1' for key 'U_Code'" << QString();
+    QTest::newRow("SQL Server login") << Provider::SQLServer << "18456"
+                                      << "Login failed for user 'sa'." << denied;
+    QTest::newRow("SQL Server link") << Provider::SQLServer << ""
+                                     << "[FreeTDS][SQL Server]Communication link failure 08S01" << lost;
+    QTest::newRow("SQL Server timeout") << Provider::SQLServer << "0"
+                                        << "[FreeTDS]Timeout expired HYT00" << timeout;
+    QTest::newRow("no back end, text only") << Provider::None << ""
+                                            << "Read-only file system" << readOnly;
 }
 
 void TstDbError::causesInGerman()

@@ -20,13 +20,13 @@
 #include <atomic>
 #include <qt6keychain/keychain.h>
 
-#define QV_REQUIRE_SECRET_SERVICE()                                                        \
-    do {                                                                                   \
-        if (qEnvironmentVariable("QUORVANTA_TEST_SECRET_SERVICE").isEmpty()) {             \
-            if (qEnvironmentVariableIsSet("QUORVANTA_REQUIRE_SECRETS"))                    \
-                QFAIL("no private secret service (QUORVANTA_TEST_SECRET_SERVICE unset)");  \
-            QSKIP("no private secret service (QUORVANTA_TEST_SECRET_SERVICE)");            \
-        }                                                                                  \
+#define QV_REQUIRE_SECRET_SERVICE()                                                                                    \
+    do {                                                                                                               \
+        if (qEnvironmentVariable("QUORVANTA_TEST_SECRET_SERVICE").isEmpty()) {                                         \
+            if (qEnvironmentVariableIsSet("QUORVANTA_REQUIRE_SECRETS"))                                                \
+                QFAIL("no private secret service (QUORVANTA_TEST_SECRET_SERVICE unset)");                              \
+            QSKIP("no private secret service (QUORVANTA_TEST_SECRET_SERVICE)");                                        \
+        }                                                                                                              \
     } while (0)
 
 namespace {
@@ -119,7 +119,8 @@ public:
         QDBusConnection bus = QDBusConnection::connectToBus(m_address, m_connectionName);
         m_connected = true;
         if (!bus.isConnected())
-            return fail(QStringLiteral("cannot connect to ") + m_address + QStringLiteral(": ") + bus.lastError().message());
+            return fail(QStringLiteral("cannot connect to ") + m_address + QStringLiteral(": ") +
+                        bus.lastError().message());
         if (!bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath))
             return fail(QStringLiteral("cannot register the silent object"));
         if (!bus.registerService(QStringLiteral("org.freedesktop.secrets")))
@@ -170,8 +171,8 @@ private slots:
         QCOMPARE(keychain::serviceName(), QStringLiteral("Quorvanta"));
         QCOMPARE(keychain::mssqlAccount(), QStringLiteral("MSSQL"));
         QCOMPARE(keychain::mysqlAccount(), QStringLiteral("MySQL"));
-        m_real = !qEnvironmentVariable("QUORVANTA_TEST_SECRET_SERVICE").isEmpty()
-                 && !qEnvironmentVariableIsSet(kChildMarker);
+        m_real = !qEnvironmentVariable("QUORVANTA_TEST_SECRET_SERVICE").isEmpty() &&
+                 !qEnvironmentVariableIsSet(kChildMarker);
         if (m_real) {
             keychain::QtKeychainStore real;
             for (int i = 0; i < 2; ++i)
@@ -329,7 +330,8 @@ private slots:
             const keychain::ItemRead read = s.readPassword("MSSQL");
             QVERIFY(!read.read() || read.password == "vorhanden");
             if (!read.read())
-                QCOMPARE(read.problem, QStringLiteral("Der Schlüsselbund hat nicht innerhalb einer Sekunde geantwortet."));
+                QCOMPARE(read.problem,
+                         QStringLiteral("Der Schlüsselbund hat nicht innerhalb einer Sekunde geantwortet."));
             try {
                 s.writePassword("MySQL", "spät");
             } catch (const keychain::KeychainError &e) {
@@ -372,8 +374,8 @@ private slots:
             QDir().mkpath(paths.userConfigDir);
             QFile f(paths.userConfigFile);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray("[Database]\nDBSource=") + QByteArray::number(dbSource)
-                    + "\n[MySQL]\nServer=s\n[MSSQL]\nServer=s\n");
+            f.write(QByteArray("[Database]\nDBSource=") + QByteArray::number(dbSource) +
+                    "\n[MySQL]\nServer=s\n[MSSQL]\nServer=s\n");
             f.close();
             const StartConfig c = readStartConfig(paths, keychain::store());
             QVERIFY(!c.mssql.passwordKnown);
@@ -383,7 +385,8 @@ private slots:
             if (dbSource == 4)
                 QCOMPARE(c.passwordProblem, QString());
             else
-                QCOMPARE(c.passwordProblem, QStringLiteral("Der Schlüsselbund hat nicht innerhalb von 5 Sekunden geantwortet."));
+                QCOMPARE(c.passwordProblem,
+                         QStringLiteral("Der Schlüsselbund hat nicht innerhalb von 5 Sekunden geantwortet."));
             return;
         }
         QFETCH(int, dbSource);

@@ -10,8 +10,8 @@
 #include <limits>
 
 namespace {
-const QStringList Fields{QStringLiteral("UID"), QStringLiteral("Bezeichnung"), QStringLiteral("Leer"),
-                         QStringLiteral("Datum"), QStringLiteral("Big"), QStringLiteral("Nummer"),
+const QStringList Fields{QStringLiteral("UID"),   QStringLiteral("Bezeichnung"), QStringLiteral("Leer"),
+                         QStringLiteral("Datum"), QStringLiteral("Big"),         QStringLiteral("Nummer"),
                          QStringLiteral("Betrag")};
 
 QVariant fieldValue(int col)
@@ -96,7 +96,8 @@ void TstLocalFilter::malformed_data()
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("message");
     const QString bad = QStringLiteral("Ungültiger Filterausdruck");
-    QTest::newRow("unknown field") << "Gibts = 1" << "Feld \"Gibts\" im Filterausdruck nicht gefunden";
+    QTest::newRow("unknown field") << "Gibts = 1"
+                                   << "Feld \"Gibts\" im Filterausdruck nicht gefunden";
     QTest::newRow("open quote") << "Bezeichnung = 'abc" << bad;
     QTest::newRow("open bracket") << "(UID = 5" << bad;
     QTest::newRow("close bracket") << "UID = 5)" << bad;
@@ -110,10 +111,11 @@ void TstLocalFilter::malformed_data()
     QTest::newRow("not without like") << "Bezeichnung not 'x'" << bad;
     QTest::newRow("dangling and") << "UID = 5 and" << bad;
     QTest::newRow("stray character") << "UID = 5 ; drop" << bad;
-    QTest::newRow("brackets beyond the limit") << QString(100000, u'(') + QStringLiteral("UID=5") + QString(100000, u')')
-                                               << "Filterausdruck zu tief verschachtelt";
-    QTest::newRow("nots beyond the limit") << QStringLiteral("not ").repeated(50000) + QStringLiteral("UID=5")
-                                           << "Filterausdruck zu tief verschachtelt";
+    QTest::newRow("brackets beyond the limit")
+        << QString(100000, u'(') + QStringLiteral("UID=5") + QString(100000, u')')
+        << "Filterausdruck zu tief verschachtelt";
+    QTest::newRow("nots beyond the limit")
+        << QStringLiteral("not ").repeated(50000) + QStringLiteral("UID=5") << "Filterausdruck zu tief verschachtelt";
 }
 
 void TstLocalFilter::malformed()

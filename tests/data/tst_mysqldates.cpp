@@ -105,11 +105,14 @@ void TstMySqlDates::datesReadRight()
         QDate day;
     };
     const Row rows[] = {
-        {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 123)), QDate(2024, 2, 29)},
+        {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 123)),
+         QDate(2024, 2, 29)},
         {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), QDateTime(), QDate(1900, 1, 1)},
-        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), QDate(9999, 12, 31)},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+         QDate(9999, 12, 31)},
         {QDateTime(), QDateTime(), QDate()},
-        {QDateTime(QDate(2026, 3, 31), QTime(12, 30)), QDateTime(QDate(2026, 10, 26), QTime(0, 0, 0, 500)), QDate(2026, 3, 31)},
+        {QDateTime(QDate(2026, 3, 31), QTime(12, 30)), QDateTime(QDate(2026, 10, 26), QTime(0, 0, 0, 500)),
+         QDate(2026, 3, 31)},
     };
     ds.first();
     for (const Row &r : rows) {

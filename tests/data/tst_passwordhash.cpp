@@ -39,13 +39,19 @@ void TstPasswordHash::knownAnswers_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("iterations");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("one iteration") << QStringLiteral("geheim") << 1
-        << QStringLiteral("pbkdf2-sha256$1$000102030405060708090a0b0c0d0e0f$83753b7cfaade45ac63545db49e0e70c743166d9a5c835054258e555e3a57a75");
+    QTest::newRow("one iteration")
+        << QStringLiteral("geheim") << 1
+        << QStringLiteral(
+               "pbkdf2-sha256$1$000102030405060708090a0b0c0d0e0f$83753b7cfaade45ac63545db49e0e70c743166d9a5c835054258e555e3a57a75");
     QTest::newRow("a thousand") << QStringLiteral("geheim") << 1000 << GeheimAt1000;
-    QTest::newRow("umlauts and euro as UTF-8, the default count") << QStringLiteral("Päßwörd€") << 100000
-        << QStringLiteral("pbkdf2-sha256$100000$000102030405060708090a0b0c0d0e0f$4c5a5da533c147105da5afc11485198f006dc31363e91f950f3921f94677ede3");
-    QTest::newRow("empty password") << QString() << 2
-        << QStringLiteral("pbkdf2-sha256$2$000102030405060708090a0b0c0d0e0f$b01769faf6a2ed2eb6258f32dca850daa77c443f81273b0efb782e1023abdb25");
+    QTest::newRow("umlauts and euro as UTF-8, the default count")
+        << QStringLiteral("Päßwörd€") << 100000
+        << QStringLiteral(
+               "pbkdf2-sha256$100000$000102030405060708090a0b0c0d0e0f$4c5a5da533c147105da5afc11485198f006dc31363e91f950f3921f94677ede3");
+    QTest::newRow("empty password")
+        << QString() << 2
+        << QStringLiteral(
+               "pbkdf2-sha256$2$000102030405060708090a0b0c0d0e0f$b01769faf6a2ed2eb6258f32dca850daa77c443f81273b0efb782e1023abdb25");
 }
 
 void TstPasswordHash::knownAnswers()
@@ -73,7 +79,9 @@ void TstPasswordHash::newHashesDifferAndVerify()
     const QString b = HashPassword(QStringLiteral("Sommer2026!"));
     QCOMPARE(a.size(), 118);
     QVERIFY(a.startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
-    QVERIFY(QRegularExpression(QStringLiteral("^pbkdf2-sha256\\$100000\\$[0-9a-f]{32}\\$[0-9a-f]{64}$")).match(a).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^pbkdf2-sha256\\$100000\\$[0-9a-f]{32}\\$[0-9a-f]{64}$"))
+                .match(a)
+                .hasMatch());
     QVERIFY(a != b);
     QCOMPARE(VerifyPassword(QStringLiteral("Sommer2026!"), a), PasswordMatch::Match);
     QCOMPARE(VerifyPassword(QStringLiteral("Sommer2026!"), b), PasswordMatch::Match);
@@ -88,14 +96,20 @@ void TstPasswordHash::oldForm_data()
     const auto old = PasswordMatch::OldFormMatch;
     const auto none = PasswordMatch::NoMatch;
     QTest::newRow("ascii") << QStringLiteral("geheim") << QStringLiteral("E8636EA013E682FAF61F56CE1CB1AB5C") << old;
-    QTest::newRow("umlaut and euro as 8-bit") << QStringLiteral("Müller€") << QStringLiteral("B1759F95DC49679196D9BE8D7FD66609") << old;
+    QTest::newRow("umlaut and euro as 8-bit")
+        << QStringLiteral("Müller€") << QStringLiteral("B1759F95DC49679196D9BE8D7FD66609") << old;
     QTest::newRow("sharp s") << QStringLiteral("Grüße") << QStringLiteral("2C987648C54E9054BF8C8C916B17D5C0") << old;
-    QTest::newRow("quotes and dashes of 0x80-0x9F") << QStringLiteral("„Zitat“ – ok…") << QStringLiteral("228698C0810E0492738ABFD2628510C5") << old;
+    QTest::newRow("quotes and dashes of 0x80-0x9F")
+        << QStringLiteral("„Zitat“ – ok…") << QStringLiteral("228698C0810E0492738ABFD2628510C5") << old;
     QTest::newRow("Z with caron") << QStringLiteral("Ž") << QStringLiteral("F1663ABA9FFAE5338B6382A24B2E5377") << old;
-    QTest::newRow("outside the code page, as '?'") << QStringLiteral("日本") << QStringLiteral("EA03FCB8C47822BCE772CF6C07D0EBBB") << old;
-    QTest::newRow("wrong password") << QStringLiteral("Geheim") << QStringLiteral("E8636EA013E682FAF61F56CE1CB1AB5C") << none;
-    QTest::newRow("lower-case digits never match") << QStringLiteral("geheim") << QStringLiteral("e8636ea013e682faf61f56ce1cb1ab5c") << none;
-    QTest::newRow("UTF-8 digest is not the old form") << QStringLiteral("Müller€") << QStringLiteral("58A45FF41ACF8FC4E872345B6EA411F2") << none;
+    QTest::newRow("outside the code page, as '?'")
+        << QStringLiteral("日本") << QStringLiteral("EA03FCB8C47822BCE772CF6C07D0EBBB") << old;
+    QTest::newRow("wrong password") << QStringLiteral("Geheim") << QStringLiteral("E8636EA013E682FAF61F56CE1CB1AB5C")
+                                    << none;
+    QTest::newRow("lower-case digits never match")
+        << QStringLiteral("geheim") << QStringLiteral("e8636ea013e682faf61f56ce1cb1ab5c") << none;
+    QTest::newRow("UTF-8 digest is not the old form")
+        << QStringLiteral("Müller€") << QStringLiteral("58A45FF41ACF8FC4E872345B6EA411F2") << none;
 }
 
 void TstPasswordHash::oldForm()
@@ -111,8 +125,10 @@ void TstPasswordHash::windows1252_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("latin-1 part") << QStringLiteral("aÄöü ß\u00A0ÿ") << QByteArray("a\xC4\xF6\xFC \xDF\xA0\xFF");
-    QTest::newRow("euro and friends") << QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ")
-        << QByteArray("\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F");
+    QTest::newRow("euro and friends")
+        << QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ")
+        << QByteArray(
+               "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F");
     QTest::newRow("no such character") << QStringLiteral("ā\u0080") << QByteArray("??");
     QTest::newRow("one '?' for a pair of surrogates") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
 }
@@ -142,7 +158,8 @@ void TstPasswordHash::malformedIsNoMatch_data()
     QTest::newRow("empty count") << with("");
     QTest::newRow("arabic-indic digits") << with(QStringLiteral("١٠٠٠"));
     QTest::newRow("short salt") << QStringList{"pbkdf2-sha256", "1000", salt.left(30), key}.join('$');
-    QTest::newRow("salt not hex") << QStringList{"pbkdf2-sha256", "1000", QString(salt).replace(0, 1, "g"), key}.join('$');
+    QTest::newRow("salt not hex") << QStringList{"pbkdf2-sha256", "1000", QString(salt).replace(0, 1, "g"), key}.join(
+        '$');
     QTest::newRow("short key") << QStringList{"pbkdf2-sha256", "1000", salt, key.left(62)}.join('$');
     QTest::newRow("fifth field") << with("1000") + QStringLiteral("$");
     QTest::newRow("three fields") << QStringList{"pbkdf2-sha256", "1000", salt + key}.join('$');

@@ -21,7 +21,8 @@
 namespace {
 using Action = std::function<void(Dataset &list, Connection &c)>;
 
-const QString LostAndGone = QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen und konnte nicht wiederhergestellt werden.");
+const QString LostAndGone =
+    QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen und konnte nicht wiederhergestellt werden.");
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -97,9 +98,11 @@ QVariant TstReconnect::scalar(Connection &c, const QString &sql)
 void TstReconnect::createTable(Connection &c)
 {
     const bool lite = c.provider() == Provider::SQLite;
-    const QString key = lite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INT AUTO_INCREMENT PRIMARY KEY");
-    for (const QString &sql : {QStringLiteral("DROP TABLE IF EXISTS T"), QStringLiteral("CREATE TABLE T (ID %1, Name VARCHAR(50))").arg(key),
-                               QStringLiteral("INSERT INTO T (Name) VALUES ('Anton'), ('Berta'), ('Cäsar')")}) {
+    const QString key =
+        lite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INT AUTO_INCREMENT PRIMARY KEY");
+    for (const QString &sql :
+         {QStringLiteral("DROP TABLE IF EXISTS T"), QStringLiteral("CREATE TABLE T (ID %1, Name VARCHAR(50))").arg(key),
+          QStringLiteral("INSERT INTO T (Name) VALUES ('Anton'), ('Berta'), ('Cäsar')")}) {
         QSqlQuery q(c.db());
         QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
     }
@@ -275,8 +278,9 @@ void TstReconnect::noRepeatInsideATransaction()
             QFAIL("the post inside the lost transaction was repeated");
         } catch (const DbError &e) {
             QVERIFY(e.isConnectionLost());
-            QVERIFY2(e.text().startsWith(QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen; die begonnenen "
-                                                         "Änderungen wurden nicht gespeichert.")),
+            QVERIFY2(e.text().startsWith(
+                         QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen; die begonnenen "
+                                        "Änderungen wurden nicht gespeichert.")),
                      qPrintable(e.text()));
         }
         QCOMPARE(m_list->state(), Dataset::State::Edit); // the edit is not lost
@@ -320,14 +324,17 @@ void TstReconnect::repeatRule()
     int ran = 0;
     bool refused = false;
     try {
-        m_conn->run([&] {
-            if (++ran == 1)
-                throw DbError(QStringLiteral("lost"), Provider::MySQL, code, QStringLiteral("INSERT INTO T (Name) VALUES (?)"));
-        }, Connection::Repeat(repeat));
+        m_conn->run(
+            [&] {
+                if (++ran == 1)
+                    throw DbError(QStringLiteral("lost"), Provider::MySQL, code,
+                                  QStringLiteral("INSERT INTO T (Name) VALUES (?)"));
+            },
+            Connection::Repeat(repeat));
     } catch (const DbError &e) {
         refused = true;
         QVERIFY2(e.text().startsWith(QStringLiteral("Die Verbindung zum Datenbankserver wurde während der Änderung "
-                                                     "unterbrochen; ob sie gespeichert wurde, ist nicht bekannt.")),
+                                                    "unterbrochen; ob sie gespeichert wurde, ist nicht bekannt.")),
                  qPrintable(e.text()));
     }
     QCOMPARE(ran, runs);

@@ -42,15 +42,18 @@ void TstRowStore::cellsRoundTrip_data()
     QTest::newRow("uint64 max") << QVariant(std::numeric_limits<quint64>::max())
                                 << QVariant(QStringLiteral("18446744073709551615"));
     QTest::newRow("double") << QVariant(-0.1) << QVariant(-0.1);
-    QTest::newRow("double max") << QVariant(std::numeric_limits<double>::max()) << QVariant(std::numeric_limits<double>::max());
+    QTest::newRow("double max") << QVariant(std::numeric_limits<double>::max())
+                                << QVariant(std::numeric_limits<double>::max());
     QTest::newRow("empty text") << QVariant(QString()) << QVariant(QString(""));
-    QTest::newRow("text with umlauts") << QVariant(QStringLiteral("Größe ä€𝄞")) << QVariant(QStringLiteral("Größe ä€𝄞"));
+    QTest::newRow("text with umlauts") << QVariant(QStringLiteral("Größe ä€𝄞"))
+                                       << QVariant(QStringLiteral("Größe ä€𝄞"));
     QTest::newRow("text of 127 bytes") << QVariant(QString(127, u'x')) << QVariant(QString(127, u'x'));
     QTest::newRow("text of 128 bytes") << QVariant(QString(128, u'x')) << QVariant(QString(128, u'x'));
     QTest::newRow("bytes with zeros") << QVariant(QByteArray("a\0b\0", 4)) << QVariant(QByteArray("a\0b\0", 4));
     const QDateTime dt(QDate(2024, 2, 29), QTime(23, 59, 59, 999));
     QTest::newRow("date-time") << QVariant(dt) << QVariant(dt);
-    QTest::newRow("date is midnight") << QVariant(QDate(2026, 1, 1)) << QVariant(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    QTest::newRow("date is midnight") << QVariant(QDate(2026, 1, 1))
+                                      << QVariant(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
     QTest::newRow("invalid date-time is null") << QVariant(QDateTime()) << QVariant();
 }
 

@@ -73,17 +73,43 @@ std::vector<Col> contractColumns(bool forTemplates)
     const int shortText = forTemplates ? 255 : 50;
     const Ty amount = forTemplates ? Ty::Money : Ty::Float;
     std::vector<Col> c = cols({
-        {"VertragsNr", Ty::Text, shortText}, {"RVertragsNr", Ty::Text, shortText}, {"Vertragsart", Ty::Int},
-        {"Vertragstyp", Ty::Int}, {"Vertragstitel", Ty::Text, 255}, {"Beschreibung", Ty::Memo},
-        {"Status", Ty::Int}, {"Abschlussdatum", Ty::DateTime}, {"VBegin", Ty::DateTime}, {"VEnde", Ty::DateTime},
-        {"Laufzeit", Ty::Text, 255}, {"MLaufzeit", Ty::Text, 255}, {"kmoeglichfzum", Ty::Text, 255},
-        {"KFrist", Ty::Int}, {"kmoeglichzum", Ty::Int}, {"kam", Ty::DateTime}, {"kzum", Ty::DateTime},
-        {"kbestaetigt", Ty::DateTime}, {"KTermin", Ty::DateTime}, {"Wiedervorlage", Ty::DateTime},
-        {"AktenNr", Ty::Text, 255}, {"Lagerstelle", Ty::Int}, {"Stockwerk", Ty::Text, 255},
-        {"RaumNr", Ty::Text, 255}, {"Bemerkungen", Ty::Memo}, {"Unternehmen", Ty::Int}, {"Abteilung", Ty::Int},
-        {"Bearbeiter", Ty::Int}, {"VPartner", Ty::Int}, {"Ansprechpartner", Ty::Int}, {"Kosten", amount},
-        {"KEText", Ty::Text, shortText}, {"Ertraege", amount}, {"Zahlungsweise", Ty::Int}, {"CurID", Ty::Int},
-        {"Autoverlaengerung", Ty::Int}, {"autoverl", Ty::Text, forTemplates ? 255 : 5},
+        {"VertragsNr", Ty::Text, shortText},
+        {"RVertragsNr", Ty::Text, shortText},
+        {"Vertragsart", Ty::Int},
+        {"Vertragstyp", Ty::Int},
+        {"Vertragstitel", Ty::Text, 255},
+        {"Beschreibung", Ty::Memo},
+        {"Status", Ty::Int},
+        {"Abschlussdatum", Ty::DateTime},
+        {"VBegin", Ty::DateTime},
+        {"VEnde", Ty::DateTime},
+        {"Laufzeit", Ty::Text, 255},
+        {"MLaufzeit", Ty::Text, 255},
+        {"kmoeglichfzum", Ty::Text, 255},
+        {"KFrist", Ty::Int},
+        {"kmoeglichzum", Ty::Int},
+        {"kam", Ty::DateTime},
+        {"kzum", Ty::DateTime},
+        {"kbestaetigt", Ty::DateTime},
+        {"KTermin", Ty::DateTime},
+        {"Wiedervorlage", Ty::DateTime},
+        {"AktenNr", Ty::Text, 255},
+        {"Lagerstelle", Ty::Int},
+        {"Stockwerk", Ty::Text, 255},
+        {"RaumNr", Ty::Text, 255},
+        {"Bemerkungen", Ty::Memo},
+        {"Unternehmen", Ty::Int},
+        {"Abteilung", Ty::Int},
+        {"Bearbeiter", Ty::Int},
+        {"VPartner", Ty::Int},
+        {"Ansprechpartner", Ty::Int},
+        {"Kosten", amount},
+        {"KEText", Ty::Text, shortText},
+        {"Ertraege", amount},
+        {"Zahlungsweise", Ty::Int},
+        {"CurID", Ty::Int},
+        {"Autoverlaengerung", Ty::Int},
+        {"autoverl", Ty::Text, forTemplates ? 255 : 5},
         {"Filespath", Ty::Text, 255},
     });
     for (int i = 1; i <= 10; ++i)
@@ -93,33 +119,36 @@ std::vector<Col> contractColumns(bool forTemplates)
     return c;
 }
 
-const QStringList kRightsColumns = QStringLiteral(
-    "Design Filter ContractData ContractNew ContractDelete ContractEdit PrintItem PrintList PrintList2 Printing "
-    "Export Options TablesEdit UserDefinedValues Config Management UserNew UserEdit UserDelete UserLock UserUnlock "
-    "UserPWChnage GrpNew GrpEdit GrpDelete Rights Security").split(QLatin1Char(' '));
+const QStringList kRightsColumns =
+    QStringLiteral(
+        "Design Filter ContractData ContractNew ContractDelete ContractEdit PrintItem PrintList PrintList2 Printing "
+        "Export Options TablesEdit UserDefinedValues Config Management UserNew UserEdit UserDelete UserLock UserUnlock "
+        "UserPWChnage GrpNew GrpEdit GrpDelete Rights Security")
+        .split(QLatin1Char(' '));
 
 const std::vector<Table> &expectedTables()
 {
     static const std::vector<Table> t = [] {
-        const auto address = cols({{"Strasse", Ty::Text, 255}, {"PLZ", Ty::Text, 50}, {"Ort", Ty::Text, 255},
-                                   {"Land", Ty::Text, 255}});
+        const auto address =
+            cols({{"Strasse", Ty::Text, 255}, {"PLZ", Ty::Text, 50}, {"Ort", Ty::Text, 255}, {"Land", Ty::Text, 255}});
         const auto reach = named(Ty::Text, "Homepage Telefon Fax Email", 255);
         std::vector<Table> v;
         v.push_back({"Unternehmen", cols({{"UID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}}) + address + reach});
         v.push_back({"Abteilungen", cols({{"AID", Ty::Key}, {"UID", Ty::Int}, {"Bezeichnung", Ty::Text, 255}})});
-        v.push_back({"Bearbeiter", cols({{"BID", Ty::Key}, {"AID", Ty::Int}})
-                                       + named(Ty::Text, "Nachname Vorname Telefon Email Fax", 255)
-                                       + cols({{"mobil", Ty::Text, 50}, {"Anrede", Ty::Int}})});
-        v.push_back({"Vertragspartner",
-                     cols({{"VPID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}}) + address + reach});
-        v.push_back({"Ansprechpartner", cols({{"APID", Ty::Key}, {"VPID", Ty::Int}})
-                                            + named(Ty::Text, "Nachname Vorname", 255) + cols({{"Anrede", Ty::Int}})
-                                            + named(Ty::Text, "Telefon Fax Email Mobil", 255)});
-        v.push_back({"Vertragsarten",
-                     cols({{"VAID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}, {"Bemerkungen", Ty::Memo}})});
-        v.push_back({"VertragsStatus",
-                     cols({{"STID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}, {"Bemerkungen", Ty::Memo}})});
-        v.push_back({"KFrist", cols({{"KFID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}, {"Anzahl", Ty::Int},
+        v.push_back({"Bearbeiter", cols({{"BID", Ty::Key}, {"AID", Ty::Int}}) +
+                                       named(Ty::Text, "Nachname Vorname Telefon Email Fax", 255) +
+                                       cols({{"mobil", Ty::Text, 50}, {"Anrede", Ty::Int}})});
+        v.push_back({"Vertragspartner", cols({{"VPID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}}) + address + reach});
+        v.push_back({"Ansprechpartner", cols({{"APID", Ty::Key}, {"VPID", Ty::Int}}) +
+                                            named(Ty::Text, "Nachname Vorname", 255) + cols({{"Anrede", Ty::Int}}) +
+                                            named(Ty::Text, "Telefon Fax Email Mobil", 255)});
+        v.push_back(
+            {"Vertragsarten", cols({{"VAID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}, {"Bemerkungen", Ty::Memo}})});
+        v.push_back(
+            {"VertragsStatus", cols({{"STID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}, {"Bemerkungen", Ty::Memo}})});
+        v.push_back({"KFrist", cols({{"KFID", Ty::Key},
+                                     {"Bezeichnung", Ty::Text, 255},
+                                     {"Anzahl", Ty::Int},
                                      {"KalEinheiten", Ty::Text, 5}})});
         v.push_back({"KMoeglich", cols({{"KMID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}})});
         v.push_back({"Lagerstellen", cols({{"LID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}}) + address});
@@ -128,36 +157,43 @@ const std::vector<Table> &expectedTables()
         v.push_back({"Kategorien", cols({{"KID", Ty::Key}, {"Bezeichnung", Ty::Text, 255}})});
         v.push_back({"Waehrung", cols({{"CID", Ty::Key}, {"Bezeichnung", Ty::Text, 10}})});
         v.push_back({"Vertraege", cols({{"VertragsID", Ty::Key}}) + contractColumns(false)});
-        v.push_back({"optionen",
-                     cols({{"ID", Ty::Key}})
-                         + named(Ty::Int, "WVZeitraum RefreshTime DefaultCur Login autologoff minpasswordlength "
-                                          "maxpasswordage maxlogon stdStyle unlockcontract StdUnternehmen")
-                         + named(Ty::Bool, "AutoKTermin AutoWV AutoRepeat complexpassword Mandanten ShowFiles")
-                         + named(Ty::Text, "Login1Password authdomain", 255)});
-        v.push_back({"Columns", cols({{"ID", Ty::Key}, {"Fieldname", Ty::Text, 255}, {"FieldTitle", Ty::Text, 255},
-                                      {"Width", Ty::Int}, {"Position", Ty::Int}, {"Visible", Ty::Bool},
+        v.push_back(
+            {"optionen", cols({{"ID", Ty::Key}}) +
+                             named(Ty::Int, "WVZeitraum RefreshTime DefaultCur Login autologoff minpasswordlength "
+                                            "maxpasswordage maxlogon stdStyle unlockcontract StdUnternehmen") +
+                             named(Ty::Bool, "AutoKTermin AutoWV AutoRepeat complexpassword Mandanten ShowFiles") +
+                             named(Ty::Text, "Login1Password authdomain", 255)});
+        v.push_back({"Columns", cols({{"ID", Ty::Key},
+                                      {"Fieldname", Ty::Text, 255},
+                                      {"FieldTitle", Ty::Text, 255},
+                                      {"Width", Ty::Int},
+                                      {"Position", Ty::Int},
+                                      {"Visible", Ty::Bool},
                                       {"NewFieldName", Ty::Text, 255}})});
-        v.push_back({"Users", cols({{"ID", Ty::Key}}) + named(Ty::Text, "UserID Lastname Firstname", 255)
-                                  + cols({{"Rights", Ty::Int}, {"PW", Ty::Text, 255}})
-                                  + named(Ty::DateTime, "LastLogon Locked PWChange") + named(Ty::Int, "GroupID Status")
-                                  + cols({{"deleted", Ty::DateTime}, {"logoncount", Ty::Int}})});
-        std::vector<Col> rights = cols({{"ID", Ty::Key}, {"Title", Ty::Text, 255}, {"Mandant", Ty::Text, 255},
-                                        {"MandantID", Ty::Int}});
+        v.push_back({"Users", cols({{"ID", Ty::Key}}) + named(Ty::Text, "UserID Lastname Firstname", 255) +
+                                  cols({{"Rights", Ty::Int}, {"PW", Ty::Text, 255}}) +
+                                  named(Ty::DateTime, "LastLogon Locked PWChange") + named(Ty::Int, "GroupID Status") +
+                                  cols({{"deleted", Ty::DateTime}, {"logoncount", Ty::Int}})});
+        std::vector<Col> rights =
+            cols({{"ID", Ty::Key}, {"Title", Ty::Text, 255}, {"Mandant", Ty::Text, 255}, {"MandantID", Ty::Int}});
         for (const QString &r : kRightsColumns)
             rights.push_back({r, Ty::Bool});
         v.push_back({"rights", rights});
         v.push_back({"groups", cols({{"ID", Ty::Key}, {"Title", Ty::Text, 255}})});
-        v.push_back({"NOpendItems", cols({{"ID", Ty::Key}, {"VID", Ty::Int}, {"OpenFromID", Ty::Int},
-                                          {"openDT", Ty::DateTime}})});
-        v.push_back({"Memos", cols({{"ID", Ty::Key}, {"VertragsID", Ty::Int}, {"MemoTitel", Ty::Text, 255},
-                                    {"Memo", Ty::Memo}})});
-        v.push_back({"Dateien", cols({{"ID", Ty::Key}, {"VID", Ty::Int}, {"Dateiname", Ty::Text, 255},
-                                      {"Dateipfad", Ty::Text, 255}, {"Dateiendung", Ty::Text, 10},
+        v.push_back({"NOpendItems",
+                     cols({{"ID", Ty::Key}, {"VID", Ty::Int}, {"OpenFromID", Ty::Int}, {"openDT", Ty::DateTime}})});
+        v.push_back(
+            {"Memos",
+             cols({{"ID", Ty::Key}, {"VertragsID", Ty::Int}, {"MemoTitel", Ty::Text, 255}, {"Memo", Ty::Memo}})});
+        v.push_back({"Dateien", cols({{"ID", Ty::Key},
+                                      {"VID", Ty::Int},
+                                      {"Dateiname", Ty::Text, 255},
+                                      {"Dateipfad", Ty::Text, 255},
+                                      {"Dateiendung", Ty::Text, 10},
                                       {"Dateityp", Ty::Text, 255}})});
         v.push_back({"KatZuordnung", cols({{"KZID", Ty::Key}, {"VID", Ty::Int}, {"KIH", Ty::Int}})});
-        v.push_back({"ContractTemplates",
-                     cols({{"ID", Ty::Key}, {"Title", Ty::Text, 255}, {"VertragsID", Ty::Int}})
-                         + contractColumns(true) + cols({{"Kats", Ty::Text, 255}})});
+        v.push_back({"ContractTemplates", cols({{"ID", Ty::Key}, {"Title", Ty::Text, 255}, {"VertragsID", Ty::Int}}) +
+                                              contractColumns(true) + cols({{"Kats", Ty::Text, 255}})});
         v.push_back({"DBVersion", cols({{"dbversion", Ty::Int}})});
         std::vector<Col> tabelle;
         for (const char *prefix : {"Feld", "Width", "Visible"})
@@ -199,9 +235,11 @@ const std::vector<Join> kJoins = {
 };
 
 // The master tables whose row 1 is the reserved "not set" row.
-const QStringList kReservedTables = QStringLiteral(
-    "Unternehmen Abteilungen Bearbeiter Vertragspartner Ansprechpartner Vertragsarten VertragsStatus KFrist "
-    "KMoeglich Lagerstellen Zahlungsweise").split(QLatin1Char(' '));
+const QStringList kReservedTables =
+    QStringLiteral(
+        "Unternehmen Abteilungen Bearbeiter Vertragspartner Ansprechpartner Vertragsarten VertragsStatus KFrist "
+        "KMoeglich Lagerstellen Zahlungsweise")
+        .split(QLatin1Char(' '));
 
 // Rows that go when their contract is deleted: table and contract column.
 const std::vector<std::pair<QString, QString>> kDependants = {
@@ -210,7 +248,8 @@ const std::vector<std::pair<QString, QString>> kDependants = {
 // A name that fits the master table's name column (currencies: 10).
 QString nameIn(const Join &j)
 {
-    return j.table == QLatin1String("Waehrung") ? QStringLiteral("Währung ä") : QStringLiteral("Name in %1 ä").arg(j.table);
+    return j.table == QLatin1String("Waehrung") ? QStringLiteral("Währung ä")
+                                                : QStringLiteral("Name in %1 ä").arg(j.table);
 }
 
 QStringList expectedViewColumns()
@@ -235,8 +274,9 @@ QString readFile(const QString &path)
 // the sources (the build ships the database made from it).
 QString scriptPath(const QString &file)
 {
-    return file == QLatin1String("CreateSQLite.sql") ? testsupport::sourceDir() + QStringLiteral("/resources/sql/") + file
-                                                     : testsupport::resourcesDir() + QLatin1Char('/') + file;
+    return file == QLatin1String("CreateSQLite.sql")
+               ? testsupport::sourceDir() + QStringLiteral("/resources/sql/") + file
+               : testsupport::resourcesDir() + QLatin1Char('/') + file;
 }
 
 // ---------------------------------------------------------------------------
@@ -326,9 +366,10 @@ public:
             marks << QStringLiteral("?");
             binds << it.value();
         }
-        QSqlQuery query = exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(q(tableName), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                               binds);
+        QSqlQuery query =
+            exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(q(tableName), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 binds);
         return query.lastInsertId().toInt();
     }
 
@@ -376,10 +417,10 @@ private:
 
 // Opens the back end of the current data row, skipping MariaDB rows when no
 // server is configured.
-#define OPEN_DB(var)                                                                                         \
-    QFETCH(QString, backend);                                                                                \
-    if (backend == QLatin1String("MariaDB"))                                                                 \
-        QV_REQUIRE_MARIADB();                                                                                \
+#define OPEN_DB(var)                                                                                                   \
+    QFETCH(QString, backend);                                                                                          \
+    if (backend == QLatin1String("MariaDB"))                                                                           \
+        QV_REQUIRE_MARIADB();                                                                                          \
     Db var(backend == QLatin1String("MariaDB") ? Db::MariaDB : Db::SQLite)
 
 void addBackends()
@@ -425,8 +466,9 @@ QString mariaDbMismatch(const Col &c, const QString &columnType, const QString &
     const QString t = columnType.toLower();
     bool ok = false;
     switch (c.type) {
-    case Ty::Key: ok = t.startsWith(QLatin1String("int")) && key == QLatin1String("PRI")
-                       && extra.contains(QLatin1String("auto_increment"));
+    case Ty::Key:
+        ok = t.startsWith(QLatin1String("int")) && key == QLatin1String("PRI") &&
+             extra.contains(QLatin1String("auto_increment"));
         break;
     case Ty::Int: ok = t.startsWith(QLatin1String("int")); break;
     case Ty::Float: ok = t == QLatin1String("double"); break;
@@ -435,8 +477,9 @@ QString mariaDbMismatch(const Col &c, const QString &columnType, const QString &
     case Ty::Bool: ok = t == QLatin1String("tinyint(1)"); break;
     case Ty::Text: ok = t == QStringLiteral("varchar(%1)").arg(c.size) && charset == QLatin1String("utf8mb4"); break;
     // TEXT holds only 64 KB; a description may be longer.
-    case Ty::Memo: ok = (t == QLatin1String("longtext") || t == QLatin1String("mediumtext"))
-                        && charset == QLatin1String("utf8mb4");
+    case Ty::Memo:
+        ok =
+            (t == QLatin1String("longtext") || t == QLatin1String("mediumtext")) && charset == QLatin1String("utf8mb4");
         break;
     }
     return ok ? QString() : QStringLiteral("%1: found %2 %3 %4 %5").arg(describe(c), columnType, charset, key, extra);
@@ -486,7 +529,10 @@ QString normalised(const QString &stmt)
     return out.simplified();
 }
 
-QStringList statementsOf(const QString &file, Dialect d) { return sqlscript::splitStatements(readFile(scriptPath(file)), d); }
+QStringList statementsOf(const QString &file, Dialect d)
+{
+    return sqlscript::splitStatements(readFile(scriptPath(file)), d);
+}
 
 QDateTime asDateTime(const QVariant &v)
 {
@@ -497,10 +543,7 @@ QDateTime asDateTime(const QVariant &v)
 
 // A text of exactly n characters (code points) with umlauts and, last, a
 // character outside the Basic Multilingual Plane.
-QString fullText(int n, QChar fill)
-{
-    return QString(n - 1, fill) + QString::fromUtf8("\xF0\x9F\x98\x80");
-}
+QString fullText(int n, QChar fill) { return QString(n - 1, fill) + QString::fromUtf8("\xF0\x9F\x98\x80"); }
 
 } // namespace
 
@@ -554,22 +597,20 @@ void TstSchema::splitStatements_data()
     const int lite = int(Dialect::SQLite), my = int(Dialect::MySQL), ms = int(Dialect::SQLServer);
 
     // Every dialect
-    QTest::newRow("last statement without ;")
-        << lite << "CREATE TABLE a (x);\nINSERT INTO a VALUES (1)"
-        << QStringList{"CREATE TABLE a (x)", "INSERT INTO a VALUES (1)"};
-    QTest::newRow("; and doubled quote in a string")
-        << my << "INSERT INTO a VALUES ('x;''y');SELECT 1;" << QStringList{"INSERT INTO a VALUES ('x;''y')", "SELECT 1"};
+    QTest::newRow("last statement without ;") << lite << "CREATE TABLE a (x);\nINSERT INTO a VALUES (1)"
+                                              << QStringList{"CREATE TABLE a (x)", "INSERT INTO a VALUES (1)"};
+    QTest::newRow("; and doubled quote in a string") << my << "INSERT INTO a VALUES ('x;''y');SELECT 1;"
+                                                     << QStringList{"INSERT INTO a VALUES ('x;''y')", "SELECT 1"};
     QTest::newRow("; in quoted identifiers")
         << lite << "SELECT \"a;b\", [c;d], `e;f` FROM t;" << QStringList{"SELECT \"a;b\", [c;d], `e;f` FROM t"};
     QTest::newRow("line comment between statements")
         << ms << "SELECT 1; -- no; split\nSELECT 2;" << QStringList{"SELECT 1", "SELECT 2"};
     QTest::newRow("line comment inside a statement is kept")
         << lite << "SELECT 1 -- one;\n + 2;" << QStringList{"SELECT 1 -- one;\n + 2"};
-    QTest::newRow("block comments")
-        << lite << "/* a; b */ SELECT 1 /* ; */ + 2; /* trailing; */"
-        << QStringList{"SELECT 1 /* ; */ + 2"};
-    QTest::newRow("empty and comment-only statements dropped")
-        << my << " ;;\n-- only a comment\n;\n\nSELECT 1;;\n" << QStringList{"SELECT 1"};
+    QTest::newRow("block comments") << lite << "/* a; b */ SELECT 1 /* ; */ + 2; /* trailing; */"
+                                    << QStringList{"SELECT 1 /* ; */ + 2"};
+    QTest::newRow("empty and comment-only statements dropped") << my << " ;;\n-- only a comment\n;\n\nSELECT 1;;\n"
+                                                               << QStringList{"SELECT 1"};
     QTest::newRow("CRLF line ends") << lite << "SELECT 1;\r\nSELECT 2;\r\n" << QStringList{"SELECT 1", "SELECT 2"};
     QTest::newRow("unterminated string runs to the end") << lite << "SELECT 'a;b" << QStringList{"SELECT 'a;b"};
 
@@ -584,8 +625,8 @@ void TstSchema::splitStatements_data()
     QTest::newRow("SQLite: BEGIN of a transaction is a statement")
         << lite << "BEGIN TRANSACTION;\nCREATE TABLE a (x);\nCOMMIT;"
         << QStringList{"BEGIN TRANSACTION", "CREATE TABLE a (x)", "COMMIT"};
-    QTest::newRow("SQLite: backslash is no escape") << lite << "SELECT 'a\\';SELECT 2;"
-                                                    << QStringList{"SELECT 'a\\'", "SELECT 2"};
+    QTest::newRow("SQLite: backslash is no escape")
+        << lite << "SELECT 'a\\';SELECT 2;" << QStringList{"SELECT 'a\\'", "SELECT 2"};
 
     // MySQL
     QTest::newRow("MySQL: backslash escapes a quote")
@@ -595,8 +636,8 @@ void TstSchema::splitStatements_data()
                                       << QStringList{"SELECT 1", "SELECT 2"};
     QTest::newRow("MySQL: -- without a blank is no comment")
         << my << "SELECT 1--1;\nSELECT 2 -- x; y\n;" << QStringList{"SELECT 1--1", "SELECT 2"};
-    QTest::newRow("MySQL: executable comment kept")
-        << my << "/*!40101 SET NAMES utf8mb4 */;\nSELECT 1;" << QStringList{"/*!40101 SET NAMES utf8mb4 */", "SELECT 1"};
+    QTest::newRow("MySQL: executable comment kept") << my << "/*!40101 SET NAMES utf8mb4 */;\nSELECT 1;"
+                                                    << QStringList{"/*!40101 SET NAMES utf8mb4 */", "SELECT 1"};
     QTest::newRow("MySQL: DELIMITER")
         << my
         << "DELIMITER $$\nCREATE TRIGGER t AFTER DELETE ON a FOR EACH ROW BEGIN DELETE FROM b; DELETE FROM c; END$$\n"
@@ -609,13 +650,14 @@ void TstSchema::splitStatements_data()
     QTest::newRow("SQL Server: GO ends statements without ;")
         << ms << "CREATE TABLE a (x int)\nGO\nINSERT INTO a VALUES (1)\ngo\n"
         << QStringList{"CREATE TABLE a (x int)", "INSERT INTO a VALUES (1)"};
-    QTest::newRow("SQL Server: GO with blanks, comment, CRLF")
-        << ms << "SELECT 1\r\n  GO  -- end\r\nSELECT 2\r\n" << QStringList{"SELECT 1", "SELECT 2"};
+    QTest::newRow("SQL Server: GO with blanks, comment, CRLF") << ms << "SELECT 1\r\n  GO  -- end\r\nSELECT 2\r\n"
+                                                               << QStringList{"SELECT 1", "SELECT 2"};
     QTest::newRow("SQL Server: GO in a string, a comment or a word")
         << ms << "SELECT 'x\nGO\ny';\n/*\nGO\n*/\nSELECT 1 AS GOAL;\nGOTO done;"
         << QStringList{"SELECT 'x\nGO\ny'", "SELECT 1 AS GOAL", "GOTO done"};
     QTest::newRow("SQL Server: trigger batch is one statement")
-        << ms << "CREATE TRIGGER t ON a AFTER DELETE AS\nBEGIN\n  SET NOCOUNT ON;\n  DELETE FROM b;\nEND;\nGO\nSELECT 1;"
+        << ms
+        << "CREATE TRIGGER t ON a AFTER DELETE AS\nBEGIN\n  SET NOCOUNT ON;\n  DELETE FROM b;\nEND;\nGO\nSELECT 1;"
         << QStringList{"CREATE TRIGGER t ON a AFTER DELETE AS\nBEGIN\n  SET NOCOUNT ON;\n  DELETE FROM b;\nEND;",
                        "SELECT 1"};
     QTest::newRow("SQL Server: CREATE OR ALTER PROCEDURE")
@@ -626,8 +668,7 @@ void TstSchema::splitStatements_data()
         << QStringList{"INSERT INTO [a;]]b] VALUES (N'x;y')", "SELECT 2"};
     QTest::newRow("SQL Server: nested block comments")
         << ms << "/* a /* b; */ c; */ SELECT 1;" << QStringList{"SELECT 1"};
-    QTest::newRow("SQLite: block comments do not nest")
-        << lite << "/* a /* b; */ SELECT 1;" << QStringList{"SELECT 1"};
+    QTest::newRow("SQLite: block comments do not nest") << lite << "/* a /* b; */ SELECT 1;" << QStringList{"SELECT 1"};
 }
 
 void TstSchema::splitStatements()
@@ -643,10 +684,10 @@ void TstSchema::executeStopsAtTheFirstFailure()
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_schema_exec"));
     db.setDatabaseName(QStringLiteral(":memory:"));
     QVERIFY(db.open());
-    const QStringList statements = sqlscript::splitStatements(
-        QStringLiteral("CREATE TABLE t (x INTEGER);\nINSERT INTO t VALUES (1);\n"
-                       "INSERT INTO missing VALUES (2);\nINSERT INTO t VALUES (3);"),
-        Dialect::SQLite);
+    const QStringList statements =
+        sqlscript::splitStatements(QStringLiteral("CREATE TABLE t (x INTEGER);\nINSERT INTO t VALUES (1);\n"
+                                                  "INSERT INTO missing VALUES (2);\nINSERT INTO t VALUES (3);"),
+                                   Dialect::SQLite);
     QCOMPARE(statements.size(), 4);
 
     const auto failure = sqlscript::tryExecute(db, statements);
@@ -689,9 +730,10 @@ void TstSchema::sqliteScriptRunsThroughTheSplitter()
         QSqlQuery q(db);
         QVERIFY(q.exec(QStringLiteral("ATTACH DATABASE '%1' AS tpl")
                            .arg(testsupport::resourcesDir() + QStringLiteral("/Quorvanta.sqlite"))));
-        const QString objects = QStringLiteral(
-            "SELECT type, name, sql FROM %1.sqlite_master WHERE name NOT LIKE 'sqlite_%'");
-        QVERIFY(q.exec(objects.arg(QStringLiteral("main")) + QStringLiteral(" EXCEPT ") + objects.arg(QStringLiteral("tpl"))));
+        const QString objects =
+            QStringLiteral("SELECT type, name, sql FROM %1.sqlite_master WHERE name NOT LIKE 'sqlite_%'");
+        QVERIFY(q.exec(objects.arg(QStringLiteral("main")) + QStringLiteral(" EXCEPT ") +
+                       objects.arg(QStringLiteral("tpl"))));
         if (q.next())
             QFAIL(qPrintable(QStringLiteral("differs from the template: ") + q.value(1).toString()));
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master")) && q.next());
@@ -741,8 +783,8 @@ void TstSchema::tablesAndColumns()
     for (const Table &t : expectedTables()) {
         QStringList names;
         if (d.isSqlite()) {
-            const QString create = d.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {t.name})
-                                       .toString();
+            const QString create =
+                d.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {t.name}).toString();
             QSqlQuery q = d.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t.name));
             for (size_t k = 0; q.next(); ++k) {
                 names << q.value(1).toString();
@@ -758,10 +800,11 @@ void TstSchema::tablesAndColumns()
             if (!t.cols.empty() && t.cols[0].type == Ty::Key && !create.contains(QLatin1String("AUTOINCREMENT")))
                 mismatches << t.name + QStringLiteral(": key without AUTOINCREMENT");
         } else {
-            QSqlQuery q = d.exec(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, CHARACTER_SET_NAME, COLUMN_KEY, EXTRA "
-                                                "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                                "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
-                                 {t.name});
+            QSqlQuery q =
+                d.exec(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, CHARACTER_SET_NAME, COLUMN_KEY, EXTRA "
+                                      "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                      "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                       {t.name});
             for (size_t k = 0; q.next(); ++k) {
                 names << q.value(0).toString();
                 if (k >= t.cols.size())
@@ -793,7 +836,8 @@ void TstSchema::mssqlScriptTablesAndColumns()
     static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE \\[(\\w+)\\] \\((.*)\\)$"),
                                                 QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression column(QStringLiteral("^\\[(\\w+)\\] (.+?),?$"));
-    static const QRegularExpression primaryKey(QStringLiteral("^CONSTRAINT \\[PK_\\w+\\] PRIMARY KEY \\(\\[(\\w+)\\]\\)$"));
+    static const QRegularExpression primaryKey(
+        QStringLiteral("^CONSTRAINT \\[PK_\\w+\\] PRIMARY KEY \\(\\[(\\w+)\\]\\)$"));
 
     QStringList found, mismatches;
     for (const QString &stmt : statementsOf(QStringLiteral("CreateMSSQL.sql"), Dialect::SQLServer)) {
@@ -851,8 +895,8 @@ void TstSchema::scriptsAgreeOnIndexesViewAndSeedRows()
         QStringList out;
         for (const QString &s : statementsOf(file, d)) {
             const QString n = normalised(s);
-            if (n.startsWith(QLatin1String("INSERT INTO ")) || n.startsWith(QLatin1String("CREATE INDEX "))
-                || n.startsWith(QLatin1String("CREATE VIEW ")))
+            if (n.startsWith(QLatin1String("INSERT INTO ")) || n.startsWith(QLatin1String("CREATE INDEX ")) ||
+                n.startsWith(QLatin1String("CREATE VIEW ")))
                 out << n;
         }
         return out;
@@ -896,7 +940,8 @@ void TstSchema::mssqlDeleteTrigger()
     QCOMPARE(triggers.size(), 1);
     QVERIFY(triggers[0].contains(QLatin1String("ON [Vertraege] AFTER DELETE")));
     for (const auto &[t, c] : kDependants) {
-        const QString del = QStringLiteral("DELETE FROM [%1] WHERE [%2] IN (SELECT [VertragsID] FROM deleted);").arg(t, c);
+        const QString del =
+            QStringLiteral("DELETE FROM [%1] WHERE [%2] IN (SELECT [VertragsID] FROM deleted);").arg(t, c);
         QVERIFY2(triggers[0].contains(del), qPrintable(del));
     }
 }
@@ -978,14 +1023,17 @@ void TstSchema::viewListsEveryContractOnce()
                 QVERIFY2(!v.isNull() && v.toString().isEmpty(), qPrintable(j.viewCol));
             } else if (k == ones) {
                 // Currencies have no reserved row: 1 is a currency like any other.
-                QCOMPARE(v.toString(), d.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
-                                                     .arg(d.q(j.nameCol), d.q(j.table), d.q(j.key)))
-                                           .toString());
+                QCOMPARE(
+                    v.toString(),
+                    d.scalar(
+                         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(d.q(j.nameCol), d.q(j.table), d.q(j.key)))
+                        .toString());
                 QVERIFY(!v.toString().isEmpty());
             } else if (k == named) {
                 QCOMPARE(v.toString(), nameIn(j));
             } else {
-                QVERIFY2(v.isNull(), qPrintable(j.viewCol + QLatin1String(" of ") + q.value(QStringLiteral("Vertragstitel")).toString()));
+                QVERIFY2(v.isNull(), qPrintable(j.viewCol + QLatin1String(" of ") +
+                                                q.value(QStringLiteral("Vertragstitel")).toString()));
             }
         }
     }
@@ -1000,9 +1048,10 @@ void TstSchema::reservedRows()
     for (const QString &t : kReservedTables) {
         const Table &e = table(t);
         const QString nameCol = (t == QLatin1String("Bearbeiter") || t == QLatin1String("Ansprechpartner"))
-            ? QStringLiteral("Nachname")
-            : QStringLiteral("Bezeichnung");
-        QSqlQuery q = d.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(d.q(nameCol), d.q(t), d.q(e.cols[0].name)));
+                                    ? QStringLiteral("Nachname")
+                                    : QStringLiteral("Bezeichnung");
+        QSqlQuery q =
+            d.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(d.q(nameCol), d.q(t), d.q(e.cols[0].name)));
         QVERIFY2(q.next(), qPrintable(t));
         QVERIFY2(!q.value(0).isNull() && q.value(0).toString().isEmpty(), qPrintable(t));
         // No other row has an empty name: the lists leave out only row 1.
@@ -1056,7 +1105,8 @@ void TstSchema::gridColumns()
     // In grid order the positions run 0..36; every row names a field of the
     // contract list (KostenFormatiert is computed by the program).
     QSqlQuery q = d.exec(QStringLiteral("SELECT Fieldname, NewFieldName, Position, FieldTitle, Width, Visible "
-                                        "FROM %1 ORDER BY Position").arg(d.q(QStringLiteral("Columns"))));
+                                        "FROM %1 ORDER BY Position")
+                             .arg(d.q(QStringLiteral("Columns"))));
     const QStringList view = expectedViewColumns();
     QStringList fields;
     for (int pos = 0; q.next(); ++pos) {
@@ -1181,14 +1231,17 @@ void TstSchema::fullLengthRowsRoundTrip()
             case Ty::Int: values.insert(c.name, 1000 + n); break;
             case Ty::Float: values.insert(c.name, 1234.5 + n); break;
             case Ty::Money: values.insert(c.name, 98765.4321 + n); break;
-            case Ty::DateTime: values.insert(c.name, when.addDays(n).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); break;
+            case Ty::DateTime:
+                values.insert(c.name, when.addDays(n).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                break;
             case Ty::Bool: values.insert(c.name, n % 2); break;
             case Ty::Text: values.insert(c.name, fullText(c.size, n % 2 ? QChar(0x00C4) : QChar(0x00DF))); break;
             case Ty::Memo: values.insert(c.name, fullText(70000, QChar(0x00FC))); break;
             }
         }
         const int key = d.insert(name, values);
-        QSqlQuery q = d.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(d.q(name), d.q(t.cols[0].name)), {key});
+        QSqlQuery q =
+            d.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(d.q(name), d.q(t.cols[0].name)), {key});
         QVERIFY(q.next());
         for (const Col &c : t.cols) {
             const QVariant got = q.value(c.name);
@@ -1200,9 +1253,7 @@ void TstSchema::fullLengthRowsRoundTrip()
             case Ty::Bool: QVERIFY2(got.toInt() == want.toInt(), what.constData()); break;
             case Ty::Float:
             case Ty::Money: QVERIFY2(qFuzzyCompare(got.toDouble(), want.toDouble()), what.constData()); break;
-            case Ty::DateTime:
-                QVERIFY2(asDateTime(got) == asDateTime(want), what.constData());
-                break;
+            case Ty::DateTime: QVERIFY2(asDateTime(got) == asDateTime(want), what.constData()); break;
             case Ty::Text:
             case Ty::Memo: QVERIFY2(got.toString() == want.toString(), what.constData()); break;
             }

@@ -28,15 +28,24 @@ void TstSqlDialect::likePrefixPattern_data()
     QTest::addColumn<Provider>("provider");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("sqlite plain") << Provider::SQLite << "Miet" << "Miet%";
-    QTest::newRow("sqlite backslash") << Provider::SQLite << "a\\b" << "a\\b%";
-    QTest::newRow("sqlite bracket") << Provider::SQLite << "[x]" << "[x]%";
-    QTest::newRow("mysql backslash doubled") << Provider::MySQL << "a\\b" << "a\\\\b%";
-    QTest::newRow("mysql bracket") << Provider::MySQL << "[x]" << "[x]%";
-    QTest::newRow("sql server bracket as itself") << Provider::SQLServer << "[x]" << "[[]x]%";
-    QTest::newRow("sql server backslash") << Provider::SQLServer << "a\\b" << "a\\b%";
-    QTest::newRow("user's wildcards kept") << Provider::MySQL << "50%_" << "50%_%";
-    QTest::newRow("empty") << Provider::SQLServer << "" << "%";
+    QTest::newRow("sqlite plain") << Provider::SQLite << "Miet"
+                                  << "Miet%";
+    QTest::newRow("sqlite backslash") << Provider::SQLite << "a\\b"
+                                      << "a\\b%";
+    QTest::newRow("sqlite bracket") << Provider::SQLite << "[x]"
+                                    << "[x]%";
+    QTest::newRow("mysql backslash doubled") << Provider::MySQL << "a\\b"
+                                             << "a\\\\b%";
+    QTest::newRow("mysql bracket") << Provider::MySQL << "[x]"
+                                   << "[x]%";
+    QTest::newRow("sql server bracket as itself") << Provider::SQLServer << "[x]"
+                                                  << "[[]x]%";
+    QTest::newRow("sql server backslash") << Provider::SQLServer << "a\\b"
+                                          << "a\\b%";
+    QTest::newRow("user's wildcards kept") << Provider::MySQL << "50%_"
+                                           << "50%_%";
+    QTest::newRow("empty") << Provider::SQLServer << ""
+                           << "%";
 }
 
 void TstSqlDialect::likePrefixPattern()
@@ -85,23 +94,36 @@ void TstSqlDialect::lostConnectionErrors_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("lost");
-    QTest::newRow("mysql server gone away") << Provider::MySQL << "2006" << "MySQL server has gone away" << true;
-    QTest::newRow("mysql lost during query") << Provider::MySQL << "2013" << "Lost connection to server during query" << true;
-    QTest::newRow("mysql idle timeout") << Provider::MySQL << "4031" << "The client was disconnected by the server because of inactivity." << true;
-    QTest::newRow("mariadb killed") << Provider::MySQL << "1927" << "Connection was killed" << true;
-    QTest::newRow("mysql shutting down") << Provider::MySQL << "1053" << "Server shutdown in progress" << true;
-    QTest::newRow("mysql no such table") << Provider::MySQL << "1146" << "Table 'x.T' doesn't exist" << false;
-    QTest::newRow("mysql query interrupted") << Provider::MySQL << "1317" << "Query execution was interrupted" << false;
-    QTest::newRow("mysql text alone") << Provider::MySQL << "" << "MySQL server has gone away" << false;
+    QTest::newRow("mysql server gone away") << Provider::MySQL << "2006"
+                                            << "MySQL server has gone away" << true;
+    QTest::newRow("mysql lost during query") << Provider::MySQL << "2013"
+                                             << "Lost connection to server during query" << true;
+    QTest::newRow("mysql idle timeout") << Provider::MySQL << "4031"
+                                        << "The client was disconnected by the server because of inactivity." << true;
+    QTest::newRow("mariadb killed") << Provider::MySQL << "1927"
+                                    << "Connection was killed" << true;
+    QTest::newRow("mysql shutting down") << Provider::MySQL << "1053"
+                                         << "Server shutdown in progress" << true;
+    QTest::newRow("mysql no such table") << Provider::MySQL << "1146"
+                                         << "Table 'x.T' doesn't exist" << false;
+    QTest::newRow("mysql query interrupted") << Provider::MySQL << "1317"
+                                             << "Query execution was interrupted" << false;
+    QTest::newRow("mysql text alone") << Provider::MySQL << ""
+                                      << "MySQL server has gone away" << false;
     QTest::newRow("sql server link failure") << Provider::SQLServer << "20004"
                                              << "[FreeTDS][SQL Server]Read from the server failed, 08S01" << true;
     QTest::newRow("sql server several records") << Provider::SQLServer << "0;20047"
                                                 << "[FreeTDS][SQL Server]DBPROCESS is dead, HY000;08S01" << true;
-    QTest::newRow("sql server not open") << Provider::SQLServer << "0" << "Connection not open, 08003" << true;
-    QTest::newRow("sql server link text") << Provider::SQLServer << "" << "Communication link failure" << true;
-    QTest::newRow("sql server login failed") << Provider::SQLServer << "18456" << "Login failed for user 'qv'., 28000" << false;
-    QTest::newRow("sql server state in a longer code") << Provider::SQLServer << "0" << "Error 108S01x" << false;
-    QTest::newRow("sqlite never") << Provider::SQLite << "10" << "disk I/O error" << false;
+    QTest::newRow("sql server not open") << Provider::SQLServer << "0"
+                                         << "Connection not open, 08003" << true;
+    QTest::newRow("sql server link text") << Provider::SQLServer << ""
+                                          << "Communication link failure" << true;
+    QTest::newRow("sql server login failed") << Provider::SQLServer << "18456"
+                                             << "Login failed for user 'qv'., 28000" << false;
+    QTest::newRow("sql server state in a longer code") << Provider::SQLServer << "0"
+                                                       << "Error 108S01x" << false;
+    QTest::newRow("sqlite never") << Provider::SQLite << "10"
+                                  << "disk I/O error" << false;
 }
 
 void TstSqlDialect::lostConnectionErrors()
@@ -132,12 +154,17 @@ void TstSqlDialect::perBackEndText()
     QVERIFY(ms.toDb(QDateTime()).isNull());
     QCOMPARE(my.toDb(true).toInt(), 1);
     QCOMPARE(ms.insertSql(QStringLiteral("T"), {}, QStringLiteral("ID")),
-             QStringLiteral("SET NOCOUNT ON; INSERT INTO [T] DEFAULT VALUES; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID"));
-    QCOMPARE(ms.insertSql(QStringLiteral("T"), {QStringLiteral("A")}, QString()), QStringLiteral("INSERT INTO [T] ([A]) VALUES (?)"));
-    QCOMPARE(lite.insertSql(QStringLiteral("T"), {}, QStringLiteral("ID")), QStringLiteral("INSERT INTO [T] DEFAULT VALUES"));
-    QCOMPARE(ms.updateSql(QStringLiteral("T"), {QStringLiteral("A")}, QStringLiteral("ID")), QStringLiteral("UPDATE [T] SET [A] = ? WHERE [ID] = ?"));
+             QStringLiteral(
+                 "SET NOCOUNT ON; INSERT INTO [T] DEFAULT VALUES; SELECT CAST(SCOPE_IDENTITY() AS BIGINT) AS NewID"));
+    QCOMPARE(ms.insertSql(QStringLiteral("T"), {QStringLiteral("A")}, QString()),
+             QStringLiteral("INSERT INTO [T] ([A]) VALUES (?)"));
+    QCOMPARE(lite.insertSql(QStringLiteral("T"), {}, QStringLiteral("ID")),
+             QStringLiteral("INSERT INTO [T] DEFAULT VALUES"));
+    QCOMPARE(ms.updateSql(QStringLiteral("T"), {QStringLiteral("A")}, QStringLiteral("ID")),
+             QStringLiteral("UPDATE [T] SET [A] = ? WHERE [ID] = ?"));
     QCOMPARE(ms.deleteSql(QStringLiteral("T"), QStringLiteral("ID")), QStringLiteral("DELETE FROM [T] WHERE [ID] = ?"));
-    QCOMPARE(my.selectByKeySql(QStringLiteral("T"), QStringLiteral("ID")), QStringLiteral("SELECT * FROM `T` WHERE `ID` = ?"));
+    QCOMPARE(my.selectByKeySql(QStringLiteral("T"), QStringLiteral("ID")),
+             QStringLiteral("SELECT * FROM `T` WHERE `ID` = ?"));
     // the connection forwards to its dialect; without a back end no collation
     Connection c(QStringLiteral("tst_dialect"));
     QCOMPARE(c.caseInsensitiveCollation(), QString());
@@ -151,7 +178,8 @@ void TstSqlDialect::mysqlSelectRunsAsText()
     // the values bound into session variables, the select itself run by the
     // server's own PREPARE/EXECUTE, whose rows come in the text protocol
     QCOMPARE(SqlDialect::mysqlTextSelectStatements(2),
-             (QStringList{QStringLiteral("SET @qv_sql = ?, @qv_1 = ?, @qv_2 = ?"), QStringLiteral("PREPARE qv_select FROM @qv_sql"),
+             (QStringList{QStringLiteral("SET @qv_sql = ?, @qv_1 = ?, @qv_2 = ?"),
+                          QStringLiteral("PREPARE qv_select FROM @qv_sql"),
                           QStringLiteral("EXECUTE qv_select USING @qv_1, @qv_2"),
                           QStringLiteral("SET @qv_sql = NULL, @qv_1 = NULL, @qv_2 = NULL")}));
 }

@@ -31,10 +31,10 @@ private:
     std::unique_ptr<Connection> m_conn;
 };
 
-const QStringList Titles = {QStringLiteral("Zeitung"), QStringLiteral("Übersetzung"), QStringLiteral("apfel"),
-                            QStringLiteral("Öl"), QStringLiteral("Ärzte"), QStringLiteral("Ofen"),
-                            QStringLiteral("Bäcker"), QStringLiteral("Uhr"), QStringLiteral("Straße"),
-                            QStringLiteral("Strasse 2"), QStringLiteral("Backofen"), QStringLiteral("_x")};
+const QStringList Titles = {QStringLiteral("Zeitung"),   QStringLiteral("Übersetzung"), QStringLiteral("apfel"),
+                            QStringLiteral("Öl"),        QStringLiteral("Ärzte"),       QStringLiteral("Ofen"),
+                            QStringLiteral("Bäcker"),    QStringLiteral("Uhr"),         QStringLiteral("Straße"),
+                            QStringLiteral("Strasse 2"), QStringLiteral("Backofen"),    QStringLiteral("_x")};
 
 void TstTextCollation::initTestCase()
 {
@@ -74,21 +74,36 @@ void TstTextCollation::like_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("umlaut, lower case") << "Übersetzung" << "übers%" << true;
-    QTest::newRow("umlaut, upper case") << "äpfel" << "ÄPFEL" << true;
-    QTest::newRow("umlaut with its base letter") << "Äpfel" << "apf%" << true;
-    QTest::newRow("ascii case") << "Wartung" << "wART%" << true;
-    QTest::newRow("accent") << "Café" << "cafe" << true;
-    QTest::newRow("percent in the middle") << "Wartung Drucker" << "w%druck%" << true;
-    QTest::newRow("underscore is one letter") << "Öl" << "_l" << true;
-    QTest::newRow("underscore is not two") << "Öl" << "_" << false;
-    QTest::newRow("prefix only") << "Übersetzung" << "setz%" << false;
-    QTest::newRow("other letter") << "Ofen" << "ä%" << false;
-    QTest::newRow("sharp s is its own letter") << "Straße" << "strasse" << false;
-    QTest::newRow("empty pattern") << "x" << "" << false;
-    QTest::newRow("empty text") << "" << "%" << true;
-    QTest::newRow("many percents") << "abcabcabd" << "%a%b%d" << true;
-    QTest::newRow("percents that cannot match") << "abcabcabc" << "%a%b%d" << false;
+    QTest::newRow("umlaut, lower case") << "Übersetzung"
+                                        << "übers%" << true;
+    QTest::newRow("umlaut, upper case") << "äpfel"
+                                        << "ÄPFEL" << true;
+    QTest::newRow("umlaut with its base letter") << "Äpfel"
+                                                 << "apf%" << true;
+    QTest::newRow("ascii case") << "Wartung"
+                                << "wART%" << true;
+    QTest::newRow("accent") << "Café"
+                            << "cafe" << true;
+    QTest::newRow("percent in the middle") << "Wartung Drucker"
+                                           << "w%druck%" << true;
+    QTest::newRow("underscore is one letter") << "Öl"
+                                              << "_l" << true;
+    QTest::newRow("underscore is not two") << "Öl"
+                                           << "_" << false;
+    QTest::newRow("prefix only") << "Übersetzung"
+                                 << "setz%" << false;
+    QTest::newRow("other letter") << "Ofen"
+                                  << "ä%" << false;
+    QTest::newRow("sharp s is its own letter") << "Straße"
+                                               << "strasse" << false;
+    QTest::newRow("empty pattern") << "x"
+                                   << "" << false;
+    QTest::newRow("empty text") << ""
+                                << "%" << true;
+    QTest::newRow("many percents") << "abcabcabd"
+                                   << "%a%b%d" << true;
+    QTest::newRow("percents that cannot match") << "abcabcabc"
+                                                << "%a%b%d" << false;
 }
 
 void TstTextCollation::like()
@@ -96,9 +111,11 @@ void TstTextCollation::like()
     QFETCH(QString, text);
     QFETCH(QString, pattern);
     QFETCH(bool, matches);
-    QCOMPARE(scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern}).toString(), matches ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern}).toString(),
+             matches ? QStringLiteral("1") : QStringLiteral("0"));
     // NOT LIKE is the opposite, NULL stays NULL
-    QCOMPARE(scalar(QStringLiteral("SELECT ? NOT LIKE ?"), {text, pattern}).toString(), matches ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("SELECT ? NOT LIKE ?"), {text, pattern}).toString(),
+             matches ? QStringLiteral("0") : QStringLiteral("1"));
     QVERIFY(scalar(QStringLiteral("SELECT ? LIKE ?"), {QVariant(QMetaType::fromType<QString>()), pattern}).isNull());
 }
 
@@ -110,11 +127,14 @@ void TstTextCollation::orderOfTitles()
     while (q.next())
         got << q.value(0).toString();
     // umlauts with their base letters, before the next letter; "ß" as "ss"
-    QCOMPARE(got, (QStringList{"_x", "apfel", "Ärzte", "Bäcker", "Backofen", "Ofen", "Öl", "Straße", "Strasse 2", "Übersetzung",
-                               "Uhr", "Zeitung"}));
+    QCOMPARE(got, (QStringList{"_x", "apfel", "Ärzte", "Bäcker", "Backofen", "Ofen", "Öl", "Straße", "Strasse 2",
+                               "Übersetzung", "Uhr", "Zeitung"}));
     // with ESCAPE the wildcard is a letter
-    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM t WHERE title LIKE ? ESCAPE '!'"), {QStringLiteral("!_%")}).toInt(), 1);
-    QVERIFY(scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'"), {}).toString().startsWith(QStringLiteral("error")));
+    QCOMPARE(
+        scalar(QStringLiteral("SELECT count(*) FROM t WHERE title LIKE ? ESCAPE '!'"), {QStringLiteral("!_%")}).toInt(),
+        1);
+    QVERIFY(
+        scalar(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'"), {}).toString().startsWith(QStringLiteral("error")));
 }
 
 void TstTextCollation::equalIgnoringCaseAndAccents_data()
@@ -122,13 +142,19 @@ void TstTextCollation::equalIgnoringCaseAndAccents_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("case") << "ÄPFEL" << "äpfel" << 0;
-    QTest::newRow("umlaut and base") << "Äpfel" << "Apfel" << 0;
-    QTest::newRow("sharp s and ss") << "Straße" << "STRASSE" << 0;
+    QTest::newRow("case") << "ÄPFEL"
+                          << "äpfel" << 0;
+    QTest::newRow("umlaut and base") << "Äpfel"
+                                     << "Apfel" << 0;
+    QTest::newRow("sharp s and ss") << "Straße"
+                                    << "STRASSE" << 0;
     QTest::newRow("decomposed umlaut") << QString::fromUtf8("U\xcc\x88") << "ü" << 0;
-    QTest::newRow("umlaut before the next letter") << "Über" << "Vase" << -1;
-    QTest::newRow("after its base letter's word") << "Öl" << "Ofen" << 1;
-    QTest::newRow("shorter first") << "Bau" << "Bäume" << -1;
+    QTest::newRow("umlaut before the next letter") << "Über"
+                                                   << "Vase" << -1;
+    QTest::newRow("after its base letter's word") << "Öl"
+                                                  << "Ofen" << 1;
+    QTest::newRow("shorter first") << "Bau"
+                                   << "Bäume" << -1;
 }
 
 void TstTextCollation::equalIgnoringCaseAndAccents()
@@ -141,8 +167,11 @@ void TstTextCollation::equalIgnoringCaseAndAccents()
     QCOMPARE(sign(textcollation::compare(b, a)), -order);
     QCOMPARE(sign(textcollation::compareUtf8(a.toUtf8(), b.toUtf8())), order);
     // the database agrees
-    const int db = scalar(QStringLiteral("SELECT CASE WHEN ? = ? COLLATE NOCASE THEN 0 WHEN ? < ? COLLATE NOCASE THEN -1 ELSE 1 END"),
-                          {a, b, a, b}).toInt();
+    const int db =
+        scalar(
+            QStringLiteral("SELECT CASE WHEN ? = ? COLLATE NOCASE THEN 0 WHEN ? < ? COLLATE NOCASE THEN -1 ELSE 1 END"),
+            {a, b, a, b})
+            .toInt();
     QCOMPARE(db, order);
 }
 

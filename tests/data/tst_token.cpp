@@ -44,8 +44,7 @@ void TstToken::getToken_data()
     QTest::newRow("category keys #2") << "3|12|7" << bar << 2 << "12";
     QTest::newRow("# separator #2") << "1#2" << QChar(u'#') << 2 << "2";
     QTest::newRow("# separator ignores |") << "a|b#c" << QChar(u'#') << 1 << "a|b";
-    QTest::newRow("umlauts") << QString::fromUtf8("Müller|Söhne") << bar << 2
-                             << QString::fromUtf8("Söhne");
+    QTest::newRow("umlauts") << QString::fromUtf8("Müller|Söhne") << bar << 2 << QString::fromUtf8("Söhne");
 
     // The stored lists end at 255 characters; longer texts follow the same
     // rules wherever the separators lie.
@@ -54,8 +53,8 @@ void TstToken::getToken_data()
     const QString longText = QString(280, u'a') + u'|' + QString(30, u'b');
     QTest::newRow("300 characters, separator at 281 #1") << longText << bar << 1 << QString(280, u'a');
     QTest::newRow("300 characters, separator at 281 #2") << longText << bar << 2 << QString(30, u'b');
-    QTest::newRow("token 300 of 400") << QStringList(QList<QString>(400, "k")).join(u'|').replace(598, 1, "z")
-                                      << bar << 300 << "z";
+    QTest::newRow("token 300 of 400") << QStringList(QList<QString>(400, "k")).join(u'|').replace(598, 1, "z") << bar
+                                      << 300 << "z";
 }
 
 void TstToken::getToken()
@@ -86,8 +85,7 @@ void TstToken::numToken_data()
     QTest::newRow("1#2 with #") << "1#2" << QChar(u'#') << 2;
     QTest::newRow("1*2#3 with #: * is no separator") << "1*2#3" << QChar(u'#') << 2;
     QTest::newRow("1#2 with |: # is no separator") << "1#2" << bar << 1;
-    QTest::newRow("255 characters, 128 pieces")
-        << QStringList(QList<QString>(128, "7")).join(u'|') << bar << 128;
+    QTest::newRow("255 characters, 128 pieces") << QStringList(QList<QString>(128, "7")).join(u'|') << bar << 128;
     // 255 separators: 256 pieces, no wrap-around of the count.
     QTest::newRow("255 separators") << QString(255, u'|') << bar << 256;
     QTest::newRow("1000 pieces") << QStringList(QList<QString>(1000, "12")).join(u'|') << bar << 1000;

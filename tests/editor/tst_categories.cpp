@@ -109,7 +109,8 @@ void TstCategories::startWith(const QStringList &statements)
     QStringList all = {
         QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (50, 'IT'), (51, 'Recht'), (52, '')"),
         QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel) VALUES (1, 'Wartung'), (2, 'Miete')"),
-        QStringLiteral("INSERT INTO KatZuordnung (KZID, VID, KIH) VALUES (10, 1, 50), (11, 1, 99), (12, 2, 50), (13, 2, 50)"),
+        QStringLiteral(
+            "INSERT INTO KatZuordnung (KZID, VID, KIH) VALUES (10, 1, 50), (11, 1, 99), (12, 2, 50), (13, 2, 50)"),
         QStringLiteral("UPDATE optionen SET RefreshTime = 0"),
     };
     all += statements;
@@ -122,11 +123,13 @@ void TstCategories::startWith(const QStringList &statements)
 void TstCategories::inEditor(int contract, const std::function<void()> &inside)
 {
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), contract));
-    QVERIFY(modal::whileShown(Form3, [] { Form1->Eintragaendern(); }, [&] {
-        inside();
-        if (Form3->isVisible())
-            Form3->QVOfficeButton3Click();
-    }));
+    QVERIFY(modal::whileShown(
+        Form3, [] { Form1->Eintragaendern(); },
+        [&] {
+            inside();
+            if (Form3->isVisible())
+                Form3->QVOfficeButton3Click();
+        }));
 }
 
 void TstCategories::pickerAddsToTheEditor_data()
@@ -148,13 +151,15 @@ void TstCategories::pickerAddsToTheEditor()
     int storedWhileOpen = -1;
     bool pickerShown = false;
     inEditor(1, [&] {
-        pickerShown = modal::whileShown(Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); }, [&] {
-            QCOMPARE(Form10->windowTitle(), QStringLiteral("Kategorien:"));
-            for (int r = 0; r < byName<QTableView>(Form10, "DBAdvGrid1")->model()->rowCount(); ++r)
-                listed << byName<QTableView>(Form10, "DBAdvGrid1")->model()->index(r, 0).data().toString();
-            QVERIFY(clickCategory(chosen));
-            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
-        });
+        pickerShown = modal::whileShown(
+            Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); },
+            [&] {
+                QCOMPARE(Form10->windowTitle(), QStringLiteral("Kategorien:"));
+                for (int r = 0; r < byName<QTableView>(Form10, "DBAdvGrid1")->model()->rowCount(); ++r)
+                    listed << byName<QTableView>(Form10, "DBAdvGrid1")->model()->index(r, 0).data().toString();
+                QVERIFY(clickCategory(chosen));
+                QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
+            });
         shownNames = items(byName<QListWidget>(Form3, "ListBox1"));
         shownKeys = items(byName<QListWidget>(Form3, "ListBox2"));
         storedWhileOpen = count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1"));
@@ -174,10 +179,12 @@ void TstCategories::editorCancelledStoresNothing()
 {
     startWith();
     inEditor(1, [&] {
-        modal::whileShown(Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); }, [&] {
-            QVERIFY(clickCategory(QStringLiteral("Recht")));
-            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
-        });
+        modal::whileShown(
+            Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); },
+            [&] {
+                QVERIFY(clickCategory(QStringLiteral("Recht")));
+                QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
+            });
         QCOMPARE(byName<QListWidget>(Form3, "ListBox1")->count(), 3);
         QTest::mouseClick(byName<QPushButton>(Form3, "AdvGlowButton2"), Qt::LeftButton); // "Abbrechen"
     });
@@ -214,10 +221,12 @@ void TstCategories::pickerAssignsToTheListsContract()
     startWith();
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 2));
     DM->KatZuOrd->close(); // the page's grid has not been filled: the picker reads the contract's rows
-    bool shown = modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
-        QVERIFY(clickCategory(QStringLiteral("Recht")));
-        QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
-    });
+    bool shown = modal::whileShown(
+        Form10, [] { categories::addToSelectedContract(*DM, *Form10); },
+        [&] {
+            QVERIFY(clickCategory(QStringLiteral("Recht")));
+            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
+        });
     QVERIFY(shown);
     QCOMPARE(Program.modes.CategoryCallerMode, 2);
     QCOMPARE(storedKeys(2), (QStringList{"50", "50", "51"}));
@@ -261,13 +270,16 @@ void TstCategories::pickerCancelAddsNothing()
     if (fromEditor) {
         QStringList after;
         inEditor(1, [&] {
-            modal::whileShown(Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); }, cancelInPicker);
+            modal::whileShown(
+                Form10, [] { QTest::mouseClick(byName<QToolButton>(Form3, "Image1"), Qt::LeftButton); },
+                cancelInPicker);
             after = items(byName<QListWidget>(Form3, "ListBox2"));
         });
         QCOMPARE(after, (QStringList{"50", "99"}));
     } else {
         QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 2));
-        modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, cancelInPicker);
+        modal::whileShown(
+            Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, cancelInPicker);
     }
     QCOMPARE(storedKeys(1), (QStringList{"50", "99"}));
     QCOMPARE(storedKeys(2), (QStringList{"50", "50"}));
@@ -278,18 +290,22 @@ void TstCategories::newCategoryIsPreselected()
     startWith();
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
     QString caption, editBefore, current;
-    modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
-        byName<QLineEdit>(Form4, "Edit1")->setText(QStringLiteral("vom letzten Mal"));
-        modal::whileShown(Form4, [] { QTest::mouseClick(byName<QToolButton>(Form10, "SpeedButton1"), Qt::LeftButton); }, [&] {
-            caption = Form4->windowTitle();
-            editBefore = byName<QLineEdit>(Form4, "Edit1")->text();
-            modal::type(byName<QLineEdit>(Form4, "Edit1"), QStringLiteral("Steuern & Gebühren"));
-            QTest::mouseClick(byName<QPushButton>(Form4, "QVOfficeButton2"), Qt::LeftButton);
+    modal::whileShown(
+        Form10, [] { categories::addToSelectedContract(*DM, *Form10); },
+        [&] {
+            byName<QLineEdit>(Form4, "Edit1")->setText(QStringLiteral("vom letzten Mal"));
+            modal::whileShown(
+                Form4, [] { QTest::mouseClick(byName<QToolButton>(Form10, "SpeedButton1"), Qt::LeftButton); },
+                [&] {
+                    caption = Form4->windowTitle();
+                    editBefore = byName<QLineEdit>(Form4, "Edit1")->text();
+                    modal::type(byName<QLineEdit>(Form4, "Edit1"), QStringLiteral("Steuern & Gebühren"));
+                    QTest::mouseClick(byName<QPushButton>(Form4, "QVOfficeButton2"), Qt::LeftButton);
+                });
+            QVERIFY(Form10->isVisible()); // the picker stays open
+            current = currentCategory();
+            QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
         });
-        QVERIFY(Form10->isVisible()); // the picker stays open
-        current = currentCategory();
-        QTest::mouseClick(byName<QPushButton>(Form10, "QVOfficeButton2"), Qt::LeftButton);
-    });
     QCOMPARE(caption, QStringLiteral(" Neue Kategorie"));
     QCOMPARE(editBefore, QString());
     QCOMPARE(current, QStringLiteral("Steuern & Gebühren"));
@@ -305,15 +321,20 @@ void TstCategories::newCategoryCancelledKeepsTheSelection()
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
     const int categoriesBefore = count(QStringLiteral("SELECT COUNT(*) FROM Kategorien"));
     QString current;
-    modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
-        QVERIFY(clickCategory(QStringLiteral("Recht")));
-        modal::whileShown(Form4, [] { QTest::mouseClick(byName<QToolButton>(Form10, "SpeedButton1"), Qt::LeftButton); }, [&] {
-            modal::type(byName<QLineEdit>(Form4, "Edit1"), QStringLiteral("verworfen"));
-            modal::press(Form4, Qt::Key_Escape);
+    modal::whileShown(
+        Form10, [] { categories::addToSelectedContract(*DM, *Form10); },
+        [&] {
+            QVERIFY(clickCategory(QStringLiteral("Recht")));
+            modal::whileShown(
+                Form4, [] { QTest::mouseClick(byName<QToolButton>(Form10, "SpeedButton1"), Qt::LeftButton); },
+                [&] {
+                    modal::type(byName<QLineEdit>(Form4, "Edit1"), QStringLiteral("verworfen"));
+                    modal::press(Form4, Qt::Key_Escape);
+                });
+            current = currentCategory();
+            QCOMPARE(byName<QTableView>(Form10, "DBAdvGrid1")->currentIndex().data().toString(),
+                     QStringLiteral("Recht"));
         });
-        current = currentCategory();
-        QCOMPARE(byName<QTableView>(Form10, "DBAdvGrid1")->currentIndex().data().toString(), QStringLiteral("Recht"));
-    });
     QCOMPARE(current, QStringLiteral("Recht"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien")), categoriesBefore);
 }
@@ -337,21 +358,25 @@ void TstCategories::newCategoryByReturn()
     const int categoriesBefore = count(QStringLiteral("SELECT COUNT(*) FROM Kategorien"));
     QString focused;
     bool closed = false;
-    modal::whileShown(Form10, [] { categories::addToSelectedContract(*DM, *Form10); }, [&] {
-        auto *add = Form10->findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"));
-        modal::whileShown(Form4, [add] { QTest::mouseClick(add, Qt::LeftButton); }, [&] {
-            QApplication::setActiveWindow(Form4);
-            QVERIFY(QTest::qWaitForWindowActive(Form4));
-            auto *edit = Form4->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-            modal::type(edit, QStringLiteral("Versicherung"));
-            for (int i = 0; i < tabs; ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            focused = QApplication::focusWidget()->objectName();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            closed = !Form4->isVisible();
+    modal::whileShown(
+        Form10, [] { categories::addToSelectedContract(*DM, *Form10); },
+        [&] {
+            auto *add = Form10->findChild<QAbstractButton *>(QStringLiteral("SpeedButton1"));
+            modal::whileShown(
+                Form4, [add] { QTest::mouseClick(add, Qt::LeftButton); },
+                [&] {
+                    QApplication::setActiveWindow(Form4);
+                    QVERIFY(QTest::qWaitForWindowActive(Form4));
+                    auto *edit = Form4->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+                    modal::type(edit, QStringLiteral("Versicherung"));
+                    for (int i = 0; i < tabs; ++i)
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    focused = QApplication::focusWidget()->objectName();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    closed = !Form4->isVisible();
+                });
+            QVERIFY(Form10->isVisible()); // the picker stays open
         });
-        QVERIFY(Form10->isVisible()); // the picker stays open
-    });
     QCOMPARE(focused, QStringList({"Edit1", "QVOfficeButton2", "QVOfficeButton3"})[tabs]);
     QVERIFY(closed);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien")), categoriesBefore + (stored ? 1 : 0));
@@ -369,9 +394,10 @@ void TstCategories::removeDeletesExactlyOneAssignment()
     QVERIFY(a->locate(QStringLiteral("KZID"), 13));
     categories::removeSelectedAssignment(*DM);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE KZID=13")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE KZID=12")), 1); // same category, same contract
-    QCOMPARE(storedKeys(1), (QStringList{"50", "99"}));                                  // another contract
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien WHERE KID=50")), 1);   // the category stays
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE KZID=12")),
+             1);                                                                        // same category, same contract
+    QCOMPARE(storedKeys(1), (QStringList{"50", "99"}));                                 // another contract
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien WHERE KID=50")), 1); // the category stays
     QCOMPARE(a->recordCount(), 1);
     QCOMPARE(m_run->dialogs().messages().size(), 0);
 }

@@ -72,8 +72,9 @@ void TstDescriptions::startWith(const QStringList &statements)
 {
     QStringList all = {
         QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel) VALUES (1, 'Wartung'), (2, 'Miete')"),
-        QStringLiteral("INSERT INTO Memos (ID, VertragsID, MemoTitel, Memo) VALUES "
-                       "(30, 1, 'Verlauf', 'erster Text'), (31, 1, 'Vertrag \"Alt\" ''x''', 'zweiter Text'), (32, 2, 'Fremd', 'f')"),
+        QStringLiteral(
+            "INSERT INTO Memos (ID, VertragsID, MemoTitel, Memo) VALUES "
+            "(30, 1, 'Verlauf', 'erster Text'), (31, 1, 'Vertrag \"Alt\" ''x''', 'zweiter Text'), (32, 2, 'Fremd', 'f')"),
     };
     all += statements;
     m_run->prepare(m_provider, all);
@@ -90,25 +91,28 @@ void TstDescriptions::addStoresANewDescription()
     byName<QLineEdit>(Form24, "edt_MemoTitel")->setText(QStringLiteral("vom letzten Mal"));
     byName<QPlainTextEdit>(Form24, "Memo1")->setPlainText(QStringLiteral("alter Text"));
     QString label, titleBefore, textBefore;
-    const bool shown = modal::whileShown(Form24, [] { descriptions::addDescription(*DM, *Form24); }, [&] {
-        label = byName<QLabel>(Form24, "Label1")->text();
-        titleBefore = byName<QLineEdit>(Form24, "edt_MemoTitel")->text();
-        textBefore = byName<QPlainTextEdit>(Form24, "Memo1")->toPlainText();
-        modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("Kündigung \"früh\""));
-        QTest::keyClick(byName<QLineEdit>(Form24, "edt_MemoTitel"), Qt::Key_Tab);
-        QCOMPARE(Form24->focusWidget(), byName<QPlainTextEdit>(Form24, "Memo1"));
-        modal::type(byName<QPlainTextEdit>(Form24, "Memo1"), QStringLiteral("Zeile 1"));
-        QTest::keyClick(byName<QPlainTextEdit>(Form24, "Memo1"), Qt::Key_Return); // a line break, no button
-        QVERIFY(Form24->isVisible());
-        modal::type(byName<QPlainTextEdit>(Form24, "Memo1"), QStringLiteral("Zeile 2"));
-        QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
-    });
+    const bool shown = modal::whileShown(
+        Form24, [] { descriptions::addDescription(*DM, *Form24); },
+        [&] {
+            label = byName<QLabel>(Form24, "Label1")->text();
+            titleBefore = byName<QLineEdit>(Form24, "edt_MemoTitel")->text();
+            textBefore = byName<QPlainTextEdit>(Form24, "Memo1")->toPlainText();
+            modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("Kündigung \"früh\""));
+            QTest::keyClick(byName<QLineEdit>(Form24, "edt_MemoTitel"), Qt::Key_Tab);
+            QCOMPARE(Form24->focusWidget(), byName<QPlainTextEdit>(Form24, "Memo1"));
+            modal::type(byName<QPlainTextEdit>(Form24, "Memo1"), QStringLiteral("Zeile 1"));
+            QTest::keyClick(byName<QPlainTextEdit>(Form24, "Memo1"), Qt::Key_Return); // a line break, no button
+            QVERIFY(Form24->isVisible());
+            modal::type(byName<QPlainTextEdit>(Form24, "Memo1"), QStringLiteral("Zeile 2"));
+            QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
+        });
     QVERIFY(shown);
     QCOMPARE(label, QStringLiteral("Titel"));
     QCOMPARE(titleBefore, QString());
     QCOMPARE(textBefore, QString());
     QCOMPARE(storedTitles(1), (QStringList{"Verlauf", "Vertrag \"Alt\" 'x'", "Kündigung \"früh\""}));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Memo FROM Memos WHERE MemoTitel LIKE 'K%'")).toString(), QStringLiteral("Zeile 1\nZeile 2"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Memo FROM Memos WHERE MemoTitel LIKE 'K%'")).toString(),
+             QStringLiteral("Zeile 1\nZeile 2"));
     QCOMPARE(DM->Memos->recordCount(), 3); // the list shows it at once
     QCOMPARE(DM->Memos->asString(QStringLiteral("MemoTitel")), QStringLiteral("Kündigung \"früh\""));
     QVERIFY(DM->Memos->value(QStringLiteral("ID")).toLongLong() > 32);
@@ -126,14 +130,16 @@ void TstDescriptions::addCancelledLeavesNoRow()
 {
     QFETCH(bool, escape);
     startWith();
-    modal::whileShown(Form24, [] { descriptions::addDescription(*DM, *Form24); }, [&] {
-        modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("nie gespeichert"));
-        if (escape)
-            modal::press(Form24, Qt::Key_Escape);
-        else
-            QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton2"), Qt::LeftButton);
-        QVERIFY(!Form24->isVisible());
-    });
+    modal::whileShown(
+        Form24, [] { descriptions::addDescription(*DM, *Form24); },
+        [&] {
+            modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("nie gespeichert"));
+            if (escape)
+                modal::press(Form24, Qt::Key_Escape);
+            else
+                QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton2"), Qt::LeftButton);
+            QVERIFY(!Form24->isVisible());
+        });
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Memos")), 3);
     QCOMPARE(DM->Memos->state(), Dataset::State::Browse);
     QCOMPARE(DM->Memos->recordCount(), 2);
@@ -145,12 +151,14 @@ void TstDescriptions::editChangesOnlyThatRow()
     QVERIFY(DM->Memos->locate(QStringLiteral("ID"), 31));
     QString titleShown, textShown;
     int opened = 0;
-    modal::whileShown(Form24, [&] { descriptions::editDescription(*DM, *Form24, true, [&] { ++opened; }); }, [&] {
-        titleShown = byName<QLineEdit>(Form24, "edt_MemoTitel")->text();
-        textShown = byName<QPlainTextEdit>(Form24, "Memo1")->toPlainText();
-        modal::retype(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("Neu"));
-        QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
-    });
+    modal::whileShown(
+        Form24, [&] { descriptions::editDescription(*DM, *Form24, true, [&] { ++opened; }); },
+        [&] {
+            titleShown = byName<QLineEdit>(Form24, "edt_MemoTitel")->text();
+            textShown = byName<QPlainTextEdit>(Form24, "Memo1")->toPlainText();
+            modal::retype(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("Neu"));
+            QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
+        });
     QCOMPARE(opened, 0);
     QCOMPARE(titleShown, QStringLiteral("Vertrag \"Alt\" 'x'"));
     QCOMPARE(textShown, QStringLiteral("zweiter Text"));
@@ -163,10 +171,12 @@ void TstDescriptions::editCancelledKeepsTheStoredTexts()
 {
     startWith();
     QVERIFY(DM->Memos->locate(QStringLiteral("ID"), 30));
-    modal::whileShown(Form24, [&] { descriptions::editDescription(*DM, *Form24, true, {}); }, [&] {
-        modal::retype(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("verworfen"));
-        modal::press(Form24, Qt::Key_Escape);
-    });
+    modal::whileShown(
+        Form24, [&] { descriptions::editDescription(*DM, *Form24, true, {}); },
+        [&] {
+            modal::retype(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("verworfen"));
+            modal::press(Form24, Qt::Key_Escape);
+        });
     QCOMPARE(storedTitles(1), (QStringList{"Verlauf", "Vertrag \"Alt\" 'x'"}));
     QCOMPARE(DM->Memos->asString(QStringLiteral("MemoTitel")), QStringLiteral("Verlauf"));
     QCOMPARE(DM->Memos->state(), Dataset::State::Browse);
@@ -187,7 +197,8 @@ void TstDescriptions::editWithoutSelectionOpensTheContract()
     startWith({QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel) VALUES (3, 'Leer')")});
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), contract));
     int opened = 0;
-    const bool shown = modal::whileShown(Form24, [&] { descriptions::editDescription(*DM, *Form24, selected, [&] { ++opened; }); }, {});
+    const bool shown = modal::whileShown(
+        Form24, [&] { descriptions::editDescription(*DM, *Form24, selected, [&] { ++opened; }); }, {});
     QVERIFY(!shown);
     QCOMPARE(opened, 1);
     QCOMPARE(DM->Memos->state(), Dataset::State::Browse);
@@ -231,21 +242,25 @@ void TstDescriptions::standardDescriptionIsNotDeleted()
 
 void TstDescriptions::failedSaveKeepsTheEditorOpen()
 {
-    const QString trigger = m_provider == Provider::MySQL
-        ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Memos FOR EACH ROW "
-                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Memos gesperrt'")
-        : QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Memos BEGIN SELECT RAISE(ABORT, 'Memos gesperrt'); END");
+    const QString trigger =
+        m_provider == Provider::MySQL
+            ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Memos FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Memos gesperrt'")
+            : QStringLiteral(
+                  "CREATE TRIGGER nope BEFORE INSERT ON Memos BEGIN SELECT RAISE(ABORT, 'Memos gesperrt'); END");
     startWith({trigger});
     bool stillOpen = false;
     Dataset::State pending = Dataset::State::Browse;
-    modal::whileShown(Form24, [] { descriptions::addDescription(*DM, *Form24); }, [&] {
-        modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("gesperrt"));
-        QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
-        stillOpen = Form24->isVisible();
-        pending = DM->Memos->state();
-        QCOMPARE(byName<QLineEdit>(Form24, "edt_MemoTitel")->text(), QStringLiteral("gesperrt"));
-        QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton2"), Qt::LeftButton);
-    });
+    modal::whileShown(
+        Form24, [] { descriptions::addDescription(*DM, *Form24); },
+        [&] {
+            modal::type(byName<QLineEdit>(Form24, "edt_MemoTitel"), QStringLiteral("gesperrt"));
+            QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton1"), Qt::LeftButton);
+            stillOpen = Form24->isVisible();
+            pending = DM->Memos->state();
+            QCOMPARE(byName<QLineEdit>(Form24, "edt_MemoTitel")->text(), QStringLiteral("gesperrt"));
+            QTest::mouseClick(byName<QPushButton>(Form24, "AdvGlowButton2"), Qt::LeftButton);
+        });
     QVERIFY(stillOpen);
     QCOMPARE(pending, Dataset::State::Insert);
     QCOMPARE(m_run->dialogs().messages().size(), 1);

@@ -108,7 +108,8 @@ void TstEditLock::exec(const QString &sql)
 int TstEditLock::rows(const QString &where)
 {
     QSqlQuery q(m_a->db());
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE ") + where) && q.next() ? q.value(0).toInt() : -1;
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE ") + where) && q.next() ? q.value(0).toInt()
+                                                                                                 : -1;
 }
 
 void TstEditLock::lockByAge_data()
@@ -132,7 +133,8 @@ void TstEditLock::lockByAge()
     QFETCH(int, outcome);
     const QDateTime taken = Now.addSecs(-ageSeconds).addMSecs(-500); // as stored: whole seconds
     exec(QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (5, %1, '%2')")
-             .arg(owner).arg(taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+             .arg(owner)
+             .arg(taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     const editlock::Result r = editlock::acquire(*m_qa, 5, 7, Now, limit);
     QCOMPARE(int(r.outcome), outcome);
     QCOMPARE(rows(QStringLiteral("VID = 5")), 1);
@@ -180,9 +182,8 @@ void TstEditLock::twoUsersInsertAtOnce()
 {
     // both find no lock; user B inserts while user A is between read and write
     editlock::Result b;
-    const editlock::Result a = editlock::acquire(*m_qa, 11, 1, Now, 15, [&] {
-        b = editlock::acquire(*m_qb, 11, 2, Now, 15);
-    });
+    const editlock::Result a =
+        editlock::acquire(*m_qa, 11, 1, Now, 15, [&] { b = editlock::acquire(*m_qb, 11, 2, Now, 15); });
     QCOMPARE(int(a.outcome == Outcome::Taken) + int(b.outcome == Outcome::Taken), 1);
     QCOMPARE(b.outcome, Outcome::Taken); // B wrote first
     QCOMPARE(a.outcome, Outcome::Locked);
@@ -194,7 +195,8 @@ void TstEditLock::twoUsersInsertAtOnce()
     editlock::Result d;
     const editlock::Result c = editlock::acquire(*m_qa, 12, 1, Now, 15, [&] {
         d = editlock::acquire(*m_qb, 12, 2, Now, 15, [&] {
-            exec(QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (12, 3, '2026-12-21 10:00:00')"));
+            exec(QStringLiteral(
+                "INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (12, 3, '2026-12-21 10:00:00')"));
         });
     });
     // user 3's row came first: neither of the two gets change mode
@@ -207,9 +209,8 @@ void TstEditLock::twoUsersTakeOverAtOnce()
 {
     exec(QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (20, 9, '2026-12-21 09:00:00')"));
     editlock::Result b;
-    const editlock::Result a = editlock::acquire(*m_qa, 20, 1, Now, 15, [&] {
-        b = editlock::acquire(*m_qb, 20, 2, Now, 15);
-    });
+    const editlock::Result a =
+        editlock::acquire(*m_qa, 20, 1, Now, 15, [&] { b = editlock::acquire(*m_qb, 20, 2, Now, 15); });
     QCOMPARE(b.outcome, Outcome::TakenOver);
     QCOMPARE(a.outcome, Outcome::Locked);
     QCOMPARE(rows(QStringLiteral("VID = 20 AND OpenFromID = 2")), 1);

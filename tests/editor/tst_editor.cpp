@@ -68,8 +68,9 @@ QString dateText(const QString &column, int id)
     const QVariant v = dbValue(QStringLiteral("SELECT %1 FROM Vertraege WHERE VertragsID=%2").arg(column).arg(id));
     if (v.isNull())
         return QStringLiteral("NULL");
-    const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime()
-                                                             : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime dt = v.typeId() == QMetaType::QDateTime
+                             ? v.toDateTime()
+                             : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return dt.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -164,8 +165,9 @@ void TstEditor::startWith(const QStringList &statements, int refreshSeconds, tes
 {
     QStringList all = {
         QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (50, 'IT'), (51, 'Recht')"),
-        QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, Kosten, KEText, autoverl, CurID, VEnde) VALUES "
-                       "(1, 'Wartung', 'A-1', 12.345, 'Kosten', 'M12', 1, '2027-06-30 00:00:00'), (2, 'Miete', 'B-2', NULL, NULL, NULL, NULL, NULL)"),
+        QStringLiteral(
+            "INSERT INTO Vertraege (VertragsID, Vertragstitel, VertragsNr, Kosten, KEText, autoverl, CurID, VEnde) VALUES "
+            "(1, 'Wartung', 'A-1', 12.345, 'Kosten', 'M12', 1, '2027-06-30 00:00:00'), (2, 'Miete', 'B-2', NULL, NULL, NULL, NULL, NULL)"),
         QStringLiteral("INSERT INTO KatZuordnung (VID, KIH) VALUES (1, 50), (1, 99)"),
         QStringLiteral("UPDATE optionen SET RefreshTime = %1, StdUnternehmen = NULL").arg(refreshSeconds),
     };
@@ -173,11 +175,12 @@ void TstEditor::startWith(const QStringList &statements, int refreshSeconds, tes
     m_database = m_provider == Provider::MySQL ? m_run->prepareMariaDb(all) : m_run->prepareDatabase(all);
     if (relay) {
         const testsupport::MariaDb m = testsupport::mariaDb();
-        fixtures::writeFile(paths::userConfigFile(),
-                            QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=%1\nUser=%2\nDBName=%3\n")
-                                .arg(relay->port())
-                                .arg(m.user, m_database)
-                                .toUtf8());
+        fixtures::writeFile(
+            paths::userConfigFile(),
+            QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=%1\nUser=%2\nDBName=%3\n")
+                .arg(relay->port())
+                .arg(m.user, m_database)
+                .toUtf8());
     }
     m_run->start();
     QVERIFY(!Program.run.StartupPending);
@@ -219,28 +222,31 @@ void TstEditor::userLogin(int userId)
 
 void TstEditor::modesWithoutUserLogin()
 {
-    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:59:00')")});
+    startWith(
+        {QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:59:00')")});
     Program.user.MayEditContracts = false; // only the user login looks at this
     QString caption;
     QStringList categories, keys;
     QString count_, unit, ke, amount;
-    const bool shown = whileOpen([] { byName<QTableView>(Form1, "DBAdvGrid1")->doubleClicked(QModelIndex()); }, [&] {
-        caption = Form3->windowTitle();
-        for (int i = 0; i < byName<QListWidget>(Form3, "ListBox1")->count(); ++i) {
-            categories << byName<QListWidget>(Form3, "ListBox1")->item(i)->text();
-            keys << byName<QListWidget>(Form3, "ListBox2")->item(i)->text();
-        }
-        count_ = byName<QLineEdit>(Form3, "edt_autoverl")->text();
-        unit = byName<QComboBox>(Form3, "cbb_autoverl")->currentText();
-        ke = byName<QComboBox>(Form3, "cbb_KE")->currentText();
-        amount = byName<AmountEdit>(Form3, "edt_Betrag")->text();
-        QCOMPARE(byName<DateEditEmpty>(Form3, "dtedt_VEnde")->date(), QDate(2027, 6, 30));
-        QVERIFY(byName<DateEditEmpty>(Form3, "dtedt_Abschluss")->isEmpty());
-        QCOMPARE(byName<LookupComboBox>(Form3, "cmb_Currency")->text(), QStringLiteral("EUR"));
-        QCOMPARE(byName<QLineEdit>(Form3, "edt_Bezeichnung")->text(), QStringLiteral("Wartung"));
-        QVERIFY(!byName<QComboBox>(Form3, "cbb_Templates")->isEnabled());
-        QVERIFY(byName<QPushButton>(Form3, "AdvGlowButton1")->isEnabled());
-    });
+    const bool shown =
+        whileOpen([] { byName<QTableView>(Form1, "DBAdvGrid1")->doubleClicked(QModelIndex()); },
+                  [&] {
+                      caption = Form3->windowTitle();
+                      for (int i = 0; i < byName<QListWidget>(Form3, "ListBox1")->count(); ++i) {
+                          categories << byName<QListWidget>(Form3, "ListBox1")->item(i)->text();
+                          keys << byName<QListWidget>(Form3, "ListBox2")->item(i)->text();
+                      }
+                      count_ = byName<QLineEdit>(Form3, "edt_autoverl")->text();
+                      unit = byName<QComboBox>(Form3, "cbb_autoverl")->currentText();
+                      ke = byName<QComboBox>(Form3, "cbb_KE")->currentText();
+                      amount = byName<AmountEdit>(Form3, "edt_Betrag")->text();
+                      QCOMPARE(byName<DateEditEmpty>(Form3, "dtedt_VEnde")->date(), QDate(2027, 6, 30));
+                      QVERIFY(byName<DateEditEmpty>(Form3, "dtedt_Abschluss")->isEmpty());
+                      QCOMPARE(byName<LookupComboBox>(Form3, "cmb_Currency")->text(), QStringLiteral("EUR"));
+                      QCOMPARE(byName<QLineEdit>(Form3, "edt_Bezeichnung")->text(), QStringLiteral("Wartung"));
+                      QVERIFY(!byName<QComboBox>(Form3, "cbb_Templates")->isEnabled());
+                      QVERIFY(byName<QPushButton>(Form3, "AdvGlowButton1")->isEnabled());
+                  });
     QVERIFY(shown);
     QCOMPARE(caption, QStringLiteral("Eintrag ändern"));
     QCOMPARE(categories, (QStringList{"IT", ""})); // a deleted category keeps its key
@@ -260,11 +266,12 @@ void TstEditor::viewOnlyUser()
     Program.user.MayEditContracts = false;
     QString caption;
     bool saveEnabled = true, panelEnabled = true;
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        caption = Form3->windowTitle();
-        saveEnabled = byName<QPushButton>(Form3, "AdvGlowButton1")->isEnabled();
-        panelEnabled = byName<QFrame>(Form3, "QVOfficeButton1")->isEnabled();
-    });
+    whileOpen([] { Form1->Eintragaendern(); },
+              [&] {
+                  caption = Form3->windowTitle();
+                  saveEnabled = byName<QPushButton>(Form3, "AdvGlowButton1")->isEnabled();
+                  panelEnabled = byName<QFrame>(Form3, "QVOfficeButton1")->isEnabled();
+              });
     QCOMPARE(caption, QStringLiteral("Eintrag einsehen"));
     QVERIFY(!saveEnabled);
     QVERIFY(!panelEnabled);
@@ -282,14 +289,16 @@ void TstEditor::youngLockOfAnotherUser_data()
 void TstEditor::youngLockOfAnotherUser()
 {
     QFETCH(int, answer);
-    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:50:00')")}, 30);
+    startWith(
+        {QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:50:00')")}, 30);
     userLogin();
     m_run->dialogs().answerNext(answer);
     QString caption;
     const bool shown = whileOpen([] { Form1->Eintragaendern(); }, [&] { caption = Form3->windowTitle(); });
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].text,
-             QStringLiteral("Der Datensatz ist derzeit in Bearbeitung.\r\nSie können den Datensatz nur zum ansehen öffnen!"));
+             QStringLiteral(
+                 "Der Datensatz ist derzeit in Bearbeitung.\r\nSie können den Datensatz nur zum ansehen öffnen!"));
     QCOMPARE(m_run->dialogs().messages()[0].buttons, int(dialogs::Ok | dialogs::Cancel));
     QCOMPARE(shown, answer == dialogs::Ok);
     if (shown)
@@ -301,39 +310,50 @@ void TstEditor::youngLockOfAnotherUser()
 
 void TstEditor::saveWritesEveryColumn()
 {
-    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (2, 9, '2026-12-21 09:50:00')")});
+    startWith(
+        {QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (2, 9, '2026-12-21 09:50:00')")});
     userLogin();
     int locksWhileOpen = 0;
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        locksWhileOpen = count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5"));
-        DateEditEmpty *dates[] = {byName<DateEditEmpty>(Form3, "dtedt_Abschluss"), byName<DateEditEmpty>(Form3, "dtedt_VBegin"), byName<DateEditEmpty>(Form3, "dtedt_VEnde"), byName<DateEditEmpty>(Form3, "dtedt_KTermin"),
-                                  byName<DateEditEmpty>(Form3, "dtedt_WV"),        byName<DateEditEmpty>(Form3, "dtedt_KAm"),    byName<DateEditEmpty>(Form3, "dtedt_KZum"), byName<DateEditEmpty>(Form3, "dtedt_Kbestaetigt")};
-        for (int i = 0; i < 8; ++i)
-            dates[i]->setDate(QDate(2026, 1, i + 1));
-        byName<DateEditEmpty>(Form3, "dtedt_KZum")->clear();
-        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("Wartung O'Brien & Söhne"));
-        byName<QLineEdit>(Form3, "edt_BenDef3")->setText(QStringLiteral("drei"));
-        byName<QListWidget>(Form3, "ListBox1")->clear();
-        byName<QListWidget>(Form3, "ListBox2")->clear();
-        for (const char *k : {"51", "50", "51"}) {
-            byName<QListWidget>(Form3, "ListBox1")->addItem(QString());
-            byName<QListWidget>(Form3, "ListBox2")->addItem(QLatin1String(k));
-        }
-        Form3->QVOfficeButton2Click();
-    });
+    whileOpen(
+        [] { Form1->Eintragaendern(); },
+        [&] {
+            locksWhileOpen = count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5"));
+            DateEditEmpty *dates[] = {
+                byName<DateEditEmpty>(Form3, "dtedt_Abschluss"), byName<DateEditEmpty>(Form3, "dtedt_VBegin"),
+                byName<DateEditEmpty>(Form3, "dtedt_VEnde"),     byName<DateEditEmpty>(Form3, "dtedt_KTermin"),
+                byName<DateEditEmpty>(Form3, "dtedt_WV"),        byName<DateEditEmpty>(Form3, "dtedt_KAm"),
+                byName<DateEditEmpty>(Form3, "dtedt_KZum"),      byName<DateEditEmpty>(Form3, "dtedt_Kbestaetigt")};
+            for (int i = 0; i < 8; ++i)
+                dates[i]->setDate(QDate(2026, 1, i + 1));
+            byName<DateEditEmpty>(Form3, "dtedt_KZum")->clear();
+            byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("Wartung O'Brien & Söhne"));
+            byName<QLineEdit>(Form3, "edt_BenDef3")->setText(QStringLiteral("drei"));
+            byName<QListWidget>(Form3, "ListBox1")->clear();
+            byName<QListWidget>(Form3, "ListBox2")->clear();
+            for (const char *k : {"51", "50", "51"}) {
+                byName<QListWidget>(Form3, "ListBox1")->addItem(QString());
+                byName<QListWidget>(Form3, "ListBox2")->addItem(QLatin1String(k));
+            }
+            Form3->QVOfficeButton2Click();
+        });
     QCOMPARE(locksWhileOpen, 1);
     QVERIFY(!Form3->isVisible());
-    const char *columns[] = {"Abschlussdatum", "VBegin", "VEnde", "KTermin", "Wiedervorlage", "kam", "kzum", "kbestaetigt"};
+    const char *columns[] = {"Abschlussdatum", "VBegin", "VEnde", "KTermin",
+                             "Wiedervorlage",  "kam",    "kzum",  "kbestaetigt"};
     for (int i = 0; i < 8; ++i)
-        QCOMPARE(dateText(QLatin1String(columns[i]), 1), i == 6 ? QStringLiteral("NULL") : QDate(2026, 1, i + 1).toString(Qt::ISODate));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung O'Brien & Söhne"));
-    QCOMPARE(dbValue(QStringLiteral("SELECT BenDef3 FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("drei"));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Kosten FROM Vertraege WHERE VertragsID=1")).toDouble(), 12.345); // unchanged text: unrounded
+        QCOMPARE(dateText(QLatin1String(columns[i]), 1),
+                 i == 6 ? QStringLiteral("NULL") : QDate(2026, 1, i + 1).toString(Qt::ISODate));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("Wartung O'Brien & Söhne"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT BenDef3 FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("drei"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Kosten FROM Vertraege WHERE VertragsID=1")).toDouble(),
+             12.345); // unchanged text: unrounded
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1")), 3);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1 AND KIH=51")), 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=2")), 1); // another contract's lock stays
-    QCOMPARE(DM->VTabelle->asInteger(QStringLiteral("VertragsID")), 1); // the list stands on it
+    QCOMPARE(DM->VTabelle->asInteger(QStringLiteral("VertragsID")), 1);                 // the list stands on it
     QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
 
@@ -344,11 +364,16 @@ void TstEditor::extensionPeriodAndMarker_data()
     QTest::addColumn<int>("ke");
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("marker");
-    QTest::newRow("six months, costs") << "6" << 0 << 0 << "M6" << "Kosten";
-    QTest::newRow("two years, revenue") << "2" << 1 << 1 << "J2" << "Erträge";
-    QTest::newRow("zero: none") << "0" << 1 << -1 << "" << "";
-    QTest::newRow("empty: none") << "" << 0 << -1 << "" << "";
-    QTest::newRow("largest count") << "9999" << 0 << 0 << "M9999" << "Kosten";
+    QTest::newRow("six months, costs") << "6" << 0 << 0 << "M6"
+                                       << "Kosten";
+    QTest::newRow("two years, revenue") << "2" << 1 << 1 << "J2"
+                                        << "Erträge";
+    QTest::newRow("zero: none") << "0" << 1 << -1 << ""
+                                << "";
+    QTest::newRow("empty: none") << "" << 0 << -1 << ""
+                                 << "";
+    QTest::newRow("largest count") << "9999" << 0 << 0 << "M9999"
+                                   << "Kosten";
 }
 
 void TstEditor::extensionPeriodAndMarker()
@@ -359,23 +384,25 @@ void TstEditor::extensionPeriodAndMarker()
     QFETCH(QString, period);
     QFETCH(QString, marker);
     startWith({});
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        byName<QLineEdit>(Form3, "edt_autoverl")->setText(countText);
-        byName<QComboBox>(Form3, "cbb_autoverl")->setCurrentIndex(unit);
-        byName<QComboBox>(Form3, "cbb_KE")->setCurrentIndex(ke);
-        Form3->QVOfficeButton2Click();
-    });
+    whileOpen([] { Form1->Eintragaendern(); },
+              [&] {
+                  byName<QLineEdit>(Form3, "edt_autoverl")->setText(countText);
+                  byName<QComboBox>(Form3, "cbb_autoverl")->setCurrentIndex(unit);
+                  byName<QComboBox>(Form3, "cbb_KE")->setCurrentIndex(ke);
+                  Form3->QVOfficeButton2Click();
+              });
     QCOMPARE(dbValue(QStringLiteral("SELECT autoverl FROM Vertraege WHERE VertragsID=1")).toString(), period);
     QCOMPARE(dbValue(QStringLiteral("SELECT KEText FROM Vertraege WHERE VertragsID=1")).toString(), marker);
     // opened again, the editor shows what was stored
     int keAgain = -2, unitAgain = -2;
     QString countAgain;
     QVERIFY(DM->VTabelle->locate(QStringLiteral("VertragsID"), 1));
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        keAgain = byName<QComboBox>(Form3, "cbb_KE")->currentIndex();
-        unitAgain = byName<QComboBox>(Form3, "cbb_autoverl")->currentIndex();
-        countAgain = byName<QLineEdit>(Form3, "edt_autoverl")->text();
-    });
+    whileOpen([] { Form1->Eintragaendern(); },
+              [&] {
+                  keAgain = byName<QComboBox>(Form3, "cbb_KE")->currentIndex();
+                  unitAgain = byName<QComboBox>(Form3, "cbb_autoverl")->currentIndex();
+                  countAgain = byName<QLineEdit>(Form3, "edt_autoverl")->text();
+              });
     QCOMPARE(keAgain, ke);
     QCOMPARE(unitAgain, period.isEmpty() ? -1 : unit);
     QCOMPARE(countAgain, period.mid(1));
@@ -387,10 +414,14 @@ void TstEditor::badInputKeepsTheEditorOpen_data()
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("message");
-    QTest::newRow("count below one") << "-5" << 0 << "" << "ganze Zahl von 1 bis 9999";
-    QTest::newRow("count not a number") << "3x" << 0 << "" << "ganze Zahl von 1 bis 9999";
-    QTest::newRow("count without unit") << "3" << -1 << "" << "Monate oder Jahre";
-    QTest::newRow("amount with letters") << "" << 0 << "12a" << "kein gültiger Betrag";
+    QTest::newRow("count below one") << "-5" << 0 << ""
+                                     << "ganze Zahl von 1 bis 9999";
+    QTest::newRow("count not a number") << "3x" << 0 << ""
+                                        << "ganze Zahl von 1 bis 9999";
+    QTest::newRow("count without unit") << "3" << -1 << ""
+                                        << "Monate oder Jahre";
+    QTest::newRow("amount with letters") << "" << 0 << "12a"
+                                         << "kein gültiger Betrag";
 }
 
 void TstEditor::badInputKeepsTheEditorOpen()
@@ -401,43 +432,48 @@ void TstEditor::badInputKeepsTheEditorOpen()
     QFETCH(QString, message);
     startWith({});
     bool stillOpen = false;
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        byName<QLineEdit>(Form3, "edt_autoverl")->setText(countText);
-        byName<QComboBox>(Form3, "cbb_autoverl")->setCurrentIndex(unit);
-        if (!amount.isEmpty())
-            byName<AmountEdit>(Form3, "edt_Betrag")->setText(amount);
-        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("nie gespeichert"));
-        Form3->QVOfficeButton2Click();
-        stillOpen = Form3->isVisible();
-    });
+    whileOpen([] { Form1->Eintragaendern(); },
+              [&] {
+                  byName<QLineEdit>(Form3, "edt_autoverl")->setText(countText);
+                  byName<QComboBox>(Form3, "cbb_autoverl")->setCurrentIndex(unit);
+                  if (!amount.isEmpty())
+                      byName<AmountEdit>(Form3, "edt_Betrag")->setText(amount);
+                  byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("nie gespeichert"));
+                  Form3->QVOfficeButton2Click();
+                  stillOpen = Form3->isVisible();
+              });
     QVERIFY(stillOpen);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QVERIFY2(m_run->dialogs().messages()[0].text.contains(message), qPrintable(m_run->dialogs().messages()[0].text));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
-    QCOMPARE(dbValue(QStringLiteral("SELECT autoverl FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("M12"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("Wartung"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT autoverl FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("M12"));
 }
 
 void TstEditor::newContractWithDefaults()
 {
     startWith({QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (60, 'Nord GmbH')"),
-               QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (60, 60, 'Einkauf'), (61, 2, 'Fremd')")});
+               QStringLiteral(
+                   "INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (60, 60, 'Einkauf'), (61, 2, 'Fremd')")});
     Program.options.StdUnternehmen = 60;
     Program.options.DefaultCur = 2;
     QString caption, company, currency;
     QStringList departments;
-    whileOpen([] { byName<QAction>(Form1, "mm_New")->trigger(); }, [&] {
-        caption = Form3->windowTitle();
-        company = byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")->text();
-        currency = byName<LookupComboBox>(Form3, "cmb_Currency")->text();
-        departments = byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")->items();
-        QVERIFY(byName<QComboBox>(Form3, "cbb_Templates")->isEnabled());
-        QCOMPARE(byName<QComboBox>(Form3, "cbb_KE")->currentIndex(), 0);
-        QVERIFY(byName<DateEditEmpty>(Form3, "dtedt_VEnde")->isEmpty());
-        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("Neu"));
-        byName<QListWidget>(Form3, "ListBox1")->addItem(QStringLiteral("IT"));
-        byName<QListWidget>(Form3, "ListBox2")->addItem(QStringLiteral("50"));
-        Form3->QVOfficeButton2Click();
-    });
+    whileOpen([] { byName<QAction>(Form1, "mm_New")->trigger(); },
+              [&] {
+                  caption = Form3->windowTitle();
+                  company = byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")->text();
+                  currency = byName<LookupComboBox>(Form3, "cmb_Currency")->text();
+                  departments = byName<LookupComboBox>(Form3, "cmb_AbteilungenBez")->items();
+                  QVERIFY(byName<QComboBox>(Form3, "cbb_Templates")->isEnabled());
+                  QCOMPARE(byName<QComboBox>(Form3, "cbb_KE")->currentIndex(), 0);
+                  QVERIFY(byName<DateEditEmpty>(Form3, "dtedt_VEnde")->isEmpty());
+                  byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("Neu"));
+                  byName<QListWidget>(Form3, "ListBox1")->addItem(QStringLiteral("IT"));
+                  byName<QListWidget>(Form3, "ListBox2")->addItem(QStringLiteral("50"));
+                  Form3->QVOfficeButton2Click();
+              });
     QCOMPARE(caption, QStringLiteral("Eintrag hinzufügen"));
     QCOMPARE(company, QStringLiteral("Nord GmbH"));
     QCOMPARE(currency, QStringLiteral("USD"));
@@ -454,32 +490,38 @@ void TstEditor::newContractWithDefaults()
 
 void TstEditor::failedSaveChangesNothing()
 {
-    const QString trigger = m_provider == Provider::MySQL
-        ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON KatZuordnung FOR EACH ROW "
-                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Kategorien gesperrt'")
-        : QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON KatZuordnung BEGIN SELECT RAISE(ABORT, 'Kategorien gesperrt'); END");
+    const QString trigger =
+        m_provider == Provider::MySQL
+            ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON KatZuordnung FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Kategorien gesperrt'")
+            : QStringLiteral(
+                  "CREATE TRIGGER nope BEFORE INSERT ON KatZuordnung BEGIN SELECT RAISE(ABORT, 'Kategorien gesperrt'); END");
     startWith({trigger});
     userLogin();
     bool stillOpen = false;
     QString titleAfter;
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("geändert"));
-        byName<DateEditEmpty>(Form3, "dtedt_VEnde")->clear();
-        Form3->categories.add(QStringLiteral("Recht"), 51); // a new assignment row, which the trigger refuses
-        Form3->QVOfficeButton2Click();
-        stillOpen = Form3->isVisible();
-        // the editor still holds what the user typed, the record is in edit
-        // state again: a second try sends it all
-        titleAfter = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
-        QCOMPARE(DM->Vertraege->state(), Dataset::State::Edit);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1 AND OpenFromID=5")), 1); // lock kept
-    });
+    whileOpen([] { Form1->Eintragaendern(); },
+              [&] {
+                  byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("geändert"));
+                  byName<DateEditEmpty>(Form3, "dtedt_VEnde")->clear();
+                  Form3->categories.add(QStringLiteral("Recht"), 51); // a new assignment row, which the trigger refuses
+                  Form3->QVOfficeButton2Click();
+                  stillOpen = Form3->isVisible();
+                  // the editor still holds what the user typed, the record is in edit
+                  // state again: a second try sends it all
+                  titleAfter = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
+                  QCOMPARE(DM->Vertraege->state(), Dataset::State::Edit);
+                  QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1 AND OpenFromID=5")),
+                           1); // lock kept
+              });
     QVERIFY(stillOpen);
     QCOMPARE(titleAfter, QStringLiteral("geändert"));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
-    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")));
+    QVERIFY(
+        m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")));
     QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("Kategorien gesperrt")));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("Wartung"));
     QCOMPARE(dateText(QStringLiteral("VEnde"), 1), QStringLiteral("2027-06-30"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1")), 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1")), 0); // cancel released it
@@ -491,33 +533,39 @@ void TstEditor::lockTakenOverWhileEditing()
     startWith({});
     userLogin();
     bool stillOpen = false;
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        // twenty minutes later another user took the expired lock over
-        QSqlQuery q(DM->ADOConnection1->db());
-        QVERIFY(q.exec(QStringLiteral("UPDATE NOpendItems SET OpenFromID = 9, openDT = '2026-12-21 10:20:00' WHERE VID = 1")));
-        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("meins"));
-        Form3->QVOfficeButton2Click();
-        stillOpen = Form3->isVisible();
-    });
+    whileOpen([] { Form1->Eintragaendern(); },
+              [&] {
+                  // twenty minutes later another user took the expired lock over
+                  QSqlQuery q(DM->ADOConnection1->db());
+                  QVERIFY(q.exec(QStringLiteral(
+                      "UPDATE NOpendItems SET OpenFromID = 9, openDT = '2026-12-21 10:20:00' WHERE VID = 1")));
+                  byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("meins"));
+                  Form3->QVOfficeButton2Click();
+                  stillOpen = Form3->isVisible();
+              });
     QVERIFY(stillOpen);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QVERIFY(m_run->dialogs().messages()[0].text.contains(QStringLiteral("anderen Benutzer")));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("Wartung"));
     // the editor was cancelled then: the other user's lock stays his
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1 AND OpenFromID=9")), 1);
 }
 
 void TstEditor::cancelReleasesOnlyThisLock()
 {
-    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (2, 9, '2026-12-21 09:55:00')")});
+    startWith(
+        {QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (2, 9, '2026-12-21 09:55:00')")});
     userLogin();
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("verworfen"));
-        Form3->QVOfficeButton3Click();
-    });
+    whileOpen([] { Form1->Eintragaendern(); },
+              [&] {
+                  byName<QLineEdit>(Form3, "edt_Bezeichnung")->setText(QStringLiteral("verworfen"));
+                  Form3->QVOfficeButton3Click();
+              });
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=1")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID=2")), 1);
-    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("Wartung"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("Wartung"));
 }
 
 void TstEditor::deletedContractOpensNoEditor()
@@ -551,13 +599,14 @@ void TstEditor::timerAfterSaveAndCancel()
     QFETCH(bool, save);
     startWith({}, refreshSeconds);
     bool offWhileOpen = false;
-    whileOpen([] { Form1->Eintragaendern(); }, [&] {
-        offWhileOpen = !Form1->tmr_refresh->isActive();
-        if (save)
-            Form3->QVOfficeButton2Click();
-        else
-            Form3->QVOfficeButton3Click();
-    });
+    whileOpen([] { Form1->Eintragaendern(); },
+              [&] {
+                  offWhileOpen = !Form1->tmr_refresh->isActive();
+                  if (save)
+                      Form3->QVOfficeButton2Click();
+                  else
+                      Form3->QVOfficeButton3Click();
+              });
     QVERIFY(offWhileOpen);
     QCOMPARE(Form1->tmr_refresh->isActive(), refreshSeconds != 0);
 }
@@ -573,13 +622,14 @@ void TstEditor::refreshWaitsForTheEditor()
     QThreadPool::globalInstance()->waitForDone();
     QString statusInside, currencyInside;
     QStringList itemsInside;
-    const bool shown = whileOpen([] { doubleClickContract(1); }, [&] {
-        QTest::qWait(50); // the refill has had its turn
-        statusInside = status->text();
-        currencyInside = byName<LookupComboBox>(Form3, "cmb_Currency")->text();
-        itemsInside = status->items();
-        click("AdvGlowButton2");
-    });
+    const bool shown = whileOpen([] { doubleClickContract(1); },
+                                 [&] {
+                                     QTest::qWait(50); // the refill has had its turn
+                                     statusInside = status->text();
+                                     currencyInside = byName<LookupComboBox>(Form3, "cmb_Currency")->text();
+                                     itemsInside = status->items();
+                                     click("AdvGlowButton2");
+                                 });
     QVERIFY(shown);
     QCOMPARE(statusInside, QStringLiteral("aktiv"));
     QCOMPARE(currencyInside, QStringLiteral("EUR"));
@@ -597,10 +647,14 @@ void TstEditor::saveWithoutOurLock_data()
     const QString clear = QStringLiteral("DELETE FROM NOpendItems WHERE VID = 1");
     QTest::newRow("locks cleared at a login elsewhere") << QStringList{clear} << true;
     QTest::newRow("another user's young lock")
-        << QStringList{clear, QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:58:00')")}
+        << QStringList{clear,
+                       QStringLiteral(
+                           "INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:58:00')")}
         << false;
     QTest::newRow("another user's expired lock")
-        << QStringList{clear, QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:00:00')")}
+        << QStringList{clear,
+                       QStringLiteral(
+                           "INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '2026-12-21 09:00:00')")}
         << true;
 }
 
@@ -611,13 +665,15 @@ void TstEditor::saveWithoutOurLock()
     startWith({});
     userLogin();
     bool stillOpen = false;
-    whileOpen([] { doubleClickContract(1); }, [&] {
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5")), 1);
-        otherProgramRuns(elsewhere);
-        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("meins"));
-        click("AdvGlowButton1");
-        stillOpen = Form3->isVisible();
-    });
+    whileOpen([] { doubleClickContract(1); },
+              [&] {
+                  QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5")),
+                           1);
+                  otherProgramRuns(elsewhere);
+                  typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("meins"));
+                  click("AdvGlowButton1");
+                  stillOpen = Form3->isVisible();
+              });
     QCOMPARE(stillOpen, !saved);
     QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
              saved ? QStringLiteral("meins") : QStringLiteral("Wartung"));
@@ -634,14 +690,18 @@ void TstEditor::saveWithoutOurLock()
 void TstEditor::lockWithoutReadableTime_data()
 {
     QTest::addColumn<QStringList>("statements");
-    QTest::newRow("empty") << QStringList{QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, NULL)")};
+    QTest::newRow("empty") << QStringList{
+        QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, NULL)")};
     // what another program may have written: no date-time at all
     if (m_provider == Provider::MySQL)
-        QTest::newRow("unreadable") << QStringList{QStringLiteral("SET SESSION sql_mode = ''"),
-                                                   QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '0000-00-00 00:00:00')")};
+        QTest::newRow("unreadable") << QStringList{
+            QStringLiteral("SET SESSION sql_mode = ''"),
+            QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, '0000-00-00 00:00:00')")};
     else
-        QTest::newRow("unreadable") << QStringList{QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, 'gestern')")};
-    QTest::newRow("without owner") << QStringList{QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, NULL, NULL)")};
+        QTest::newRow("unreadable") << QStringList{
+            QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, 9, 'gestern')")};
+    QTest::newRow("without owner") << QStringList{
+        QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES (1, NULL, NULL)")};
 }
 
 void TstEditor::lockWithoutReadableTime()
@@ -651,10 +711,12 @@ void TstEditor::lockWithoutReadableTime()
     userLogin();
     QString caption;
     int oursWhileOpen = 0;
-    whileOpen([] { doubleClickContract(1); }, [&] {
-        caption = Form3->windowTitle();
-        oursWhileOpen = count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5"));
-    });
+    whileOpen([] { doubleClickContract(1); },
+              [&] {
+                  caption = Form3->windowTitle();
+                  oursWhileOpen =
+                      count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5"));
+              });
     QCOMPARE(caption, QStringLiteral("Eintrag ändern"));
     QCOMPARE(m_run->dialogs().messages().size(), 0);
     QCOMPARE(oursWhileOpen, 1);
@@ -675,18 +737,23 @@ void TstEditor::unchangedFieldsWriteNothing()
         QCOMPARE(count(nulls), 1);
     }
     // what the user types is written, the rest stays NULL
-    whileOpen([] { doubleClickContract(2); }, [] {
-        typeInto(byName<QLineEdit>(Form3, "edt_Stockwerk"), QStringLiteral("3. OG"));
-        click("AdvGlowButton1");
-    });
-    QCOMPARE(dbValue(QStringLiteral("SELECT Stockwerk FROM Vertraege WHERE VertragsID = 2")).toString(), QStringLiteral("3. OG"));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Vertraege WHERE VertragsID = 2 AND RaumNr IS NULL AND BenDef1 IS NULL "
-                                  "AND Beschreibung IS NULL AND KEText IS NULL")), 1);
+    whileOpen([] { doubleClickContract(2); },
+              [] {
+                  typeInto(byName<QLineEdit>(Form3, "edt_Stockwerk"), QStringLiteral("3. OG"));
+                  click("AdvGlowButton1");
+              });
+    QCOMPARE(dbValue(QStringLiteral("SELECT Stockwerk FROM Vertraege WHERE VertragsID = 2")).toString(),
+             QStringLiteral("3. OG"));
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT COUNT(*) FROM Vertraege WHERE VertragsID = 2 AND RaumNr IS NULL AND BenDef1 IS NULL "
+                 "AND Beschreibung IS NULL AND KEText IS NULL")),
+             1);
     // a field emptied on purpose stores the empty text
-    whileOpen([] { doubleClickContract(2); }, [] {
-        typeInto(byName<QLineEdit>(Form3, "edt_Stockwerk"), QString());
-        click("AdvGlowButton1");
-    });
+    whileOpen([] { doubleClickContract(2); },
+              [] {
+                  typeInto(byName<QLineEdit>(Form3, "edt_Stockwerk"), QString());
+                  click("AdvGlowButton1");
+              });
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Vertraege WHERE VertragsID = 2 AND Stockwerk = ''")), 1);
     QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
@@ -696,22 +763,24 @@ void TstEditor::typedNoDateStopsTheSave()
     startWith({});
     bool stillOpen = false;
     QString shown;
-    whileOpen([] { doubleClickContract(1); }, [&] {
-        QLineEdit *end = byName<DateEditEmpty>(Form3, "dtedt_VEnde")->lineEdit();
-        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("neu gefasst"));
-        typeInto(end, QStringLiteral("31.02.2025"));
-        click("AdvGlowButton1"); // the date edit still has the focus
-        stillOpen = Form3->isVisible();
-        shown = end->text();
-        click("AdvGlowButton1"); // the previous date is back: this one saves
-    });
+    whileOpen([] { doubleClickContract(1); },
+              [&] {
+                  QLineEdit *end = byName<DateEditEmpty>(Form3, "dtedt_VEnde")->lineEdit();
+                  typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("neu gefasst"));
+                  typeInto(end, QStringLiteral("31.02.2025"));
+                  click("AdvGlowButton1"); // the date edit still has the focus
+                  stillOpen = Form3->isVisible();
+                  shown = end->text();
+                  click("AdvGlowButton1"); // the previous date is back: this one saves
+              });
     QVERIFY(stillOpen);
     QCOMPARE(shown, QStringLiteral("30.06.2027"));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].text,
              QStringLiteral("„31.02.2025“ ist kein gültiges Datum. Es gilt weiter der 30.06.2027."));
     QVERIFY(!Form3->isVisible());
-    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("neu gefasst"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("neu gefasst"));
     QCOMPARE(dateText(QStringLiteral("VEnde"), 1), QStringLiteral("2027-06-30"));
 }
 
@@ -733,26 +802,30 @@ void TstEditor::saveAfterTheDatabaseWasLocked()
     bool openAfterFailure = false, closedAfterRetry = false;
     QString titleAfterFailure;
     int messagesAfterFailure = 0;
-    whileOpen([] { doubleClickContract(1); }, [&] {
-        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("trotzdem"));
-        typeInto(byName<QLineEdit>(Form3, "edt_BenDef2"), QStringLiteral("zwei"));
-        otherProgramRuns(lock);
-        click("AdvGlowButton1");
-        openAfterFailure = Form3->isVisible();
-        titleAfterFailure = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
-        messagesAfterFailure = int(m_run->dialogs().messages().size());
-        otherProgramRuns(unlock); // the fault is gone
-        click("AdvGlowButton1");
-        closedAfterRetry = !Form3->isVisible();
-    });
+    whileOpen([] { doubleClickContract(1); },
+              [&] {
+                  typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("trotzdem"));
+                  typeInto(byName<QLineEdit>(Form3, "edt_BenDef2"), QStringLiteral("zwei"));
+                  otherProgramRuns(lock);
+                  click("AdvGlowButton1");
+                  openAfterFailure = Form3->isVisible();
+                  titleAfterFailure = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
+                  messagesAfterFailure = int(m_run->dialogs().messages().size());
+                  otherProgramRuns(unlock); // the fault is gone
+                  click("AdvGlowButton1");
+                  closedAfterRetry = !Form3->isVisible();
+              });
     QVERIFY(openAfterFailure);
     QCOMPARE(titleAfterFailure, QStringLiteral("trotzdem"));
     QCOMPARE(messagesAfterFailure, 1);
-    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")));
+    QVERIFY(
+        m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")));
     QVERIFY(closedAfterRetry);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
-    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("trotzdem"));
-    QCOMPARE(dbValue(QStringLiteral("SELECT BenDef2 FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("zwei"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("trotzdem"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT BenDef2 FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("zwei"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=1")), 2);
     QVERIFY(!DM->ADOConnection1->inTransaction());
 }
@@ -765,25 +838,33 @@ void TstEditor::saveAfterAnotherUserTookOverAndSaved()
     userLogin();
     bool stillOpen = false;
     QString typed;
-    whileOpen([] { doubleClickContract(1); }, [&] {
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5")), 1);
-        otherProgramRuns({QStringLiteral("UPDATE NOpendItems SET OpenFromID = 9, openDT = '2026-12-21 10:20:00' WHERE VID = 1"),
-                          QStringLiteral("UPDATE Vertraege SET Vertragstitel = 'von Benutzer 9', VertragsNr = 'A-9' WHERE VertragsID = 1"),
-                          QStringLiteral("DELETE FROM NOpendItems WHERE VID = 1")});
-        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("meins"));
-        click("AdvGlowButton1");
-        stillOpen = Form3->isVisible();
-        typed = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
-    });
+    whileOpen(
+        [] { doubleClickContract(1); },
+        [&] {
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE VID = 1 AND OpenFromID = 5")), 1);
+            otherProgramRuns(
+                {QStringLiteral("UPDATE NOpendItems SET OpenFromID = 9, openDT = '2026-12-21 10:20:00' WHERE VID = 1"),
+                 QStringLiteral(
+                     "UPDATE Vertraege SET Vertragstitel = 'von Benutzer 9', VertragsNr = 'A-9' WHERE VertragsID = 1"),
+                 QStringLiteral("DELETE FROM NOpendItems WHERE VID = 1")});
+            typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("meins"));
+            click("AdvGlowButton1");
+            stillOpen = Form3->isVisible();
+            typed = byName<QLineEdit>(Form3, "edt_Bezeichnung")->text();
+        });
     QVERIFY(stillOpen);
     QCOMPARE(typed, QStringLiteral("meins"));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
-    QVERIFY2(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")),
-             qPrintable(m_run->dialogs().messages()[0].text));
-    QVERIFY2(m_run->dialogs().messages()[0].text.contains(QStringLiteral("Ein anderer Benutzer hat den Datensatz geändert")),
-             qPrintable(m_run->dialogs().messages()[0].text));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("von Benutzer 9"));
-    QCOMPARE(dbValue(QStringLiteral("SELECT VertragsNr FROM Vertraege WHERE VertragsID=1")).toString(), QStringLiteral("A-9"));
+    QVERIFY2(
+        m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der Vertrag konnte nicht gespeichert werden")),
+        qPrintable(m_run->dialogs().messages()[0].text));
+    QVERIFY2(
+        m_run->dialogs().messages()[0].text.contains(QStringLiteral("Ein anderer Benutzer hat den Datensatz geändert")),
+        qPrintable(m_run->dialogs().messages()[0].text));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("von Benutzer 9"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT VertragsNr FROM Vertraege WHERE VertragsID=1")).toString(),
+             QStringLiteral("A-9"));
     QVERIFY(!DM->ADOConnection1->inTransaction());
 }
 
@@ -805,13 +886,14 @@ void TstEditor::lostAnswerToTheSaveCommit()
     startWith({}, 0, &relay);
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM Vertraege"));
     bool stillOpen = true;
-    whileOpen([] { byName<QAction>(Form1, "mm_New")->trigger(); }, [&] {
-        typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("Neu trotz Funkloch"));
-        relay.setMode(testsupport::MySqlRelay::Mode::SwallowCommitAnswer);
-        click("AdvGlowButton1");
-        relay.setMode(testsupport::MySqlRelay::Mode::Forward);
-        stillOpen = Form3->isVisible();
-    });
+    whileOpen([] { byName<QAction>(Form1, "mm_New")->trigger(); },
+              [&] {
+                  typeInto(byName<QLineEdit>(Form3, "edt_Bezeichnung"), QStringLiteral("Neu trotz Funkloch"));
+                  relay.setMode(testsupport::MySqlRelay::Mode::SwallowCommitAnswer);
+                  click("AdvGlowButton1");
+                  relay.setMode(testsupport::MySqlRelay::Mode::Forward);
+                  stillOpen = Form3->isVisible();
+              });
     QCOMPARE(relay.swallowed(), 1);
     QVERIFY(!stillOpen);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());

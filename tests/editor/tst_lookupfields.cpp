@@ -30,15 +30,19 @@
 namespace {
 const QStringList Fixture = {
     QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (10, 'Nord GmbH'), (11, 'Süd AG')"),
-    QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (20, 10, 'Einkauf'), (21, 10, 'Vertrieb'), (22, 11, 'Lager')"),
+    QStringLiteral(
+        "INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (20, 10, 'Einkauf'), (21, 10, 'Vertrieb'), (22, 11, 'Lager')"),
     QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname) VALUES (30, 20, 'Schulz'), (31, 22, 'Krause')"),
     QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (40, 'Partner A'), (41, 'Partner B')"),
     QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname) VALUES (50, 40, 'Meier'), (51, 41, 'Berg')"),
-    QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung) VALUES (60, 'Keller'), (61, 'Maier'), (62, 'Meyer'), (63, 'Müller')"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, "
-                   "Ansprechpartner, KFrist, Status, Lagerstelle, CurID) VALUES (1, 'Eins', 10, 20, 30, 40, 50, 1, 3, 60, 1)"),
+    QStringLiteral(
+        "INSERT INTO Lagerstellen (LID, Bezeichnung) VALUES (60, 'Keller'), (61, 'Maier'), (62, 'Meyer'), (63, 'Müller')"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, "
+        "Ansprechpartner, KFrist, Status, Lagerstelle, CurID) VALUES (1, 'Eins', 10, 20, 30, 40, 50, 1, 3, 60, 1)"),
     QStringLiteral("UPDATE Columns SET FieldTitle = 'Kostenstelle' WHERE Fieldname = 'BenDef1'"),
-    QStringLiteral("UPDATE Columns SET FieldTitle = 'Interne Kostenstellennummer der Abteilung' WHERE Fieldname = 'BenDef2'"),
+    QStringLiteral(
+        "UPDATE Columns SET FieldTitle = 'Interne Kostenstellennummer der Abteilung' WHERE Fieldname = 'BenDef2'"),
     QStringLiteral("UPDATE optionen SET WVZeitraum = 4, AutoKTermin = 1, AutoWV = 1"),
 };
 
@@ -220,7 +224,8 @@ void TstLookupFields::focusOnShow()
     Program.options.Mandanten = mandanten;
     ComboOldText.fill(QStringLiteral("alt"));
     showEditor();
-    LookupComboBox *first = mandanten ? byName<LookupComboBox>(Form3, "cmb_UnternehmenBez") : byName<LookupComboBox>(Form3, "cmb_AbteilungenBez");
+    LookupComboBox *first = mandanten ? byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")
+                                      : byName<LookupComboBox>(Form3, "cmb_AbteilungenBez");
     QCOMPARE(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")->isEnabled(), mandanten);
     QTRY_VERIFY(first->hasFocus());
     // the focus arriving was the field's entry
@@ -256,33 +261,65 @@ void TstLookupFields::completionAndReturnAsTab()
 void TstLookupFields::typingWhereTheCaretStands_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("before");   // the field's text before it is entered
-    QTest::addColumn<QString>("how");      // click, tab, or question (a new name typed and added first)
-    QTest::addColumn<int>("position");     // where the click puts the caret, -1 behind the text
+    QTest::addColumn<QString>("before"); // the field's text before it is entered
+    QTest::addColumn<QString>("how");    // click, tab, or question (a new name typed and added first)
+    QTest::addColumn<int>("position");   // where the click puts the caret, -1 behind the text
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shows");
     QTest::addColumn<QString>("selected");
-    QTest::addColumn<QString>("table");    // where a name that is not in the list is added on leaving
+    QTest::addColumn<QString>("table"); // where a name that is not in the list is added on leaving
     QTest::addColumn<QString>("column");
 
     const QString status = QStringLiteral("cmb_StatusBez"), period = QStringLiteral("cmb_KFrist"),
                   storage = QStringLiteral("cmb_LagerBez"), partner = QStringLiteral("cmb_VPartnerBez");
-    QTest::newRow("click at the end, no match") << status << "in Vorbereitung" << "click" << -1 << "X"
-                                                << "in VorbereitungX" << "" << "VertragsStatus" << "Bezeichnung";
-    QTest::newRow("click in the middle, no match") << period << "12 Monate" << "click" << 3 << "X" << "12 XMonate"
-                                                   << "" << "KFrist" << "Bezeichnung";
-    QTest::newRow("click at the end, a match") << storage << "Ma" << "click" << -1 << "i" << "Maier" << "er"
-                                               << "Lagerstellen" << "Bezeichnung";
-    QTest::newRow("click in the middle, a match") << storage << "Mier" << "click" << 1 << "a" << "Maier" << ""
-                                                  << "Lagerstellen" << "Bezeichnung";
-    QTest::newRow("click after a completion") << storage << "Maier" << "click" << 3 << "x" << "Maixer" << ""
-                                              << "Lagerstellen" << "Bezeichnung";
-    QTest::newRow("after Tab, a match") << storage << "Keller" << "tab" << -1 << "m" << "Müller" << "üller"
-                                        << "Lagerstellen" << "Bezeichnung";
-    QTest::newRow("after Tab, no match") << storage << "Keller" << "tab" << -1 << "mx" << "mx" << ""
-                                         << "Lagerstellen" << "Bezeichnung";
-    QTest::newRow("after a question") << partner << "Telekom Deutschland" << "question" << -1 << " AG"
-                                      << "Telekom Deutschland AG" << "" << "Vertragspartner" << "Bezeichnung";
+    QTest::newRow("click at the end, no match") << status << "in Vorbereitung"
+                                                << "click" << -1 << "X"
+                                                << "in VorbereitungX"
+                                                << ""
+                                                << "VertragsStatus"
+                                                << "Bezeichnung";
+    QTest::newRow("click in the middle, no match") << period << "12 Monate"
+                                                   << "click" << 3 << "X"
+                                                   << "12 XMonate"
+                                                   << ""
+                                                   << "KFrist"
+                                                   << "Bezeichnung";
+    QTest::newRow("click at the end, a match") << storage << "Ma"
+                                               << "click" << -1 << "i"
+                                               << "Maier"
+                                               << "er"
+                                               << "Lagerstellen"
+                                               << "Bezeichnung";
+    QTest::newRow("click in the middle, a match") << storage << "Mier"
+                                                  << "click" << 1 << "a"
+                                                  << "Maier"
+                                                  << ""
+                                                  << "Lagerstellen"
+                                                  << "Bezeichnung";
+    QTest::newRow("click after a completion") << storage << "Maier"
+                                              << "click" << 3 << "x"
+                                              << "Maixer"
+                                              << ""
+                                              << "Lagerstellen"
+                                              << "Bezeichnung";
+    QTest::newRow("after Tab, a match") << storage << "Keller"
+                                        << "tab" << -1 << "m"
+                                        << "Müller"
+                                        << "üller"
+                                        << "Lagerstellen"
+                                        << "Bezeichnung";
+    QTest::newRow("after Tab, no match") << storage << "Keller"
+                                         << "tab" << -1 << "mx"
+                                         << "mx"
+                                         << ""
+                                         << "Lagerstellen"
+                                         << "Bezeichnung";
+    QTest::newRow("after a question") << partner << "Telekom Deutschland"
+                                      << "question" << -1 << " AG"
+                                      << "Telekom Deutschland AG"
+                                      << ""
+                                      << "Vertragspartner"
+                                      << "Bezeichnung";
 }
 
 // Wherever the caret stands when the user types, the character goes there

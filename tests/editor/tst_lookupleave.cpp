@@ -21,18 +21,22 @@ using lookup::Leave;
 
 namespace {
 const QStringList Fixture = {
-    QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (10, 'Nord GmbH'), (11, 'Süd AG'), (12, 'O''Brien Ltd')"),
+    QStringLiteral(
+        "INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (10, 'Nord GmbH'), (11, 'Süd AG'), (12, 'O''Brien Ltd')"),
     QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (20, 10, 'Einkauf'), (21, 10, 'Vertrieb'), "
                    "(22, 11, 'Einkauf'), (23, 11, 'Lager')"),
-    QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname) VALUES (30, 20, 'Schulz'), (31, 20, 'Maier'), (32, 22, 'Schulz')"),
+    QStringLiteral(
+        "INSERT INTO Bearbeiter (BID, AID, Nachname) VALUES (30, 20, 'Schulz'), (31, 20, 'Maier'), (32, 22, 'Schulz')"),
     QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (40, 'Partner A'), (41, 'Partner B')"),
-    QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname, Anrede) VALUES (50, 40, 'Meier', 1), (51, 41, 'Krause', 2), "
-                   "(52, 41, 'Berg', 1)"),
+    QStringLiteral(
+        "INSERT INTO Ansprechpartner (APID, VPID, Nachname, Anrede) VALUES (50, 40, 'Meier', 1), (51, 41, 'Krause', 2), "
+        "(52, 41, 'Berg', 1)"),
     QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung) VALUES (60, 'Keller'), (61, ' ')"),
     QStringLiteral("INSERT INTO KFrist (KFID, Bezeichnung, Anzahl, KalEinheiten) VALUES (70, 'Quartal', -3, 'm'), "
                    "(71, 'Sechs Wochen', 6, 'W'), (72, 'Sonderfall', 2, 'T')"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, "
-                   "Ansprechpartner, KFrist, Lagerstelle, Status, CurID) VALUES (1, 'Wartung', 10, 20, 30, 40, 50, 1, 60, 2, 1)"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, "
+        "Ansprechpartner, KFrist, Lagerstelle, Status, CurID) VALUES (1, 'Wartung', 10, 20, 30, 40, 50, 1, 60, 2, 1)"),
 };
 
 class FakeField : public lookup::FieldAccess {
@@ -58,8 +62,8 @@ public:
     QDate end, notice, followUp;
 };
 
-const QStringList NoticePeriods = {" ",        "1 Monat",      "12 Monate",   "2 Wochen", "3 Monate", "4 Wochen",
-                                   "6 Monate", "Quartal", "Sechs Wochen", "Sonderfall"};
+const QStringList NoticePeriods = {" ",        "1 Monat",  "12 Monate", "2 Wochen",     "3 Monate",
+                                   "4 Wochen", "6 Monate", "Quartal",   "Sechs Wochen", "Sonderfall"};
 } // namespace
 
 class TstLookupLeave : public QObject {
@@ -190,20 +194,37 @@ void TstLookupLeave::leaving_data()
     const QStringList states = {" ", "in Vorbereitung", "aktiv", "beendet"};
     const int nothing = int(Leave::Nothing), resolved = int(Leave::Resolved), declined = int(Leave::Declined);
     using lookup::Slot;
-    QTest::newRow("empty text keeps the reference") << int(lookup::Storage) << storage << "Keller" << "" << 0 << nothing << QVariant(60) << "";
-    QTest::newRow("unchanged") << int(lookup::Storage) << storage << "Keller" << "Keller" << 0 << nothing << QVariant(60) << "Keller";
-    QTest::newRow("letter case only") << int(lookup::Storage) << storage << "Keller" << "KELLER" << 0 << nothing << QVariant(60) << "KELLER";
-    QTest::newRow("known name") << int(lookup::Status) << states << "" << "aktiv" << 0 << resolved << QVariant(3) << "aktiv";
-    QTest::newRow("other letter case resolves to its row") << int(lookup::Status) << states << "aktiv" << "BEENDET" << 0 << resolved << QVariant(5) << "beendet";
-    QTest::newRow("blank entry without a blank row") << int(lookup::Status) << states << "aktiv" << " " << 0 << resolved << QVariant(0) << " ";
-    QTest::newRow("blank entry with a blank row") << int(lookup::Storage) << QStringList{" ", "Keller", " "} << "Keller" << " " << 0 << resolved << QVariant(61) << " ";
-    QTest::newRow("listed without a row") << int(lookup::Status) << QStringList{" ", "Gibt es nicht"} << "" << "Gibt es nicht" << 0 << resolved << QVariant(0) << "Gibt es nicht";
-    QTest::newRow("quote in the name") << int(lookup::Company) << QStringList{" ", "Nord GmbH", "O'Brien Ltd", "Süd AG"} << "Nord GmbH" << "O'Brien Ltd" << 0 << resolved << QVariant(12) << "O'Brien Ltd";
-    QTest::newRow("currency, other case") << int(lookup::Currency) << QStringList{" ", "EUR"} << "" << "eur" << 0 << resolved << QVariant(1) << "EUR";
-    QTest::newRow("unknown, No") << int(lookup::Status) << states << "aktiv" << "Ruhend" << int(dialogs::No) << declined << QVariant(2) << "Ruhend";
-    QTest::newRow("unknown, Yes") << int(lookup::Status) << states << "aktiv" << "Ruhend" << int(dialogs::Yes) << resolved << QVariant() << "Ruhend";
-    QTest::newRow("unknown umlaut case, Yes") << int(lookup::Storage) << QStringList{" ", "Kühlraum"} << "" << "KÜHLRAUM" << int(dialogs::Yes) << resolved << QVariant() << "KÜHLRAUM";
-    QTest::newRow("quotes in a new name, Yes") << int(lookup::Partner) << QStringList{" ", "Partner A"} << "" << "D'Arcy \"&\" Söhne; --" << int(dialogs::Yes) << resolved << QVariant() << "D'Arcy \"&\" Söhne; --";
+    QTest::newRow("empty text keeps the reference") << int(lookup::Storage) << storage << "Keller"
+                                                    << "" << 0 << nothing << QVariant(60) << "";
+    QTest::newRow("unchanged") << int(lookup::Storage) << storage << "Keller"
+                               << "Keller" << 0 << nothing << QVariant(60) << "Keller";
+    QTest::newRow("letter case only") << int(lookup::Storage) << storage << "Keller"
+                                      << "KELLER" << 0 << nothing << QVariant(60) << "KELLER";
+    QTest::newRow("known name") << int(lookup::Status) << states << ""
+                                << "aktiv" << 0 << resolved << QVariant(3) << "aktiv";
+    QTest::newRow("other letter case resolves to its row") << int(lookup::Status) << states << "aktiv"
+                                                           << "BEENDET" << 0 << resolved << QVariant(5) << "beendet";
+    QTest::newRow("blank entry without a blank row") << int(lookup::Status) << states << "aktiv"
+                                                     << " " << 0 << resolved << QVariant(0) << " ";
+    QTest::newRow("blank entry with a blank row") << int(lookup::Storage) << QStringList{" ", "Keller", " "} << "Keller"
+                                                  << " " << 0 << resolved << QVariant(61) << " ";
+    QTest::newRow("listed without a row") << int(lookup::Status) << QStringList{" ", "Gibt es nicht"} << ""
+                                          << "Gibt es nicht" << 0 << resolved << QVariant(0) << "Gibt es nicht";
+    QTest::newRow("quote in the name") << int(lookup::Company) << QStringList{" ", "Nord GmbH", "O'Brien Ltd", "Süd AG"}
+                                       << "Nord GmbH"
+                                       << "O'Brien Ltd" << 0 << resolved << QVariant(12) << "O'Brien Ltd";
+    QTest::newRow("currency, other case") << int(lookup::Currency) << QStringList{" ", "EUR"} << ""
+                                          << "eur" << 0 << resolved << QVariant(1) << "EUR";
+    QTest::newRow("unknown, No") << int(lookup::Status) << states << "aktiv"
+                                 << "Ruhend" << int(dialogs::No) << declined << QVariant(2) << "Ruhend";
+    QTest::newRow("unknown, Yes") << int(lookup::Status) << states << "aktiv"
+                                  << "Ruhend" << int(dialogs::Yes) << resolved << QVariant() << "Ruhend";
+    QTest::newRow("unknown umlaut case, Yes")
+        << int(lookup::Storage) << QStringList{" ", "Kühlraum"} << ""
+        << "KÜHLRAUM" << int(dialogs::Yes) << resolved << QVariant() << "KÜHLRAUM";
+    QTest::newRow("quotes in a new name, Yes")
+        << int(lookup::Partner) << QStringList{" ", "Partner A"} << ""
+        << "D'Arcy \"&\" Söhne; --" << int(dialogs::Yes) << resolved << QVariant() << "D'Arcy \"&\" Söhne; --";
 }
 
 void TstLookupLeave::leaving()
@@ -230,8 +251,9 @@ void TstLookupLeave::leaving()
     QCOMPARE(f.m_text, shows);
     if (answer) {
         QCOMPARE(m_dlg->messages().size(), 1);
-        QCOMPARE(m_dlg->messages()[0].text, QStringLiteral("ACHTUNG!\r\nIhre Eingabe existiert noch nicht in der Auswahl.\r\n"
-                                                           "Soll Ihre Eingabe hinzugefügt werden?"));
+        QCOMPARE(m_dlg->messages()[0].text,
+                 QStringLiteral("ACHTUNG!\r\nIhre Eingabe existiert noch nicht in der Auswahl.\r\n"
+                                "Soll Ihre Eingabe hinzugefügt werden?"));
         QCOMPARE(m_dlg->messages()[0].kind, dialogs::MsgKind::Confirmation);
         QCOMPARE(m_dlg->messages()[0].buttons, int(dialogs::Yes | dialogs::No));
     } else {
@@ -250,8 +272,8 @@ void TstLookupLeave::leaving()
         QCOMPARE(scalar(countSql).toInt(), rowsBefore + 1);
         const QVariant key = contract(QLatin1String(s.contractColumn));
         QSqlQuery q(m_dm->ADOConnection1->db());
-        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(QLatin1String(s.nameColumn), master->tableName(),
-                                                                       QLatin1String(s.keyColumn)));
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                      .arg(QLatin1String(s.nameColumn), master->tableName(), QLatin1String(s.keyColumn)));
         q.addBindValue(key);
         QVERIFY(q.exec() && q.next());
         QCOMPARE(q.value(0).toString(), text);
@@ -283,19 +305,19 @@ void TstLookupLeave::newRowsGetTheirParentKeys_data()
     QTest::addColumn<QString>("parentColumn"); // of the contract, set before
     QTest::addColumn<QVariant>("parentValue");
     QTest::addColumn<QVariantMap>("row");
-    QTest::newRow("department under the contract's company")
-        << int(lookup::Department) << "Controlling" << "" << QVariant() << QVariantMap{{"UID", 10}};
-    QTest::newRow("department when the company means none")
-        << int(lookup::Department) << "Controlling" << "Unternehmen" << QVariant(1) << QVariantMap{{"UID", 1}};
-    QTest::newRow("department without company")
-        << int(lookup::Department) << "Controlling" << "Unternehmen" << QVariant() << QVariantMap{{"UID", QVariant()}};
-    QTest::newRow("clerk without salutation")
-        << int(lookup::Clerk) << "Neumann" << "" << QVariant() << QVariantMap{{"AID", 20}, {"Anrede", QVariant()}};
-    QTest::newRow("contact with salutation 0")
-        << int(lookup::Contact) << "Lehmann" << "" << QVariant() << QVariantMap{{"VPID", 40}, {"Anrede", 0}};
+    QTest::newRow("department under the contract's company") << int(lookup::Department) << "Controlling"
+                                                             << "" << QVariant() << QVariantMap{{"UID", 10}};
+    QTest::newRow("department when the company means none") << int(lookup::Department) << "Controlling"
+                                                            << "Unternehmen" << QVariant(1) << QVariantMap{{"UID", 1}};
+    QTest::newRow("department without company") << int(lookup::Department) << "Controlling"
+                                                << "Unternehmen" << QVariant() << QVariantMap{{"UID", QVariant()}};
+    QTest::newRow("clerk without salutation") << int(lookup::Clerk) << "Neumann"
+                                              << "" << QVariant() << QVariantMap{{"AID", 20}, {"Anrede", QVariant()}};
+    QTest::newRow("contact with salutation 0") << int(lookup::Contact) << "Lehmann"
+                                               << "" << QVariant() << QVariantMap{{"VPID", 40}, {"Anrede", 0}};
     QTest::newRow("notice period without length and unit")
-        << int(lookup::NoticePeriod) << "Nach Absprache" << "" << QVariant()
-        << QVariantMap{{"Anzahl", QVariant()}, {"KalEinheiten", QVariant()}};
+        << int(lookup::NoticePeriod) << "Nach Absprache"
+        << "" << QVariant() << QVariantMap{{"Anzahl", QVariant()}, {"KalEinheiten", QVariant()}};
 }
 
 void TstLookupLeave::newRowsGetTheirParentKeys()
@@ -313,8 +335,8 @@ void TstLookupLeave::newRowsGetTheirParentKeys()
     const lookup::FieldSpec &s = lookup::fieldSpec(slot);
     const QVariant key = contract(QLatin1String(s.contractColumn));
     QSqlQuery q(m_dm->ADOConnection1->db());
-    QVERIFY(q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg((m_dm.get()->*s.master)->tableName(),
-                                                                          QLatin1String(s.keyColumn))));
+    QVERIFY(q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                          .arg((m_dm.get()->*s.master)->tableName(), QLatin1String(s.keyColumn))));
     q.addBindValue(key);
     QVERIFY(q.exec() && q.next());
     QCOMPARE(q.value(QLatin1String(s.nameColumn)).toString(), text);
@@ -336,11 +358,15 @@ void TstLookupLeave::lookupUnderTheContractsParent_data()
     QTest::addColumn<QVariant>("parent");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("key");
-    QTest::newRow("department of the first company") << int(lookup::Department) << "Unternehmen" << QVariant(10) << "Einkauf" << 20;
-    QTest::newRow("same name, other company") << int(lookup::Department) << "Unternehmen" << QVariant(11) << "Einkauf" << 22;
-    QTest::newRow("company without that department") << int(lookup::Department) << "Unternehmen" << QVariant(12) << "Einkauf" << 0;
+    QTest::newRow("department of the first company")
+        << int(lookup::Department) << "Unternehmen" << QVariant(10) << "Einkauf" << 20;
+    QTest::newRow("same name, other company")
+        << int(lookup::Department) << "Unternehmen" << QVariant(11) << "Einkauf" << 22;
+    QTest::newRow("company without that department")
+        << int(lookup::Department) << "Unternehmen" << QVariant(12) << "Einkauf" << 0;
     QTest::newRow("company without key") << int(lookup::Department) << "Unternehmen" << QVariant() << "Einkauf" << 0;
-    QTest::newRow("clerk of the other department") << int(lookup::Clerk) << "Abteilung" << QVariant(22) << "Schulz" << 32;
+    QTest::newRow("clerk of the other department")
+        << int(lookup::Clerk) << "Abteilung" << QVariant(22) << "Schulz" << 32;
     QTest::newRow("contact of the partner") << int(lookup::Contact) << "VPartner" << QVariant(41) << "Berg" << 52;
     QTest::newRow("contact of another partner") << int(lookup::Contact) << "VPartner" << QVariant(40) << "Berg" << 0;
 }
@@ -364,7 +390,8 @@ void TstLookupLeave::companyEmptiesDepartmentAndClerk()
     m_fields[lookup::Department].m_text = "Einkauf";
     m_fields[lookup::Clerk].m_text = "Schulz";
     m_fields[lookup::Clerk].m_items = {" ", "Schulz", "Maier"};
-    QCOMPARE(leave(lookup::Company, {" ", "Nord GmbH", "O'Brien Ltd", "Süd AG"}, "Nord GmbH", "Süd AG"), Leave::Resolved);
+    QCOMPARE(leave(lookup::Company, {" ", "Nord GmbH", "O'Brien Ltd", "Süd AG"}, "Nord GmbH", "Süd AG"),
+             Leave::Resolved);
     QCOMPARE(contract("Unternehmen").toInt(), 11);
     QCOMPARE(contract("Abteilung").toInt(), 0);
     QCOMPARE(contract("Bearbeiter").toInt(), 0);
@@ -463,16 +490,25 @@ void TstLookupLeave::dates_data()
     QTest::addColumn<int>("key");
     const QDate may31(2017, 5, 31), feb28(2017, 2, 28), jan31(2017, 1, 31), jan1(2017, 1, 1);
     QTest::newRow("3 months") << true << false << 0 << may31 << QDate() << "3 Monate" << feb28 << QDate() << 5;
-    QTest::newRow("3 months in a leap year") << true << false << 0 << QDate(2016, 5, 31) << QDate() << "3 Monate" << QDate(2016, 2, 29) << QDate() << 5;
-    QTest::newRow("negative length, lower-case unit") << true << false << 0 << may31 << QDate() << "Quartal" << feb28 << QDate() << 70;
-    QTest::newRow("6 weeks") << true << false << 0 << may31 << QDate() << "Sechs Wochen" << QDate(2017, 4, 19) << QDate() << 71;
-    QTest::newRow("other unit leaves the notice date") << true << false << 0 << may31 << jan1 << "Sonderfall" << jan1 << QDate() << 72;
+    QTest::newRow("3 months in a leap year")
+        << true << false << 0 << QDate(2016, 5, 31) << QDate() << "3 Monate" << QDate(2016, 2, 29) << QDate() << 5;
+    QTest::newRow("negative length, lower-case unit")
+        << true << false << 0 << may31 << QDate() << "Quartal" << feb28 << QDate() << 70;
+    QTest::newRow("6 weeks") << true << false << 0 << may31 << QDate() << "Sechs Wochen" << QDate(2017, 4, 19)
+                             << QDate() << 71;
+    QTest::newRow("other unit leaves the notice date")
+        << true << false << 0 << may31 << jan1 << "Sonderfall" << jan1 << QDate() << 72;
     QTest::newRow("blank entry, no row found") << true << false << 0 << may31 << jan1 << " " << jan1 << QDate() << 0;
-    QTest::newRow("no contract end") << true << true << 4 << QDate() << QDate() << "3 Monate" << QDate() << QDate() << 5;
-    QTest::newRow("follow-up 4 weeks before") << true << true << 4 << may31 << QDate() << "3 Monate" << feb28 << jan31 << 5;
-    QTest::newRow("negative follow-up period") << true << true << -4 << may31 << QDate() << "3 Monate" << feb28 << jan31 << 5;
-    QTest::newRow("follow-up from the notice date there") << false << true << 4 << may31 << feb28 << "6 Monate" << feb28 << jan31 << 6;
-    QTest::newRow("no notice date, no follow-up") << false << true << 4 << may31 << QDate() << "6 Monate" << QDate() << QDate() << 6;
+    QTest::newRow("no contract end") << true << true << 4 << QDate() << QDate() << "3 Monate" << QDate() << QDate()
+                                     << 5;
+    QTest::newRow("follow-up 4 weeks before")
+        << true << true << 4 << may31 << QDate() << "3 Monate" << feb28 << jan31 << 5;
+    QTest::newRow("negative follow-up period")
+        << true << true << -4 << may31 << QDate() << "3 Monate" << feb28 << jan31 << 5;
+    QTest::newRow("follow-up from the notice date there")
+        << false << true << 4 << may31 << feb28 << "6 Monate" << feb28 << jan31 << 6;
+    QTest::newRow("no notice date, no follow-up")
+        << false << true << 4 << may31 << QDate() << "6 Monate" << QDate() << QDate() << 6;
     QTest::newRow("both off") << false << false << 4 << may31 << jan1 << "3 Monate" << jan1 << QDate() << 5;
 }
 

@@ -26,19 +26,26 @@ const QStringList Fixture = {
                    "(13, 'Nord GmbH'), (14, 'alpha')"),
     QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (20, 10, 'Einkauf'), (21, 10, ' '), "
                    "(22, 11, 'Lager'), (23, 10, ''), (24, 10, 'Einkauf')"),
-    QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname) VALUES (30, 20, 'Schulz'), (31, 22, 'Krause'), (32, 22, '')"),
-    QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (40, 'Partner B'), (41, 'Partner A'), (42, ' '), (43, '')"),
-    QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname) VALUES (50, 40, 'Meier'), (51, 41, 'Berg'), (52, 40, ' ')"),
-    QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung) VALUES (60, 'Keller'), (61, ' '), (62, 'Archiv'), (63, 'Keller')"),
+    QStringLiteral(
+        "INSERT INTO Bearbeiter (BID, AID, Nachname) VALUES (30, 20, 'Schulz'), (31, 22, 'Krause'), (32, 22, '')"),
+    QStringLiteral(
+        "INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (40, 'Partner B'), (41, 'Partner A'), (42, ' '), (43, '')"),
+    QStringLiteral(
+        "INSERT INTO Ansprechpartner (APID, VPID, Nachname) VALUES (50, 40, 'Meier'), (51, 41, 'Berg'), (52, 40, ' ')"),
+    QStringLiteral(
+        "INSERT INTO Lagerstellen (LID, Bezeichnung) VALUES (60, 'Keller'), (61, ' '), (62, 'Archiv'), (63, 'Keller')"),
     QStringLiteral("INSERT INTO Waehrung (CID, Bezeichnung) VALUES (5, ' '), (6, 'EUR')"),
     QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (50, 'IT'), (51, '')"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, Ansprechpartner) "
-                   "VALUES (1, 'Eins', 10, 22, 31, 40, 51)"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, Ansprechpartner) "
+        "VALUES (1, 'Eins', 10, 22, 31, 40, 51)"),
     QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen) VALUES (2, 'Zwei', 99)"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, Ansprechpartner) "
-                   "VALUES (3, 'Drei', 1, 1, 1, 1, 1)"),
-    QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, Ansprechpartner) "
-                   "VALUES (4, 'Vier', 11, 22, 30, 41, 50)"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, Ansprechpartner) "
+        "VALUES (3, 'Drei', 1, 1, 1, 1, 1)"),
+    QStringLiteral(
+        "INSERT INTO Vertraege (VertragsID, Vertragstitel, Unternehmen, Abteilung, Bearbeiter, VPartner, Ansprechpartner) "
+        "VALUES (4, 'Vier', 11, 22, 30, 41, 50)"),
 };
 
 QStringList itemsOf(const QComboBox *c)
@@ -113,19 +120,23 @@ void TstLookupLists::exec(const QString &sql)
 void TstLookupLists::listsAtStart()
 {
     // every name of the companies, blank ones too, by name
-    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")), (QStringList{" ", "", " ", "alpha", "Nord GmbH", "Nord GmbH", "Süd AG"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")),
+             (QStringList{" ", "", " ", "alpha", "Nord GmbH", "Nord GmbH", "Süd AG"}));
     QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_VPartnerBez")), (QStringList{" ", "Partner A", "Partner B"}));
     QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_LagerBez")), (QStringList{" ", "Archiv", "Keller", "Keller"}));
-    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_KFrist")), (QStringList{" ", "1 Monat", "12 Monate", "2 Wochen", "3 Monate", "4 Wochen", "6 Monate"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_KFrist")),
+             (QStringList{" ", "1 Monat", "12 Monate", "2 Wochen", "3 Monate", "4 Wochen", "6 Monate"}));
     QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_VArtBez")),
              (QStringList{" ", "Dienstleistung", "Lieferung", "Lizenz", "Miete / Leasing", "Versicherung", "Wartung"}));
-    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_StatusBez")), (QStringList{" ", "aktiv", "beendet", "gekündigt", "in Vorbereitung"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_StatusBez")),
+             (QStringList{" ", "aktiv", "beendet", "gekündigt", "in Vorbereitung"}));
     QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_moeglich")),
              (QStringList{" ", "Halbjahresende", "Jahresende", "Monatsende", "Quartalsende", "Vertragsende"}));
     // the order the database delivers
     QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_ZWeiseBez")),
              (QStringList{" ", "monatlich", "vierteljährlich", "halbjährlich", "jährlich", "einmalig"}));
-    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_Currency")), (QStringList{" ", "EUR", "USD", "CHF", "GBP", "EUR"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_Currency")),
+             (QStringList{" ", "EUR", "USD", "CHF", "GBP", "EUR"}));
     // no contract is loaded at start: nothing chosen, and the dependent
     // lists are not filled yet
     for (int slot = 0; slot < lookup::SlotCount; ++slot)
@@ -166,16 +177,16 @@ void TstLookupLists::fillersFollowTheContract_data()
     QTest::addColumn<QString>("contact");
     // contract 1: a department of another company, a contact of another
     // partner; blank names listed, empty ones left out, duplicates kept
-    QTest::newRow("rows outside the parent") << 1 << "Nord GmbH" << QStringList{" ", "Einkauf", " ", "Einkauf"} << "Lager"
-                                             << QStringList{" ", "Krause"} << "Krause" << "Partner B"
-                                             << QStringList{" ", "Meier", " "} << "Berg";
+    QTest::newRow("rows outside the parent") << 1 << "Nord GmbH" << QStringList{" ", "Einkauf", " ", "Einkauf"}
+                                             << "Lager" << QStringList{" ", "Krause"} << "Krause"
+                                             << "Partner B" << QStringList{" ", "Meier", " "} << "Berg";
     QTest::newRow("keys without rows and without values") << 2 << "" << QStringList{" "} << "" << QStringList{" "} << ""
                                                           << "" << QStringList{" "} << "";
-    QTest::newRow("the reserved rows") << 3 << "" << QStringList{" "} << "" << QStringList{" "} << "" << ""
-                                       << QStringList{" "} << "";
-    QTest::newRow("rows under their parents") << 4 << "Süd AG" << QStringList{" ", "Lager"} << "Lager"
-                                              << QStringList{" ", "Krause"} << "Schulz" << "Partner A"
-                                              << QStringList{" ", "Berg"} << "Meier";
+    QTest::newRow("the reserved rows") << 3 << "" << QStringList{" "} << "" << QStringList{" "} << ""
+                                       << "" << QStringList{" "} << "";
+    QTest::newRow("rows under their parents")
+        << 4 << "Süd AG" << QStringList{" ", "Lager"} << "Lager" << QStringList{" ", "Krause"} << "Schulz"
+        << "Partner A" << QStringList{" ", "Berg"} << "Meier";
 }
 
 void TstLookupLists::fillersFollowTheContract()
@@ -237,8 +248,10 @@ void TstLookupLists::refillAfterAutoRefresh()
     exec(QStringLiteral("INSERT INTO Waehrung (CID, Bezeichnung) VALUES (7, 'JPY')"));
     exec(QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung) VALUES (15, 'Neu AG')"));
     Form1->btn_refreshClick();
-    QTRY_COMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_LagerBez")), (QStringList{" ", "Archiv", "Dachboden", "Keller", "Keller"}));
-    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_Currency")), (QStringList{" ", "EUR", "USD", "CHF", "GBP", "EUR", "JPY"}));
+    QTRY_COMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_LagerBez")),
+                 (QStringList{" ", "Archiv", "Dachboden", "Keller", "Keller"}));
+    QCOMPARE(itemsOf(byName<LookupComboBox>(Form3, "cmb_Currency")),
+             (QStringList{" ", "EUR", "USD", "CHF", "GBP", "EUR", "JPY"}));
     QCOMPARE(byName<LookupComboBox>(Form3, "cmb_LagerBez")->text(), QString()); // a plain filler empties its field
     // the company list is not one of the seven
     QVERIFY(!itemsOf(byName<LookupComboBox>(Form3, "cmb_UnternehmenBez")).contains(QStringLiteral("Neu AG")));

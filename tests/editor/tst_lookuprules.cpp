@@ -74,14 +74,22 @@ void TstLookupRules::folding_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
-    QTest::newRow("ASCII letters") << "Maier" << "MAIER" << true;
-    QTest::newRow("digits and blanks") << "3 Monate" << "3 MONATE" << true;
-    QTest::newRow("umlaut as it is") << "Müller" << "MüLLER" << true;
-    QTest::newRow("umlaut not folded") << "Müller" << "MÜLLER" << false;
-    QTest::newRow("sharp s not folded") << "Straße" << "STRASSE" << false;
-    QTest::newRow("longer") << "Maier" << "Maier " << false;
-    QTest::newRow("blank") << " " << " " << true;
-    QTest::newRow("empty and blank") << "" << " " << false;
+    QTest::newRow("ASCII letters") << "Maier"
+                                   << "MAIER" << true;
+    QTest::newRow("digits and blanks") << "3 Monate"
+                                       << "3 MONATE" << true;
+    QTest::newRow("umlaut as it is") << "Müller"
+                                     << "MüLLER" << true;
+    QTest::newRow("umlaut not folded") << "Müller"
+                                       << "MÜLLER" << false;
+    QTest::newRow("sharp s not folded") << "Straße"
+                                        << "STRASSE" << false;
+    QTest::newRow("longer") << "Maier"
+                            << "Maier " << false;
+    QTest::newRow("blank") << " "
+                           << " " << true;
+    QTest::newRow("empty and blank") << ""
+                                     << " " << false;
 }
 
 void TstLookupRules::folding()
@@ -98,11 +106,16 @@ void TstLookupRules::prefixMatch_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("lower case prefix") << "Müller" << "mü" << true;
-    QTest::newRow("capital umlaut") << "Müller" << "MÜ" << false;
-    QTest::newRow("whole entry") << "Maier" << "MAIER" << true;
-    QTest::newRow("longer than the entry") << "Maier" << "Maiers" << false;
-    QTest::newRow("empty prefix matches nothing") << "Maier" << "" << false;
+    QTest::newRow("lower case prefix") << "Müller"
+                                       << "mü" << true;
+    QTest::newRow("capital umlaut") << "Müller"
+                                    << "MÜ" << false;
+    QTest::newRow("whole entry") << "Maier"
+                                 << "MAIER" << true;
+    QTest::newRow("longer than the entry") << "Maier"
+                                           << "Maiers" << false;
+    QTest::newRow("empty prefix matches nothing") << "Maier"
+                                                  << "" << false;
 }
 
 void TstLookupRules::prefixMatch()
@@ -142,10 +155,10 @@ void TstLookupRules::entryPrefix()
 void TstLookupRules::typing_data()
 {
     QTest::addColumn<QStringList>("items");
-    QTest::addColumn<QString>("text");     // when the field is entered
+    QTest::addColumn<QString>("text"); // when the field is entered
     QTest::addColumn<int>("selStart");
     QTest::addColumn<int>("selLength");
-    QTest::addColumn<QString>("keys");     // \b Backspace, \x1b Escape
+    QTest::addColumn<QString>("keys"); // \b Backspace, \x1b Escape
     QTest::addColumn<QString>("shows");
     QTest::addColumn<int>("caret");
     QTest::addColumn<int>("selected");
@@ -153,31 +166,54 @@ void TstLookupRules::typing_data()
 
     const QStringList periods = {" ", "2 Wochen", "3 Monate", "12 Monate"};
     const QStringList marks = {" ", "A-Team", "A+B"};
-    QTest::newRow("m shows the last match") << Names << "" << 0 << 0 << "m" << "Müller" << 1 << 5 << "m";
-    QTest::newRow("ma narrows to Maier") << Names << "" << 0 << 0 << "ma" << "Maier" << 2 << 3 << "ma";
-    QTest::newRow("capitals") << Names << "" << 0 << 0 << "ME" << "Meyer" << 2 << 3 << "ME";
-    QTest::newRow("whole name typed") << Names << "" << 0 << 0 << "meyer" << "Meyer" << 5 << 0 << "meyer";
-    QTest::newRow("umlaut first completes nothing") << Names << "" << 0 << 0 << "ü" << "ü" << 1 << 0 << "ü";
-    QTest::newRow("M ü l completes again") << Names << "" << 0 << 0 << "Mül" << "Müller" << 3 << 3 << "Mül";
-    QTest::newRow("capital umlaut does not match") << Names << "" << 0 << 0 << "MÜl" << "MÜl" << 3 << 0 << "MÜl";
-    QTest::newRow("no match shows the prefix") << Names << "" << 0 << 0 << "mx" << "mx" << 2 << 0 << "mx";
-    QTest::newRow("all selected starts afresh") << Names << "Meyer" << 0 << 5 << "ma" << "Maier" << 2 << 3 << "ma";
-    QTest::newRow("Backspace goes on from the text") << Names << "" << 0 << 0 << "m\ba" << "Maier" << 2 << 3 << "Ma";
-    QTest::newRow("Backspace in a completion") << Names << "" << 0 << 0 << "mü\b\b" << "" << 0 << 0 << "";
-    QTest::newRow("Escape restores the entry") << Names << "Meyer" << 0 << 5 << "ma\x1b" << "Meyer" << 5 << 0 << "Meyer";
-    QTest::newRow("Escape, then typing") << Names << "Meyer" << 0 << 5 << "ma\x1bx" << "Meyerx" << 6 << 0 << "Meyerx";
-    QTest::newRow("typed inside the text") << Names << "Mier" << 1 << 0 << "a" << "Maier" << 5 << 0 << "Maier";
-    QTest::newRow("inside, no match: caret one on") << Names << "Mxer" << 1 << 0 << "q" << "Mqxer" << 2 << 0 << "Mqxer";
-    QTest::newRow("caret at the end: appended") << Names << "Maier" << 5 << 0 << "X" << "MaierX" << 6 << 0 << "MaierX";
-    QTest::newRow("caret inside a period: inserted") << periods << "12 Monate" << 3 << 0 << "X" << "12 XMonate" << 4 << 0
-                                                     << "12 XMonate";
-    QTest::newRow("caret at the end, then a match") << periods << "12" << 2 << 0 << " " << "12 Monate" << 3 << 6 << "12 ";
-    QTest::newRow("a selection inside is replaced") << Names << "Maier" << 1 << 2 << "e" << "Meer" << 2 << 0 << "Meer";
-    QTest::newRow("digits complete") << periods << "" << 0 << 0 << "1" << "12 Monate" << 1 << 8 << "1";
-    QTest::newRow("a blank completes to the blank entry") << periods << "" << 0 << 0 << " " << " " << 1 << 0 << " ";
-    QTest::newRow("punctuation is typed, not completed") << marks << "" << 0 << 0 << "A-" << "A-" << 2 << 0 << "A-";
-    QTest::newRow("and completes with the next letter") << marks << "" << 0 << 0 << "A-T" << "A-Team" << 3 << 3 << "A-T";
-    QTest::newRow("empty list") << QStringList() << "" << 0 << 0 << "ab" << "ab" << 2 << 0 << "ab";
+    QTest::newRow("m shows the last match") << Names << "" << 0 << 0 << "m"
+                                            << "Müller" << 1 << 5 << "m";
+    QTest::newRow("ma narrows to Maier") << Names << "" << 0 << 0 << "ma"
+                                         << "Maier" << 2 << 3 << "ma";
+    QTest::newRow("capitals") << Names << "" << 0 << 0 << "ME"
+                              << "Meyer" << 2 << 3 << "ME";
+    QTest::newRow("whole name typed") << Names << "" << 0 << 0 << "meyer"
+                                      << "Meyer" << 5 << 0 << "meyer";
+    QTest::newRow("umlaut first completes nothing") << Names << "" << 0 << 0 << "ü"
+                                                    << "ü" << 1 << 0 << "ü";
+    QTest::newRow("M ü l completes again") << Names << "" << 0 << 0 << "Mül"
+                                           << "Müller" << 3 << 3 << "Mül";
+    QTest::newRow("capital umlaut does not match") << Names << "" << 0 << 0 << "MÜl"
+                                                   << "MÜl" << 3 << 0 << "MÜl";
+    QTest::newRow("no match shows the prefix") << Names << "" << 0 << 0 << "mx"
+                                               << "mx" << 2 << 0 << "mx";
+    QTest::newRow("all selected starts afresh") << Names << "Meyer" << 0 << 5 << "ma"
+                                                << "Maier" << 2 << 3 << "ma";
+    QTest::newRow("Backspace goes on from the text") << Names << "" << 0 << 0 << "m\ba"
+                                                     << "Maier" << 2 << 3 << "Ma";
+    QTest::newRow("Backspace in a completion") << Names << "" << 0 << 0 << "mü\b\b"
+                                               << "" << 0 << 0 << "";
+    QTest::newRow("Escape restores the entry") << Names << "Meyer" << 0 << 5 << "ma\x1b"
+                                               << "Meyer" << 5 << 0 << "Meyer";
+    QTest::newRow("Escape, then typing") << Names << "Meyer" << 0 << 5 << "ma\x1bx"
+                                         << "Meyerx" << 6 << 0 << "Meyerx";
+    QTest::newRow("typed inside the text") << Names << "Mier" << 1 << 0 << "a"
+                                           << "Maier" << 5 << 0 << "Maier";
+    QTest::newRow("inside, no match: caret one on") << Names << "Mxer" << 1 << 0 << "q"
+                                                    << "Mqxer" << 2 << 0 << "Mqxer";
+    QTest::newRow("caret at the end: appended") << Names << "Maier" << 5 << 0 << "X"
+                                                << "MaierX" << 6 << 0 << "MaierX";
+    QTest::newRow("caret inside a period: inserted") << periods << "12 Monate" << 3 << 0 << "X"
+                                                     << "12 XMonate" << 4 << 0 << "12 XMonate";
+    QTest::newRow("caret at the end, then a match") << periods << "12" << 2 << 0 << " "
+                                                    << "12 Monate" << 3 << 6 << "12 ";
+    QTest::newRow("a selection inside is replaced") << Names << "Maier" << 1 << 2 << "e"
+                                                    << "Meer" << 2 << 0 << "Meer";
+    QTest::newRow("digits complete") << periods << "" << 0 << 0 << "1"
+                                     << "12 Monate" << 1 << 8 << "1";
+    QTest::newRow("a blank completes to the blank entry") << periods << "" << 0 << 0 << " "
+                                                          << " " << 1 << 0 << " ";
+    QTest::newRow("punctuation is typed, not completed") << marks << "" << 0 << 0 << "A-"
+                                                         << "A-" << 2 << 0 << "A-";
+    QTest::newRow("and completes with the next letter") << marks << "" << 0 << 0 << "A-T"
+                                                        << "A-Team" << 3 << 3 << "A-T";
+    QTest::newRow("empty list") << QStringList() << "" << 0 << 0 << "ab"
+                                << "ab" << 2 << 0 << "ab";
 }
 
 void TstLookupRules::typing()

@@ -100,9 +100,11 @@ void TstMasterData::cleanup() { m_run.reset(); }
 void TstMasterData::startWith(const QStringList &statements)
 {
     QStringList all = {
-        QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung, Ort) VALUES (60, 'Nord GmbH', 'Kiel'), (61, 'Süd AG', 'Ulm')"),
+        QStringLiteral(
+            "INSERT INTO Unternehmen (UID, Bezeichnung, Ort) VALUES (60, 'Nord GmbH', 'Kiel'), (61, 'Süd AG', 'Ulm')"),
         QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (65, 61, 'Einkauf')"),
-        QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname, Vorname, Anrede) VALUES (70, 65, 'Meier', 'Eva', 2)"),
+        QStringLiteral(
+            "INSERT INTO Bearbeiter (BID, AID, Nachname, Vorname, Anrede) VALUES (70, 65, 'Meier', 'Eva', 2)"),
         QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (80, 'Lieferant'), (82, 'Kunde')"),
         QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname, Anrede) VALUES (81, 82, 'Schulz', 1)"),
         QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung, Ort) VALUES (90, 'Archiv', 'Bonn')"),
@@ -121,11 +123,16 @@ void TstMasterData::saveWritesTypedTexts_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("company") << int(Company) << " Unternehmen bearbeiten" << "Nord GmbH";
-    QTest::newRow("clerk") << int(Clerk) << " Bearbeiter bearbeiten" << "Meier";
-    QTest::newRow("partner") << int(Partner) << " Vertragspartner bearbeiten" << "Lieferant";
-    QTest::newRow("contact") << int(Contact) << " Ansprechpartner bearbeiten" << "Schulz";
-    QTest::newRow("storage") << int(Storage) << " Lagerort bearbeiten" << "Archiv";
+    QTest::newRow("company") << int(Company) << " Unternehmen bearbeiten"
+                             << "Nord GmbH";
+    QTest::newRow("clerk") << int(Clerk) << " Bearbeiter bearbeiten"
+                           << "Meier";
+    QTest::newRow("partner") << int(Partner) << " Vertragspartner bearbeiten"
+                             << "Lieferant";
+    QTest::newRow("contact") << int(Contact) << " Ansprechpartner bearbeiten"
+                             << "Schulz";
+    QTest::newRow("storage") << int(Storage) << " Lagerort bearbeiten"
+                             << "Archiv";
 }
 
 void TstMasterData::saveWritesTypedTexts()
@@ -142,15 +149,17 @@ void TstMasterData::saveWritesTypedTexts()
     bool firstHasFocus = false;
     const QString typed = QStringLiteral("O'Brien; \"Söhne\" -- %1");
     int result = -1;
-    const bool shown = modal::whileShown(t.dialog, [&] { result = t.dialog->editCurrent(); }, [&] {
-        shownCaption = t.dialog->windowTitle();
-        QLineEdit *first = byName<QLineEdit>(t.dialog, "DBEdit1");
-        shownFirst = first->text();
-        firstHasFocus = t.dialog->focusWidget() == first;
-        modal::retype(first, typed);
-        byName<QLineEdit>(t.dialog, "DBEdit2")->clear(); // an emptied field is stored empty
-        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
-    });
+    const bool shown = modal::whileShown(
+        t.dialog, [&] { result = t.dialog->editCurrent(); },
+        [&] {
+            shownCaption = t.dialog->windowTitle();
+            QLineEdit *first = byName<QLineEdit>(t.dialog, "DBEdit1");
+            shownFirst = first->text();
+            firstHasFocus = t.dialog->focusWidget() == first;
+            modal::retype(first, typed);
+            byName<QLineEdit>(t.dialog, "DBEdit2")->clear(); // an emptied field is stored empty
+            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+        });
     QVERIFY(shown);
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(shownCaption, caption);
@@ -159,7 +168,8 @@ void TstMasterData::saveWritesTypedTexts()
     const QString where = QStringLiteral(" FROM %1 WHERE %2=%3").arg(t.table, t.keyField).arg(t.key);
     QCOMPARE(dbValue(QStringLiteral("SELECT ") + firstColumn + where).toString(), typed);
     const QString second = byName<QLabel>(t.dialog, "Label2")->text() == QLatin1String("Vorname:")
-        ? QStringLiteral("Vorname") : QStringLiteral("Strasse");
+                               ? QStringLiteral("Vorname")
+                               : QStringLiteral("Strasse");
     QCOMPARE(dbValue(QStringLiteral("SELECT ") + second + where).toString(), QString());
     QCOMPARE(refreshes.count(), 1);
     QCOMPARE(m_run->dialogs().messages().size(), 0);
@@ -192,18 +202,20 @@ void TstMasterData::returnSavesOrCancels()
     const QString before = dbValue(QStringLiteral("SELECT ") + t.firstColumn + where).toString();
     int result = -1;
     bool closed = false;
-    modal::whileShown(t.dialog, [&] { result = t.dialog->editCurrent(); }, [&] {
-        QApplication::setActiveWindow(t.dialog);
-        QVERIFY(QTest::qWaitForWindowActive(t.dialog));
-        modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("Neu"));
-        auto *target = t.dialog->findChild<QWidget *>(focus);
-        QVERIFY(target);
-        for (int tabs = 0; tabs < 20 && !target->hasFocus(); ++tabs) // Tab on to it
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(target->hasFocus());
-        QTest::keyClick(target, Qt::Key_Return);
-        closed = !t.dialog->isVisible();
-    });
+    modal::whileShown(
+        t.dialog, [&] { result = t.dialog->editCurrent(); },
+        [&] {
+            QApplication::setActiveWindow(t.dialog);
+            QVERIFY(QTest::qWaitForWindowActive(t.dialog));
+            modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("Neu"));
+            auto *target = t.dialog->findChild<QWidget *>(focus);
+            QVERIFY(target);
+            for (int tabs = 0; tabs < 20 && !target->hasFocus(); ++tabs) // Tab on to it
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(target->hasFocus());
+            QTest::keyClick(target, Qt::Key_Return);
+            closed = !t.dialog->isVisible();
+        });
     QVERIFY(closed);
     QCOMPARE(result, int(saved ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(dbValue(QStringLiteral("SELECT ") + t.firstColumn + where).toString(),
@@ -235,14 +247,16 @@ void TstMasterData::cancelWritesNothing()
     QSignalSpy refreshes(DM, &TDM::listRefreshDue);
     int result = -1;
     bool closedByUser = false;
-    modal::whileShown(t.dialog, [&] { result = t.dialog->editCurrent(); }, [&] {
-        modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("verworfen"));
-        if (escape)
-            modal::press(t.dialog, Qt::Key_Escape);
-        else
-            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton3"), Qt::LeftButton);
-        closedByUser = !t.dialog->isVisible();
-    });
+    modal::whileShown(
+        t.dialog, [&] { result = t.dialog->editCurrent(); },
+        [&] {
+            modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("verworfen"));
+            if (escape)
+                modal::press(t.dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton3"), Qt::LeftButton);
+            closedByUser = !t.dialog->isVisible();
+        });
     QVERIFY(closedByUser);
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(dbValue(QStringLiteral("SELECT *") + where).toString(), before);
@@ -271,18 +285,22 @@ void TstMasterData::companyDependentsOnlyOnce()
     const int clerksBefore = count(QStringLiteral("SELECT COUNT(*) FROM Bearbeiter"));
     for (int round = 0; round < 2; ++round) {
         standOn(t, company);
-        modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); },
-                          [&] { QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton); });
+        modal::whileShown(
+            t.dialog, [&] { t.dialog->editCurrent(); },
+            [&] { QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton); });
         QVERIFY(!t.dialog->isVisible());
         // saving again adds nothing more
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Abteilungen WHERE UID=%1").arg(company)), departmentsBefore + added);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Abteilungen WHERE UID=%1").arg(company)),
+                 departmentsBefore + added);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Bearbeiter")), clerksBefore + added);
     }
     if (added) {
         const int department = count(QStringLiteral("SELECT AID FROM Abteilungen WHERE UID=%1").arg(company));
         QVERIFY(dbValue(QStringLiteral("SELECT Bezeichnung FROM Abteilungen WHERE AID=%1").arg(department)).isNull());
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Bearbeiter WHERE AID=%1 AND Nachname IS NULL AND Anrede IS NULL")
-                           .arg(department)), 1);
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) FROM Bearbeiter WHERE AID=%1 AND Nachname IS NULL AND Anrede IS NULL")
+                      .arg(department)),
+            1);
     }
     QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
@@ -305,15 +323,20 @@ void TstMasterData::partnerContactOnlyOnce()
     for (int round = 0; round < 2; ++round) {
         standOn(t, partner);
         bool flagWhileShown = false;
-        modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); }, [&] {
-            flagWhileShown = DM->partnerDialogShowing;
-            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
-        });
+        modal::whileShown(
+            t.dialog, [&] { t.dialog->editCurrent(); },
+            [&] {
+                flagWhileShown = DM->partnerDialogShowing;
+                QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+            });
         QVERIFY(flagWhileShown);
         QVERIFY(!DM->partnerDialogShowing);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Ansprechpartner WHERE VPID=%1").arg(partner)), before + added);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Ansprechpartner WHERE VPID=%1").arg(partner)),
+                 before + added);
     }
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Ansprechpartner WHERE VPID=%1 AND Nachname IS NULL").arg(partner)), added);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM Ansprechpartner WHERE VPID=%1 AND Nachname IS NULL").arg(partner)),
+        added);
 }
 
 void TstMasterData::salutationsByKey_data()
@@ -350,16 +373,18 @@ void TstMasterData::salutationsByKey()
     standOn(t, t.key);
     QStringList names, keys;
     QString current;
-    modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); }, [&] {
-        auto *combo = byName<QComboBox>(t.dialog, "cbb_Anrede");
-        for (int i = 0; i < combo->count(); ++i)
-            names << combo->itemText(i);
-        keys = t.dialog->salutationKeys();
-        if (choose >= 0)
-            combo->setCurrentIndex(choose);
-        current = combo->currentText();
-        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
-    });
+    modal::whileShown(
+        t.dialog, [&] { t.dialog->editCurrent(); },
+        [&] {
+            auto *combo = byName<QComboBox>(t.dialog, "cbb_Anrede");
+            for (int i = 0; i < combo->count(); ++i)
+                names << combo->itemText(i);
+            keys = t.dialog->salutationKeys();
+            if (choose >= 0)
+                combo->setCurrentIndex(choose);
+            current = combo->currentText();
+            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+        });
     QCOMPARE(names, (QStringList{"Herr", "Frau", "Herr"}));
     QCOMPARE(keys, (QStringList{"1", "2", "5"}));
     QCOMPARE(current, shown);
@@ -401,11 +426,13 @@ void TstMasterData::rowDeletedMeanwhile()
     const Target t = target(Company);
     standOn(t, 60);
     bool stillOpen = false;
-    modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); }, [&] {
-        fixtures::execAll(*DM, {QStringLiteral("DELETE FROM Unternehmen WHERE UID=60")});
-        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
-        stillOpen = t.dialog->isVisible();
-    });
+    modal::whileShown(
+        t.dialog, [&] { t.dialog->editCurrent(); },
+        [&] {
+            fixtures::execAll(*DM, {QStringLiteral("DELETE FROM Unternehmen WHERE UID=60")});
+            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+            stillOpen = t.dialog->isVisible();
+        });
     QVERIFY(stillOpen);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Unternehmen WHERE UID=60")), 0); // not written anew
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Abteilungen WHERE UID=60")), 0);
@@ -415,10 +442,12 @@ void TstMasterData::rowDeletedMeanwhile()
 
 void TstMasterData::failedSaveRollsBackCompanyAndDependents()
 {
-    const QString trigger = m_provider == Provider::MySQL
-        ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Bearbeiter FOR EACH ROW "
-                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Bearbeiter gesperrt'")
-        : QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Bearbeiter BEGIN SELECT RAISE(ABORT, 'Bearbeiter gesperrt'); END");
+    const QString trigger =
+        m_provider == Provider::MySQL
+            ? QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON Bearbeiter FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Bearbeiter gesperrt'")
+            : QStringLiteral(
+                  "CREATE TRIGGER nope BEFORE INSERT ON Bearbeiter BEGIN SELECT RAISE(ABORT, 'Bearbeiter gesperrt'); END");
     startWith({trigger});
     const Target t = target(Company);
     standOn(t, 60);
@@ -429,25 +458,27 @@ void TstMasterData::failedSaveRollsBackCompanyAndDependents()
     QString storedName;
     const int clerksBefore = count(QStringLiteral("SELECT COUNT(*) FROM Bearbeiter"));
     Dataset::State state = Dataset::State::Inactive;
-    modal::whileShown(t.dialog, [&] { t.dialog->editCurrent(); }, [&] {
-        modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("Nord-Ost GmbH"));
-        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
-        stillOpen = t.dialog->isVisible();
-        typedAfter = byName<QLineEdit>(t.dialog, "DBEdit1")->text();
-        inMemory = DM->Unternehmen->asString(QStringLiteral("Bezeichnung"));
-        state = DM->Unternehmen->state();
-        storedName = dbValue(QStringLiteral("SELECT Bezeichnung FROM Unternehmen WHERE UID=60")).toString();
-        storedDepartments = count(QStringLiteral("SELECT COUNT(*) FROM Abteilungen WHERE UID=60"));
-        storedClerks = count(QStringLiteral("SELECT COUNT(*) FROM Bearbeiter"));
-        departmentsInMemory = 0;
-        const int uidCol = DM->Abteilungen->fieldIndex(QStringLiteral("UID"));
-        for (int i = 0; i < DM->Abteilungen->recordCount(); ++i)
-            departmentsInMemory += DM->Abteilungen->valueAt(i, uidCol).toInt() == 60;
-        // once the cause is gone, the same dialog saves what is still typed
-        fixtures::execAll(*DM, {QStringLiteral("DROP TRIGGER nope")});
-        QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
-        closedAfterRetry = !t.dialog->isVisible();
-    });
+    modal::whileShown(
+        t.dialog, [&] { t.dialog->editCurrent(); },
+        [&] {
+            modal::retype(byName<QLineEdit>(t.dialog, "DBEdit1"), QStringLiteral("Nord-Ost GmbH"));
+            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+            stillOpen = t.dialog->isVisible();
+            typedAfter = byName<QLineEdit>(t.dialog, "DBEdit1")->text();
+            inMemory = DM->Unternehmen->asString(QStringLiteral("Bezeichnung"));
+            state = DM->Unternehmen->state();
+            storedName = dbValue(QStringLiteral("SELECT Bezeichnung FROM Unternehmen WHERE UID=60")).toString();
+            storedDepartments = count(QStringLiteral("SELECT COUNT(*) FROM Abteilungen WHERE UID=60"));
+            storedClerks = count(QStringLiteral("SELECT COUNT(*) FROM Bearbeiter"));
+            departmentsInMemory = 0;
+            const int uidCol = DM->Abteilungen->fieldIndex(QStringLiteral("UID"));
+            for (int i = 0; i < DM->Abteilungen->recordCount(); ++i)
+                departmentsInMemory += DM->Abteilungen->valueAt(i, uidCol).toInt() == 60;
+            // once the cause is gone, the same dialog saves what is still typed
+            fixtures::execAll(*DM, {QStringLiteral("DROP TRIGGER nope")});
+            QTest::mouseClick(byName<QPushButton>(t.dialog, "QVOfficeButton2"), Qt::LeftButton);
+            closedAfterRetry = !t.dialog->isVisible();
+        });
     QVERIFY(stillOpen);
     // nothing of the failed save is stored: not the company, not its department
     QCOMPARE(storedName, QStringLiteral("Nord GmbH"));
@@ -462,7 +493,8 @@ void TstMasterData::failedSaveRollsBackCompanyAndDependents()
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
     QVERIFY(closedAfterRetry);
     QCOMPARE(refreshes.count(), 1);
-    QCOMPARE(dbValue(QStringLiteral("SELECT Bezeichnung FROM Unternehmen WHERE UID=60")).toString(), QStringLiteral("Nord-Ost GmbH"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Bezeichnung FROM Unternehmen WHERE UID=60")).toString(),
+             QStringLiteral("Nord-Ost GmbH"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Abteilungen WHERE UID=60")), 1);
 }
 

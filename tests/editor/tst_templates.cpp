@@ -145,16 +145,19 @@ bool whileTitleDialog(const std::function<void()> &open, const std::function<voi
 bool addTemplate(const QString &title)
 {
     bool typed = false;
-    const bool shown = whileTitleDialog( [] { click("btn_add"); }, [&] {
-        auto *edit = byName<QLineEdit>(titleDialog(), "edt_TemplateTitle");
-        typed = edit->text().isEmpty() && edit->hasFocus();
-        QTest::keyClicks(edit, title);
-        QTest::mouseClick(byName<QPushButton>(titleDialog(), "btn_save"), Qt::LeftButton);
-    });
+    const bool shown =
+        whileTitleDialog([] { click("btn_add"); },
+                         [&] {
+                             auto *edit = byName<QLineEdit>(titleDialog(), "edt_TemplateTitle");
+                             typed = edit->text().isEmpty() && edit->hasFocus();
+                             QTest::keyClicks(edit, title);
+                             QTest::mouseClick(byName<QPushButton>(titleDialog(), "btn_save"), Qt::LeftButton);
+                         });
     return shown && typed;
 }
 
-const QString ApplyQuestion = QStringLiteral("Wollen Sie wirklich diese Vorlage verwenden. Es gehen alle erfassten Daten verloren!");
+const QString ApplyQuestion =
+    QStringLiteral("Wollen Sie wirklich diese Vorlage verwenden. Es gehen alle erfassten Daten verloren!");
 const QString OverwriteQuestion = QStringLiteral("Wollen Sie die Vorlage wirklich mit den neuen Daten überschreiben?");
 } // namespace
 
@@ -353,10 +356,14 @@ void TstTemplates::captureMarkerAndPeriod_data()
     QTest::addColumn<QString>("keText");
     QTest::addColumn<QString>("autoverl");
     QTest::addColumn<int>("unit");
-    QTest::newRow("costs, months") << 0 << "6" << 0 << "Kosten" << "6" << 0;
-    QTest::newRow("revenue, years") << 1 << "12" << 1 << "Erträge" << "12" << 1;
-    QTest::newRow("no marker, no period") << -1 << "" << -1 << "NULL" << "NULL" << -1;
-    QTest::newRow("count 0 is no period") << 0 << "0" << 1 << "Kosten" << "NULL" << 1;
+    QTest::newRow("costs, months") << 0 << "6" << 0 << "Kosten"
+                                   << "6" << 0;
+    QTest::newRow("revenue, years") << 1 << "12" << 1 << "Erträge"
+                                    << "12" << 1;
+    QTest::newRow("no marker, no period") << -1 << "" << -1 << "NULL"
+                                          << "NULL" << -1;
+    QTest::newRow("count 0 is no period") << 0 << "0" << 1 << "Kosten"
+                                          << "NULL" << 1;
 }
 
 void TstTemplates::captureMarkerAndPeriod()
@@ -402,8 +409,10 @@ void TstTemplates::applyMarkerAndPeriod()
     QFETCH(int, keIndex);
     QFETCH(int, unitIndex);
     QFETCH(QString, count);
-    startWith({QStringLiteral("INSERT INTO ContractTemplates (ID, Title, KEText, Autoverlaengerung, autoverl) VALUES (7, 'Miete', %1)")
-                   .arg(values)});
+    startWith(
+        {QStringLiteral(
+             "INSERT INTO ContractTemplates (ID, Title, KEText, Autoverlaengerung, autoverl) VALUES (7, 'Miete', %1)")
+             .arg(values)});
     int ke = -2, unit = -2;
     QString shown;
     QVERIFY(whileNewContract([&] {
@@ -422,8 +431,10 @@ void TstTemplates::applyMarkerAndPeriod()
 
 void TstTemplates::keysOfDeletedCategories()
 {
-    startWith({QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (53, '')"),
-               QStringLiteral("INSERT INTO ContractTemplates (ID, Title, Vertragstitel, Kats) VALUES (7, 'Miete', 'Halle', '51|99|53|50')")});
+    startWith(
+        {QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (53, '')"),
+         QStringLiteral(
+             "INSERT INTO ContractTemplates (ID, Title, Vertragstitel, Kats) VALUES (7, 'Miete', 'Halle', '51|99|53|50')")});
     QStringList names, keys;
     QString filter;
     bool filtered = false;
@@ -442,7 +453,8 @@ void TstTemplates::keysOfDeletedCategories()
     QVERIFY(filtered);
     QCOMPARE(filter, QStringLiteral("Bezeichnung<>''"));
     const int vid = DM->VTabelle->asInteger(QStringLiteral("VertragsID"));
-    QCOMPARE(value(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=%1").arg(vid)), QStringLiteral("Halle"));
+    QCOMPARE(value(QStringLiteral("SELECT Vertragstitel FROM Vertraege WHERE VertragsID=%1").arg(vid)),
+             QStringLiteral("Halle"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=%1").arg(vid)), 3);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM KatZuordnung WHERE VID=%1 AND KIH IN (99, 52)").arg(vid)), 0);
 }
@@ -454,7 +466,8 @@ void TstTemplates::noToEachQuestion_data()
     QTest::newRow("apply") << "apply" << QStringList{ApplyQuestion};
     QTest::newRow("overwrite") << "overwrite" << QStringList{ApplyQuestion, OverwriteQuestion};
     QTest::newRow("delete") << "delete"
-                            << QStringList{ApplyQuestion, QStringLiteral("Soll die Vorlage \"Miete\" wirklich gelöscht werden?")};
+                            << QStringList{ApplyQuestion,
+                                           QStringLiteral("Soll die Vorlage \"Miete\" wirklich gelöscht werden?")};
     QTest::newRow("title dialog cancelled") << "add" << QStringList{};
     QTest::newRow("title dialog cancelled by Return on Abbrechen") << "add by Return" << QStringList{};
 }
@@ -463,7 +476,8 @@ void TstTemplates::noToEachQuestion()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, questions);
-    startWith({QStringLiteral("INSERT INTO ContractTemplates (ID, Title, Vertragstitel, Kats) VALUES (7, 'Miete', 'Halle', '50')")});
+    startWith({QStringLiteral(
+        "INSERT INTO ContractTemplates (ID, Title, Vertragstitel, Kats) VALUES (7, 'Miete', 'Halle', '50')")});
     auto &dlg = m_run->dialogs();
     QString title;
     int chosen = -2;
@@ -473,16 +487,18 @@ void TstTemplates::noToEachQuestion()
         Form3->categories.add(QStringLiteral("Bau"), 52);
         if (command.startsWith(QLatin1String("add"))) {
             const bool byReturn = command.endsWith(QLatin1String("Return"));
-            dialogShown = whileTitleDialog( [] { click("btn_add"); }, [byReturn] {
-                QTest::keyClicks(byName<QLineEdit>(titleDialog(), "edt_TemplateTitle"), QStringLiteral("Neu"));
-                auto *cancel = byName<QPushButton>(titleDialog(), "btn_cancel");
-                if (byReturn) {
-                    cancel->setFocus();
-                    QTest::keyClick(cancel, Qt::Key_Return);
-                } else {
-                    QTest::mouseClick(cancel, Qt::LeftButton);
-                }
-            });
+            dialogShown = whileTitleDialog([] { click("btn_add"); },
+                                           [byReturn] {
+                                               QTest::keyClicks(byName<QLineEdit>(titleDialog(), "edt_TemplateTitle"),
+                                                                QStringLiteral("Neu"));
+                                               auto *cancel = byName<QPushButton>(titleDialog(), "btn_cancel");
+                                               if (byReturn) {
+                                                   cancel->setFocus();
+                                                   QTest::keyClick(cancel, Qt::Key_Return);
+                                               } else {
+                                                   QTest::mouseClick(cancel, Qt::LeftButton);
+                                               }
+                                           });
         } else {
             dlg.answerNext(dialogs::No);
             chooseTemplate(0);
@@ -561,7 +577,7 @@ void TstTemplates::tooManyCategories()
     QVERIFY(whileNewContract([&] {
         for (int k = 1000; k < 1060; ++k)
             Form3->categories.add(QStringLiteral("K%1").arg(k), k);
-        dialogShown = whileTitleDialog( [] { click("btn_add"); }, {});
+        dialogShown = whileTitleDialog([] { click("btn_add"); }, {});
         dlg.answerNext(dialogs::No);
         chooseTemplate(0);
         click("btn_save"); // overwriting is refused before its question
@@ -591,7 +607,7 @@ void TstTemplates::lookupNameDeclinedStoresNothing()
         typeIntoLookup("cmb_VArtBez", QStringLiteral("Qxz Sonderart"));
         typed = byName<LookupComboBox>(Form3, "cmb_VArtBez")->text();
         dlg.answerNext(dialogs::No);
-        dialogShown = whileTitleDialog( [] { click("btn_add"); }, {});
+        dialogShown = whileTitleDialog([] { click("btn_add"); }, {});
     }));
     QCOMPARE(typed, QStringLiteral("Qxz Sonderart"));
     QVERIFY(!dialogShown);

@@ -66,11 +66,26 @@ void TstCreationSql::stringConstants_data()
     QTest::addColumn<QString>("mysqlEscapes");
     QTest::addColumn<QString>("mysqlNoEscapes");
     QTest::addColumn<QString>("mssql");
-    QTest::newRow("plain") << "geheim" << "'geheim'" << "'geheim'" << "N'geheim'";
-    QTest::newRow("quotes") << "it's ''" << "'it''s '''''" << "'it''s '''''" << "N'it''s '''''";
-    QTest::newRow("backslashes") << "a\\'b\\" << "'a\\\\''b\\\\'" << "'a\\''b\\'" << "N'a\\''b\\'";
-    QTest::newRow("double quote and percent") << "\"50%\"" << "'\"50%\"'" << "'\"50%\"'" << "N'\"50%\"'";
-    QTest::newRow("empty") << "" << "''" << "''" << "N''";
+    QTest::newRow("plain") << "geheim"
+                           << "'geheim'"
+                           << "'geheim'"
+                           << "N'geheim'";
+    QTest::newRow("quotes") << "it's ''"
+                            << "'it''s '''''"
+                            << "'it''s '''''"
+                            << "N'it''s '''''";
+    QTest::newRow("backslashes") << "a\\'b\\"
+                                 << "'a\\\\''b\\\\'"
+                                 << "'a\\''b\\'"
+                                 << "N'a\\''b\\'";
+    QTest::newRow("double quote and percent") << "\"50%\""
+                                              << "'\"50%\"'"
+                                              << "'\"50%\"'"
+                                              << "N'\"50%\"'";
+    QTest::newRow("empty") << ""
+                           << "''"
+                           << "''"
+                           << "N''";
 }
 
 void TstCreationSql::stringConstants()
@@ -86,7 +101,8 @@ void TstCreationSql::stringConstants()
 
 void TstCreationSql::mssqlStatements()
 {
-    const QList<Step> steps = mssqlSteps(QStringLiteral("Vertraege"), QStringLiteral("qv_user"), QStringLiteral("it's\\x"));
+    const QList<Step> steps =
+        mssqlSteps(QStringLiteral("Vertraege"), QStringLiteral("qv_user"), QStringLiteral("it's\\x"));
     const QList<Step> golden{
         {QStringLiteral("CREATE DATABASE [Vertraege] COLLATE Latin1_General_CI_AS")},
         {QStringLiteral("CREATE LOGIN [qv_user] WITH PASSWORD = N'it''s\\x', DEFAULT_DATABASE = [Vertraege], "
@@ -103,8 +119,8 @@ void TstCreationSql::mssqlStatements()
 void TstCreationSql::mssqlCreationConnectionString()
 {
     // the administrator's connection names no database
-    ConnectionParams p{Provider::SQLServer, QStringLiteral("sql.example.org"), 1433, QStringLiteral("sa"),
-                       QStringLiteral("ad{min;pw"), QString()};
+    ConnectionParams p{Provider::SQLServer,  QStringLiteral("sql.example.org"), 1433,
+                       QStringLiteral("sa"), QStringLiteral("ad{min;pw"),       QString()};
     QCOMPARE(Connection::odbcConnectionString(p),
              QStringLiteral("DRIVER={FreeTDS};SERVER={sql.example.org};PORT=1433;UID={sa};PWD={ad{min;pw};"
                             "TDS_Version=7.4;ClientCharset=UTF-8;"));

@@ -32,18 +32,21 @@ using fixtures::dbValue;
 const QString Question = QStringLiteral("Soll der Datensatz wirklich gelöscht werden?");
 
 const QStringList Rows = {
-    QStringLiteral("INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (2, 1, 'Einkauf'), (3, 1, 'Einkauf'), (4, 1, '')"),
+    QStringLiteral(
+        "INSERT INTO Abteilungen (AID, UID, Bezeichnung) VALUES (2, 1, 'Einkauf'), (3, 1, 'Einkauf'), (4, 1, '')"),
     QStringLiteral("INSERT INTO Anreden (AID, Bezeichnung) VALUES (3, '')"),
-    QStringLiteral("INSERT INTO Ansprechpartner (APID, VPID, Nachname, Vorname, Anrede, Telefon, Fax, Email, Mobil) VALUES "
-                   "(2, 2, 'Maier', 'Max', 1, '0711', '0712', 'm@x.de', '0170'), "
-                   "(3, 3, 'Maier', 'Max', 1, '0711', '0712', 'm@x.de', '0170'), "
-                   "(4, 2, '', 'Ohne', 1, '', '', '', '')"),
+    QStringLiteral(
+        "INSERT INTO Ansprechpartner (APID, VPID, Nachname, Vorname, Anrede, Telefon, Fax, Email, Mobil) VALUES "
+        "(2, 2, 'Maier', 'Max', 1, '0711', '0712', 'm@x.de', '0170'), "
+        "(3, 3, 'Maier', 'Max', 1, '0711', '0712', 'm@x.de', '0170'), "
+        "(4, 2, '', 'Ohne', 1, '', '', '', '')"),
     QStringLiteral("INSERT INTO Bearbeiter (BID, AID, Nachname, Vorname, Telefon, Email, Fax, mobil, Anrede) VALUES "
                    "(2, 2, 'Huber', 'Hans', '089', 'h@h.de', '0891', '0160', 1)"),
     QStringLiteral("INSERT INTO Kategorien (KID, Bezeichnung) VALUES (1, 'IT'), (2, 'IT'), (3, 'Büro')"),
     QStringLiteral("INSERT INTO Lagerstellen (LID, Bezeichnung, Strasse, PLZ, Ort, Land) VALUES "
                    "(2, 'Keller', 'Weg 1', '12345', 'Ulm', 'DE')"),
-    QStringLiteral("INSERT INTO Unternehmen (UID, Bezeichnung, Ort) VALUES (2, 'Firma A', 'Köln'), (3, 'Firma A', 'Köln')"),
+    QStringLiteral(
+        "INSERT INTO Unternehmen (UID, Bezeichnung, Ort) VALUES (2, 'Firma A', 'Köln'), (3, 'Firma A', 'Köln')"),
     QStringLiteral("UPDATE Vertragspartner SET Bezeichnung = 'Reserviert' WHERE VPID = 1"),
     QStringLiteral("INSERT INTO Vertragspartner (VPID, Bezeichnung) VALUES (2, 'Partner X'), (3, 'Partner X')"),
     QStringLiteral("UPDATE VertragsStatus SET Bezeichnung = 'Reserviert' WHERE STID = 1"),
@@ -220,30 +223,55 @@ void TstMasterTableEditor::entries_data()
     const QStringList firm = {"Bezeichnung", "Strasse", "PLZ", "Ort", "Land", "Homepage", "Telefon", "Fax", "Email"};
     const QList<int> firmWidths = {250, 150, 80, 150, 150, 150, 100, 100, 150};
     const QList<int> wide = {450};
-    QTest::newRow("Abteilungen") << 0 << "Abteilungen" << "AID" << name << wide << QStringList{"Einkauf", "Einkauf"} << QStringList{"2", "3"};
-    QTest::newRow("Anreden, also the empty name") << 1 << "Anreden" << "AID" << name << wide << QStringList{"Herr", "Frau", ""} << QStringList{"1", "2", "3"};
-    QTest::newRow("Ansprechpartner") << 2 << "Ansprechpartner" << "APID" << person << personWidths << QStringList{"Maier", "Maier"} << QStringList{"2", "3"};
-    QTest::newRow("Bearbeiter") << 3 << "Bearbeiter" << "BID" << person << personWidths << QStringList{"Huber"} << QStringList{"2"};
-    QTest::newRow("Kategorien, with key 1") << 4 << "Kategorien" << "KID" << name << wide << QStringList{"IT", "IT", "Büro"} << QStringList{"1", "2", "3"};
-    QTest::newRow("Kündigungsfristen") << 5 << "Kündigungsfristen" << "KFID" << QStringList{"Bezeichnung", "Anzahl", "KalEinheiten"}
-                                       << QList<int>{290, 80, 80}
-                                       << QStringList{"2 Wochen", "4 Wochen", "1 Monat", "3 Monate", "6 Monate", "12 Monate"} << QStringList{"2", "3", "4", "5", "6", "7"};
-    QTest::newRow("Kündigungsmöglichkeiten") << 6 << "Kündigungsmöglichkeiten" << "KMID" << name << wide
-                                             << QStringList{"Monatsende", "Quartalsende", "Halbjahresende", "Jahresende",
-                                                            "Vertragsende"} << QStringList{"2", "3", "4", "5", "6"};
-    QTest::newRow("Lagerstellen") << 7 << "Lagerstellen" << "LID" << QStringList{"Bezeichnung", "Strasse", "PLZ", "Ort", "Land"}
+    QTest::newRow("Abteilungen") << 0 << "Abteilungen"
+                                 << "AID" << name << wide << QStringList{"Einkauf", "Einkauf"} << QStringList{"2", "3"};
+    QTest::newRow("Anreden, also the empty name")
+        << 1 << "Anreden"
+        << "AID" << name << wide << QStringList{"Herr", "Frau", ""} << QStringList{"1", "2", "3"};
+    QTest::newRow("Ansprechpartner") << 2 << "Ansprechpartner"
+                                     << "APID" << person << personWidths << QStringList{"Maier", "Maier"}
+                                     << QStringList{"2", "3"};
+    QTest::newRow("Bearbeiter") << 3 << "Bearbeiter"
+                                << "BID" << person << personWidths << QStringList{"Huber"} << QStringList{"2"};
+    QTest::newRow("Kategorien, with key 1")
+        << 4 << "Kategorien"
+        << "KID" << name << wide << QStringList{"IT", "IT", "Büro"} << QStringList{"1", "2", "3"};
+    QTest::newRow("Kündigungsfristen") << 5 << "Kündigungsfristen"
+                                       << "KFID" << QStringList{"Bezeichnung", "Anzahl", "KalEinheiten"}
+                                       << QList<int>{290, 80, 80} << QStringList{"2 Wochen", "4 Wochen", "1 Monat",
+                                                                                 "3 Monate", "6 Monate", "12 Monate"}
+                                       << QStringList{"2", "3", "4", "5", "6", "7"};
+    QTest::newRow("Kündigungsmöglichkeiten")
+        << 6 << "Kündigungsmöglichkeiten"
+        << "KMID" << name << wide
+        << QStringList{"Monatsende", "Quartalsende", "Halbjahresende", "Jahresende", "Vertragsende"}
+        << QStringList{"2", "3", "4", "5", "6"};
+    QTest::newRow("Lagerstellen") << 7 << "Lagerstellen"
+                                  << "LID" << QStringList{"Bezeichnung", "Strasse", "PLZ", "Ort", "Land"}
                                   << QList<int>{250, 150, 80, 150, 150} << QStringList{"Keller"} << QStringList{"2"};
-    QTest::newRow("Unternehmen") << 8 << "Unternehmen" << "UID" << firm << firmWidths << QStringList{"Firma A", "Firma A"} << QStringList{"2", "3"};
-    QTest::newRow("Vertragsarten") << 9 << "Vertragsarten" << "VAID" << name << wide
-                                   << QStringList{"Dienstleistung", "Miete / Leasing", "Wartung", "Versicherung", "Lizenz",
-                                                  "Lieferung"} << QStringList{"2", "3", "4", "5", "6", "7"};
-    QTest::newRow("Vertragspartner, without row 1 although named") << 10 << "Vertragspartner" << "VPID" << firm << firmWidths
-                                                                   << QStringList{"Partner X", "Partner X"} << QStringList{"2", "3"};
-    QTest::newRow("Vertragsstatus, without row 1 although named") << 11 << "Vertragsstatus" << "STID" << name << wide
-                                                                  << QStringList{"in Vorbereitung", "aktiv", "gekündigt", "beendet"} << QStringList{"2", "3", "4", "5"};
-    QTest::newRow("Zahlungsweise") << 12 << "Zahlungsweise" << "ZID" << name << wide
-                                   << QStringList{"monatlich", "vierteljährlich", "halbjährlich", "jährlich", "einmalig"} << QStringList{"2", "3", "4", "5", "6"};
-    QTest::newRow("Währung") << 13 << "Währung" << "CID" << name << wide << QStringList{"EUR", "USD", "CHF", "GBP", "EUR"} << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("Unternehmen") << 8 << "Unternehmen"
+                                 << "UID" << firm << firmWidths << QStringList{"Firma A", "Firma A"}
+                                 << QStringList{"2", "3"};
+    QTest::newRow("Vertragsarten") << 9 << "Vertragsarten"
+                                   << "VAID" << name << wide
+                                   << QStringList{"Dienstleistung", "Miete / Leasing", "Wartung",
+                                                  "Versicherung",   "Lizenz",          "Lieferung"}
+                                   << QStringList{"2", "3", "4", "5", "6", "7"};
+    QTest::newRow("Vertragspartner, without row 1 although named")
+        << 10 << "Vertragspartner"
+        << "VPID" << firm << firmWidths << QStringList{"Partner X", "Partner X"} << QStringList{"2", "3"};
+    QTest::newRow("Vertragsstatus, without row 1 although named")
+        << 11 << "Vertragsstatus"
+        << "STID" << name << wide << QStringList{"in Vorbereitung", "aktiv", "gekündigt", "beendet"}
+        << QStringList{"2", "3", "4", "5"};
+    QTest::newRow("Zahlungsweise") << 12 << "Zahlungsweise"
+                                   << "ZID" << name << wide
+                                   << QStringList{"monatlich", "vierteljährlich", "halbjährlich", "jährlich",
+                                                  "einmalig"}
+                                   << QStringList{"2", "3", "4", "5", "6"};
+    QTest::newRow("Währung") << 13 << "Währung"
+                             << "CID" << name << wide << QStringList{"EUR", "USD", "CHF", "GBP", "EUR"}
+                             << QStringList{"1", "2", "3", "4", "5"};
 }
 
 void TstMasterTableEditor::entries()
@@ -287,27 +315,36 @@ void TstMasterTableEditor::sameNamesCorrectedOneAtATime_data()
     QTest::addColumn<qint64>("key");
     QTest::addColumn<qint64>("twin");
     QTest::addColumn<QString>("twinValue");
-    QTest::newRow("Abteilungen, second of two") << 0 << 1 << "Bezeichnung" << "Vertrieb" << "Vertrieb" << 255
-                                                << "SELECT Bezeichnung FROM Abteilungen WHERE AID = %1" << qint64(3) << qint64(2)
-                                                << "Einkauf";
-    QTest::newRow("Ansprechpartner, Handy is Mobil") << 2 << 1 << "Handy" << "0999" << "0999" << 255
-                                                     << "SELECT Mobil FROM Ansprechpartner WHERE APID = %1" << qint64(3)
-                                                     << qint64(2) << "0170";
-    QTest::newRow("Bearbeiter, the short mobile column") << 3 << 0 << "Handy" << "0151" << "0151" << 50
-                                                         << "SELECT mobil FROM Bearbeiter WHERE BID = %1" << qint64(2)
-                                                         << qint64(1) << "";
-    QTest::newRow("Kategorien, first of two") << 4 << 0 << "Bezeichnung" << "Technik" << "Technik" << 255
-                                              << "SELECT Bezeichnung FROM Kategorien WHERE KID = %1" << qint64(1) << qint64(2)
-                                              << "IT";
-    QTest::newRow("Unternehmen, the town of the first") << 8 << 0 << "Ort" << "Bonn" << "Bonn" << 255
-                                                        << "SELECT Ort FROM Unternehmen WHERE UID = %1" << qint64(2) << qint64(3)
-                                                        << "Köln";
-    QTest::newRow("Vertragspartner, second of two") << 10 << 1 << "Bezeichnung" << "Partner Y" << "Partner Y" << 255
-                                                    << "SELECT Bezeichnung FROM Vertragspartner WHERE VPID = %1" << qint64(3)
-                                                    << qint64(2) << "Partner X";
-    QTest::newRow("Währung, the second EUR, ten letters at most") << 13 << 4 << "Bezeichnung" << "Euro-Zone-Mark" << "Euro-Zone-"
-                                                                 << 10 << "SELECT Bezeichnung FROM Waehrung WHERE CID = %1"
-                                                                 << qint64(5) << qint64(1) << "EUR";
+    QTest::newRow("Abteilungen, second of two")
+        << 0 << 1 << "Bezeichnung"
+        << "Vertrieb"
+        << "Vertrieb" << 255 << "SELECT Bezeichnung FROM Abteilungen WHERE AID = %1" << qint64(3) << qint64(2)
+        << "Einkauf";
+    QTest::newRow("Ansprechpartner, Handy is Mobil")
+        << 2 << 1 << "Handy"
+        << "0999"
+        << "0999" << 255 << "SELECT Mobil FROM Ansprechpartner WHERE APID = %1" << qint64(3) << qint64(2) << "0170";
+    QTest::newRow("Bearbeiter, the short mobile column")
+        << 3 << 0 << "Handy"
+        << "0151"
+        << "0151" << 50 << "SELECT mobil FROM Bearbeiter WHERE BID = %1" << qint64(2) << qint64(1) << "";
+    QTest::newRow("Kategorien, first of two")
+        << 4 << 0 << "Bezeichnung"
+        << "Technik"
+        << "Technik" << 255 << "SELECT Bezeichnung FROM Kategorien WHERE KID = %1" << qint64(1) << qint64(2) << "IT";
+    QTest::newRow("Unternehmen, the town of the first")
+        << 8 << 0 << "Ort"
+        << "Bonn"
+        << "Bonn" << 255 << "SELECT Ort FROM Unternehmen WHERE UID = %1" << qint64(2) << qint64(3) << "Köln";
+    QTest::newRow("Vertragspartner, second of two")
+        << 10 << 1 << "Bezeichnung"
+        << "Partner Y"
+        << "Partner Y" << 255 << "SELECT Bezeichnung FROM Vertragspartner WHERE VPID = %1" << qint64(3) << qint64(2)
+        << "Partner X";
+    QTest::newRow("Währung, the second EUR, ten letters at most")
+        << 13 << 4 << "Bezeichnung"
+        << "Euro-Zone-Mark"
+        << "Euro-Zone-" << 10 << "SELECT Bezeichnung FROM Waehrung WHERE CID = %1" << qint64(5) << qint64(1) << "EUR";
 }
 
 void TstMasterTableEditor::sameNamesCorrectedOneAtATime()
@@ -388,7 +425,8 @@ void TstMasterTableEditor::vanishedRowKeepsWhatWasTyped()
     commit(edit);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
-    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Änderung konnte nicht gespeichert werden:\n")));
+    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(
+        QStringLiteral("Die Änderung konnte nicht gespeichert werden:\n")));
     // the cell opens again with the typed text
     QCoreApplication::processEvents();
     edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -412,25 +450,28 @@ void TstMasterTableEditor::deleteByKey_data()
     QTest::addColumn<qint64>("key");
     QTest::addColumn<qint64>("twin");
     QTest::addColumn<int>("width"); // of the first shown column
-    QTest::newRow("Abteilungen, second of two") << 0 << 1 << int(dialogs::Yes)
-                                                << "SELECT COUNT(*) FROM Abteilungen WHERE AID = %1" << qint64(3) << qint64(2) << 450;
-    QTest::newRow("Kategorien, first of two") << 4 << 0 << int(dialogs::Yes)
-                                              << "SELECT COUNT(*) FROM Kategorien WHERE KID = %1" << qint64(1) << qint64(2) << 450;
-    QTest::newRow("Kategorien, No deletes nothing") << 4 << 0 << int(dialogs::No)
-                                                    << "SELECT COUNT(*) FROM Kategorien WHERE KID = %1" << qint64(1) << qint64(2) << 450;
-    QTest::newRow("Ansprechpartner, second of two") << 2 << 1 << int(dialogs::Yes)
-                                                    << "SELECT COUNT(*) FROM Ansprechpartner WHERE APID = %1" << qint64(3)
-                                                    << qint64(2) << 250;
-    QTest::newRow("Unternehmen, not the standard company") << 8 << 1 << int(dialogs::Yes)
-                                                           << "SELECT COUNT(*) FROM Unternehmen WHERE UID = %1" << qint64(3)
-                                                           << qint64(2) << 250;
-    QTest::newRow("Währung, not the standard currency") << 13 << 4 << int(dialogs::Yes)
-                                                        << "SELECT COUNT(*) FROM Waehrung WHERE CID = %1" << qint64(5)
-                                                        << qint64(1) << 450;
+    QTest::newRow("Abteilungen, second of two")
+        << 0 << 1 << int(dialogs::Yes) << "SELECT COUNT(*) FROM Abteilungen WHERE AID = %1" << qint64(3) << qint64(2)
+        << 450;
+    QTest::newRow("Kategorien, first of two")
+        << 4 << 0 << int(dialogs::Yes) << "SELECT COUNT(*) FROM Kategorien WHERE KID = %1" << qint64(1) << qint64(2)
+        << 450;
+    QTest::newRow("Kategorien, No deletes nothing")
+        << 4 << 0 << int(dialogs::No) << "SELECT COUNT(*) FROM Kategorien WHERE KID = %1" << qint64(1) << qint64(2)
+        << 450;
+    QTest::newRow("Ansprechpartner, second of two")
+        << 2 << 1 << int(dialogs::Yes) << "SELECT COUNT(*) FROM Ansprechpartner WHERE APID = %1" << qint64(3)
+        << qint64(2) << 250;
+    QTest::newRow("Unternehmen, not the standard company")
+        << 8 << 1 << int(dialogs::Yes) << "SELECT COUNT(*) FROM Unternehmen WHERE UID = %1" << qint64(3) << qint64(2)
+        << 250;
+    QTest::newRow("Währung, not the standard currency")
+        << 13 << 4 << int(dialogs::Yes) << "SELECT COUNT(*) FROM Waehrung WHERE CID = %1" << qint64(5) << qint64(1)
+        << 450;
     // only the company list protects the standard company's key
-    QTest::newRow("Vertragspartner with the standard company's key") << 10 << 0 << int(dialogs::Yes)
-                                                                     << "SELECT COUNT(*) FROM Vertragspartner WHERE VPID = %1"
-                                                                     << qint64(2) << qint64(3) << 250;
+    QTest::newRow("Vertragspartner with the standard company's key")
+        << 10 << 0 << int(dialogs::Yes) << "SELECT COUNT(*) FROM Vertragspartner WHERE VPID = %1" << qint64(2)
+        << qint64(3) << 250;
 }
 
 void TstMasterTableEditor::deleteByKey()
@@ -477,11 +518,11 @@ void TstMasterTableEditor::protectedRows_data()
                                                << "SELECT COUNT(*) FROM Unternehmen WHERE UID = %1" << qint64(3);
     QTest::newRow("the standard currency") << 13 << 2 << 1 << 0 << MasterTableEditor::standardCurrencyMessage()
                                            << "SELECT COUNT(*) FROM Waehrung WHERE CID = %1" << qint64(1);
-    QTest::newRow("a new standard currency is the protected one") << 13 << 2 << 2 << 1
-                                                                   << MasterTableEditor::standardCurrencyMessage()
-                                                                   << "SELECT COUNT(*) FROM Waehrung WHERE CID = %1" << qint64(2);
+    QTest::newRow("a new standard currency is the protected one")
+        << 13 << 2 << 2 << 1 << MasterTableEditor::standardCurrencyMessage()
+        << "SELECT COUNT(*) FROM Waehrung WHERE CID = %1" << qint64(2);
     QTest::newRow("the former standard currency may go") << 13 << 2 << 2 << 0 << ""
-                                                          << "SELECT COUNT(*) FROM Waehrung WHERE CID = %1" << qint64(1);
+                                                         << "SELECT COUNT(*) FROM Waehrung WHERE CID = %1" << qint64(1);
 }
 
 void TstMasterTableEditor::protectedRows()
@@ -536,7 +577,8 @@ void TstMasterTableEditor::withoutTheRightNothingChanges()
     QVERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     selectRow(grid, 0);
     QTest::mouseClick(m_page->del, Qt::LeftButton);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Kategorien")), 3);
     // with the page, the same user may
     Program.user.SettingsPages[2] = true;

@@ -32,13 +32,16 @@ namespace {
 using fixtures::count;
 using fixtures::dbValue;
 
-const QString LeadTimeMissing =
-    QStringLiteral("Sie haben die automatische Wiedervrolage aktiviert, jedoch keinen Wiedervorlagezeitraum defeiniert!");
-const QString SecondsMissing = QStringLiteral("Sie haben die automatische Aktualisierung aktiviert, jedoch keinen Zeit defeiniert!");
-const QString NoCompany = QStringLiteral("Um die Mandantenfunktion zu deaktivieren müssen Sie ein Standardunternehmen definieren.");
+const QString LeadTimeMissing = QStringLiteral(
+    "Sie haben die automatische Wiedervrolage aktiviert, jedoch keinen Wiedervorlagezeitraum defeiniert!");
+const QString SecondsMissing =
+    QStringLiteral("Sie haben die automatische Aktualisierung aktiviert, jedoch keinen Zeit defeiniert!");
+const QString NoCompany =
+    QStringLiteral("Um die Mandantenfunktion zu deaktivieren müssen Sie ein Standardunternehmen definieren.");
 const QString AddQuestion = QStringLiteral("ACHTUNG!\r\nIhre Eingabe existiert noch nicht in der Auswahl.\r\n"
                                            "Soll Ihre Eingabe hinzugefügt werden?");
-const QString AdminInfo = QStringLiteral("Bitte definieren Sie noch das Passwort des Administratores (BenutzerID: Admin)");
+const QString AdminInfo =
+    QStringLiteral("Bitte definieren Sie noch das Passwort des Administratores (BenutzerID: Admin)");
 const QString DeleteQuestion = QStringLiteral("Soll das ausgewählte Recht wirklch gelöscht werden?");
 const QString Untouched = QStringLiteral("-");
 
@@ -94,9 +97,10 @@ QString focusName()
 QStringList optionsRow()
 {
     QSqlQuery q(DM->ADOConnection1->db());
-    q.exec(QStringLiteral("SELECT WVZeitraum, RefreshTime, DefaultCur, Login, minpasswordlength, maxpasswordage, maxlogon, "
-                          "unlockcontract, StdUnternehmen, AutoWV, complexpassword, Mandanten, ShowFiles, Login1Password "
-                          "FROM optionen"));
+    q.exec(QStringLiteral(
+        "SELECT WVZeitraum, RefreshTime, DefaultCur, Login, minpasswordlength, maxpasswordage, maxlogon, "
+        "unlockcontract, StdUnternehmen, AutoWV, complexpassword, Mandanten, ShowFiles, Login1Password "
+        "FROM optionen"));
     QStringList out;
     while (q.next())
         for (int i = 0; i < 14; ++i)
@@ -189,10 +193,12 @@ void TstProperties::startWith(const QStringList &statements)
 bool TstProperties::openDialog(const std::function<void()> &steps)
 {
     bool ran = false;
-    const auto handler = modal::onNextModal([&](QDialog *d) {
-        QCOMPARE(d, static_cast<QDialog *>(frm_Properties));
-        steps();
-    }, &ran);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *d) {
+            QCOMPARE(d, static_cast<QDialog *>(frm_Properties));
+            steps();
+        },
+        &ran);
     QAction *menu = byName<QAction>(Form1, "mm_Properties");
     [&] { QVERIFY(menu->isEnabled()); }();
     menu->trigger();
@@ -238,48 +244,189 @@ void TstProperties::closeChecksEveryField_data()
     QTest::addColumn<QString>("focus");
 
     const QString pw = QStringLiteral("Neu-Pass22");
-    auto row = [&](const char *tag) -> QTestData & { return QTest::newRow(tag) << (QByteArray(tag).startsWith("lock") ? 2 : 1); };
-    row("all fine") << true << "4" << "60" << "10" << "30" << "3" << "20" << pw << pw << true << "" << "";
-    row("blanks around numbers") << true << " 4 " << "60 " << " 10" << "30" << "3" << " 20 " << pw << pw << true << "" << "";
-    row("lead time of a box not ticked is not read") << false << Untouched << "60" << "10" << "30" << "3" << "20" << pw << pw << true << "" << "";
-    row("lead time empty") << true << "" << "60" << "10" << "30" << "3" << "20" << pw << pw << true << LeadTimeMissing << "edt_WVSetzen";
-    row("lead time 00") << true << "00" << "60" << "10" << "30" << "3" << "20" << pw << pw << true << LeadTimeMissing << "edt_WVSetzen";
-    row("lead time negative") << true << "-1" << "60" << "10" << "30" << "3" << "20" << pw << pw << true
-                              << atLeast("Wochen vor Kündigungstermin", 1) << "edt_WVSetzen";
-    row("lead time no number") << true << "4 Wochen" << "60" << "10" << "30" << "3" << "20" << pw << pw << true
-                               << atLeast("Wochen vor Kündigungstermin", 1) << "edt_WVSetzen";
-    row("seconds 0") << true << "4" << "0" << "10" << "30" << "3" << "20" << pw << pw << true << SecondsMissing << "edt_Aktualisierug";
-    row("seconds negative") << true << "4" << "-5" << "10" << "30" << "3" << "20" << pw << pw << true
-                            << atLeast("Anzeige automatisch aktualisieren … Sekunden", 1) << "edt_Aktualisierug";
-    row("minimum length 128") << true << "4" << "60" << "128" << "30" << "3" << "20" << pw << pw << true
-                              << upTo127("minimale Passwortlänge") << "edt_PWLength";
-    row("minimum length negative") << true << "4" << "60" << "-1" << "30" << "3" << "20" << pw << pw << true
-                                   << upTo127("minimale Passwortlänge") << "edt_PWLength";
-    row("password age negative") << true << "4" << "60" << "10" << "-3" << "3" << "20" << pw << pw << true
-                                 << atLeast("Passwortablauf nach … Tage(n)") << "edt_PWage";
-    row("attempts beyond 8 bits") << true << "4" << "60" << "10" << "30" << "300" << "20" << pw << pw << true
-                                  << upTo127("Sperren nach … Passwortversuchen") << "edt_PWCount";
-    row("lock minutes empty") << true << "4" << "60" << "10" << "30" << "3" << "" << pw << pw << true
-                              << atLeast("Vertragssperren nach … Minuten aufheben") << "edt_unlockcontract";
-    row("lock minutes 0 is allowed") << true << "4" << "60" << "10" << "30" << "3" << "0" << pw << pw << true << "" << "";
-    row("lock minutes negative") << true << "4" << "60" << "10" << "30" << "3" << "-20" << pw << pw << true
-                                 << atLeast("Vertragssperren nach … Minuten aufheben") << "edt_unlockcontract";
-    row("empty numbers of the rules are 0") << true << "4" << "60" << "" << "" << "" << "20" << pw << pw << true << "" << "";
-    row("password missing") << true << "4" << "60" << "10" << "30" << "3" << "20" << "" << "" << true << "Passwort fehlt!" << "edt_PW";
-    row("too short under the new minimum") << true << "4" << "60" << "12" << "30" << "3" << "20" << pw << pw << true
-                                           << "Das neue Passwort unterschreitet die minimale Passwortlänge von 12 Zeichen."
-                                           << "edt_PW";
-    row("length before repetition") << true << "4" << "60" << "10" << "30" << "3" << "20" << "Ab1" << "" << true
-                                    << "Das neue Passwort unterschreitet die minimale Passwortlänge von 10 Zeichen." << "edt_PW";
-    row("repetition missing") << true << "4" << "60" << "10" << "30" << "3" << "20" << pw << "" << true
-                              << "Passwort Wiederholung fehlt!" << "edt_PWWiederholung";
-    row("passwords differ") << true << "4" << "60" << "10" << "30" << "3" << "20" << pw << "Neu-Pass23" << true
-                            << "Passwöter stimmen nicht überein!" << "edt_PW";
-    row("rules") << true << "4" << "60" << "10" << "30" << "3" << "20" << "neupasswort" << "neupasswort" << true
-                 << "Das neue Passwort entspricht nicht den Passwortregeln!" << "edt_PW";
-    row("rules off") << true << "4" << "60" << "10" << "30" << "3" << "20" << "neupasswort" << "neupasswort" << false << "" << "";
-    row("lock minutes: the first bad field wins") << true << "-1" << "0" << "200" << "-1" << "300" << "" << "" << "" << true
-                                    << atLeast("Wochen vor Kündigungstermin", 1) << "edt_WVSetzen";
+    auto row = [&](const char *tag) -> QTestData & {
+        return QTest::newRow(tag) << (QByteArray(tag).startsWith("lock") ? 2 : 1);
+    };
+    row("all fine") << true << "4"
+                    << "60"
+                    << "10"
+                    << "30"
+                    << "3"
+                    << "20" << pw << pw << true << ""
+                    << "";
+    row("blanks around numbers") << true << " 4 "
+                                 << "60 "
+                                 << " 10"
+                                 << "30"
+                                 << "3"
+                                 << " 20 " << pw << pw << true << ""
+                                 << "";
+    row("lead time of a box not ticked is not read") << false << Untouched << "60"
+                                                     << "10"
+                                                     << "30"
+                                                     << "3"
+                                                     << "20" << pw << pw << true << ""
+                                                     << "";
+    row("lead time empty") << true << ""
+                           << "60"
+                           << "10"
+                           << "30"
+                           << "3"
+                           << "20" << pw << pw << true << LeadTimeMissing << "edt_WVSetzen";
+    row("lead time 00") << true << "00"
+                        << "60"
+                        << "10"
+                        << "30"
+                        << "3"
+                        << "20" << pw << pw << true << LeadTimeMissing << "edt_WVSetzen";
+    row("lead time negative") << true << "-1"
+                              << "60"
+                              << "10"
+                              << "30"
+                              << "3"
+                              << "20" << pw << pw << true << atLeast("Wochen vor Kündigungstermin", 1)
+                              << "edt_WVSetzen";
+    row("lead time no number") << true << "4 Wochen"
+                               << "60"
+                               << "10"
+                               << "30"
+                               << "3"
+                               << "20" << pw << pw << true << atLeast("Wochen vor Kündigungstermin", 1)
+                               << "edt_WVSetzen";
+    row("seconds 0") << true << "4"
+                     << "0"
+                     << "10"
+                     << "30"
+                     << "3"
+                     << "20" << pw << pw << true << SecondsMissing << "edt_Aktualisierug";
+    row("seconds negative") << true << "4"
+                            << "-5"
+                            << "10"
+                            << "30"
+                            << "3"
+                            << "20" << pw << pw << true << atLeast("Anzeige automatisch aktualisieren … Sekunden", 1)
+                            << "edt_Aktualisierug";
+    row("minimum length 128") << true << "4"
+                              << "60"
+                              << "128"
+                              << "30"
+                              << "3"
+                              << "20" << pw << pw << true << upTo127("minimale Passwortlänge") << "edt_PWLength";
+    row("minimum length negative") << true << "4"
+                                   << "60"
+                                   << "-1"
+                                   << "30"
+                                   << "3"
+                                   << "20" << pw << pw << true << upTo127("minimale Passwortlänge") << "edt_PWLength";
+    row("password age negative") << true << "4"
+                                 << "60"
+                                 << "10"
+                                 << "-3"
+                                 << "3"
+                                 << "20" << pw << pw << true << atLeast("Passwortablauf nach … Tage(n)") << "edt_PWage";
+    row("attempts beyond 8 bits") << true << "4"
+                                  << "60"
+                                  << "10"
+                                  << "30"
+                                  << "300"
+                                  << "20" << pw << pw << true << upTo127("Sperren nach … Passwortversuchen")
+                                  << "edt_PWCount";
+    row("lock minutes empty") << true << "4"
+                              << "60"
+                              << "10"
+                              << "30"
+                              << "3"
+                              << "" << pw << pw << true << atLeast("Vertragssperren nach … Minuten aufheben")
+                              << "edt_unlockcontract";
+    row("lock minutes 0 is allowed") << true << "4"
+                                     << "60"
+                                     << "10"
+                                     << "30"
+                                     << "3"
+                                     << "0" << pw << pw << true << ""
+                                     << "";
+    row("lock minutes negative") << true << "4"
+                                 << "60"
+                                 << "10"
+                                 << "30"
+                                 << "3"
+                                 << "-20" << pw << pw << true << atLeast("Vertragssperren nach … Minuten aufheben")
+                                 << "edt_unlockcontract";
+    row("empty numbers of the rules are 0") << true << "4"
+                                            << "60"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "20" << pw << pw << true << ""
+                                            << "";
+    row("password missing") << true << "4"
+                            << "60"
+                            << "10"
+                            << "30"
+                            << "3"
+                            << "20"
+                            << ""
+                            << "" << true << "Passwort fehlt!"
+                            << "edt_PW";
+    row("too short under the new minimum")
+        << true << "4"
+        << "60"
+        << "12"
+        << "30"
+        << "3"
+        << "20" << pw << pw << true << "Das neue Passwort unterschreitet die minimale Passwortlänge von 12 Zeichen."
+        << "edt_PW";
+    row("length before repetition") << true << "4"
+                                    << "60"
+                                    << "10"
+                                    << "30"
+                                    << "3"
+                                    << "20"
+                                    << "Ab1"
+                                    << "" << true
+                                    << "Das neue Passwort unterschreitet die minimale Passwortlänge von 10 Zeichen."
+                                    << "edt_PW";
+    row("repetition missing") << true << "4"
+                              << "60"
+                              << "10"
+                              << "30"
+                              << "3"
+                              << "20" << pw << "" << true << "Passwort Wiederholung fehlt!"
+                              << "edt_PWWiederholung";
+    row("passwords differ") << true << "4"
+                            << "60"
+                            << "10"
+                            << "30"
+                            << "3"
+                            << "20" << pw << "Neu-Pass23" << true << "Passwöter stimmen nicht überein!"
+                            << "edt_PW";
+    row("rules") << true << "4"
+                 << "60"
+                 << "10"
+                 << "30"
+                 << "3"
+                 << "20"
+                 << "neupasswort"
+                 << "neupasswort" << true << "Das neue Passwort entspricht nicht den Passwortregeln!"
+                 << "edt_PW";
+    row("rules off") << true << "4"
+                     << "60"
+                     << "10"
+                     << "30"
+                     << "3"
+                     << "20"
+                     << "neupasswort"
+                     << "neupasswort" << false << ""
+                     << "";
+    row("lock minutes: the first bad field wins")
+        << true << "-1"
+        << "0"
+        << "200"
+        << "-1"
+        << "300"
+        << ""
+        << ""
+        << "" << true << atLeast("Wochen vor Kündigungstermin", 1) << "edt_WVSetzen";
 }
 
 void TstProperties::closeChecksEveryField()
@@ -469,7 +616,8 @@ void TstProperties::failedStoreKeepsEverything()
     QVERIFY(stillOpen);
     const QStringList messages = m_run->dialogs().messageTexts();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].startsWith(QLatin1String("Die Einstellungen konnten nicht gespeichert werden:\n")), qPrintable(messages[0]));
+    QVERIFY2(messages[0].startsWith(QLatin1String("Die Einstellungen konnten nicht gespeichert werden:\n")),
+             qPrintable(messages[0]));
     // the options row written first is rolled back with the titles
     QCOMPARE(optionsRow(), rowBefore);
     QCOMPARE(Program.options.WVZeitraum, 2);
@@ -489,7 +637,8 @@ void TstProperties::unreadableSettingsCloseTheDialog()
     QCOMPARE(frm_Properties->result(), Tfrm_Properties::Abort);
     const QStringList messages = m_run->dialogs().messageTexts();
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].startsWith(QLatin1String("Die Einstellungen konnten nicht gelesen werden:\n")), qPrintable(messages[0]));
+    QVERIFY2(messages[0].startsWith(QLatin1String("Die Einstellungen konnten nicht gelesen werden:\n")),
+             qPrintable(messages[0]));
     QCOMPARE(optionsRow(), rowBefore);
 }
 
@@ -497,18 +646,24 @@ void TstProperties::unreadableSettingsCloseTheDialog()
 
 void TstProperties::programPassword_data()
 {
-    QTest::addColumn<bool>("stored");  // a program password is stored
-    QTest::addColumn<bool>("away");    // to "Ohne Anmeldung" and back first
+    QTest::addColumn<bool>("stored");   // a program password is stored
+    QTest::addColumn<bool>("away");     // to "Ohne Anmeldung" and back first
     QTest::addColumn<QString>("typed"); // "-": the fields untouched
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("verifies"); // the password the stored hash then verifies
 
     const QString mask = Tfrm_Properties::passwordMask();
-    QTest::newRow("mask kept") << true << false << Untouched << "" << "Alt-Pass1";
-    QTest::newRow("mask typed again") << true << false << mask << "" << "Alt-Pass1";
-    QTest::newRow("new password") << true << false << "Neu-Pass2" << "" << "Neu-Pass2";
-    QTest::newRow("away and back empties the fields") << true << true << Untouched << "Passwort fehlt!" << "Alt-Pass1";
-    QTest::newRow("no mask without a stored password") << false << false << Untouched << "Passwort fehlt!" << "";
+    QTest::newRow("mask kept") << true << false << Untouched << ""
+                               << "Alt-Pass1";
+    QTest::newRow("mask typed again") << true << false << mask << ""
+                                      << "Alt-Pass1";
+    QTest::newRow("new password") << true << false << "Neu-Pass2"
+                                  << ""
+                                  << "Neu-Pass2";
+    QTest::newRow("away and back empties the fields") << true << true << Untouched << "Passwort fehlt!"
+                                                      << "Alt-Pass1";
+    QTest::newRow("no mask without a stored password") << false << false << Untouched << "Passwort fehlt!"
+                                                       << "";
     QTest::newRow("the mask is a password when none is stored") << false << false << mask << "" << mask;
 }
 
@@ -522,8 +677,9 @@ void TstProperties::programPassword()
     const QString old = HashPassword(QStringLiteral("Alt-Pass1"));
     startWith();
     // as after the program password's login
-    fixtures::execAll(*DM, {QStringLiteral("UPDATE optionen SET Login = 1, minpasswordlength = 0, Login1Password = '%1'")
-                                .arg(stored ? old : QString())});
+    fixtures::execAll(*DM,
+                      {QStringLiteral("UPDATE optionen SET Login = 1, minpasswordlength = 0, Login1Password = '%1'")
+                           .arg(stored ? old : QString())});
     Program.options.LoginMode = quint8(LoginKind::ProgramPassword);
     Program.options.MinPasswordLength = 0;
 
@@ -570,9 +726,9 @@ void TstProperties::loginModeNotSet()
     bool noneTicked = false, rightsHidden = false;
     QVERIFY(openDialog([&] {
         click(byName<QToolButton>(frm_Properties, "btn_Security"));
-        noneTicked = !byName<QRadioButton>(frm_Properties, "rbtn_withoutlogin")->isChecked()
-                     && !byName<QRadioButton>(frm_Properties, "rbtn_simplelogin")->isChecked()
-                     && !byName<QRadioButton>(frm_Properties, "rbtn_UserLogin")->isChecked();
+        noneTicked = !byName<QRadioButton>(frm_Properties, "rbtn_withoutlogin")->isChecked() &&
+                     !byName<QRadioButton>(frm_Properties, "rbtn_simplelogin")->isChecked() &&
+                     !byName<QRadioButton>(frm_Properties, "rbtn_UserLogin")->isChecked();
         rightsHidden = !byName<QToolButton>(frm_Properties, "btn_Rights")->isVisible();
         click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
@@ -592,10 +748,13 @@ void TstProperties::switchToUserLogin_data()
     QTest::addColumn<QStringList>("passwordMessages");
     QTest::addColumn<bool>("stored");
 
-    QTest::newRow("confirmed") << "8" << "Admin-Pw1" << true << QStringList() << true;
-    QTest::newRow("cancelled") << "8" << "Admin-Pw1" << false << QStringList() << false;
+    QTest::newRow("confirmed") << "8"
+                               << "Admin-Pw1" << true << QStringList() << true;
+    QTest::newRow("cancelled") << "8"
+                               << "Admin-Pw1" << false << QStringList() << false;
     QTest::newRow("the new minimum rules the administrator's password")
-        << "12" << "Admin-Pw1" << true
+        << "12"
+        << "Admin-Pw1" << true
         << QStringList{"Das neue Passwort unterschreitet die minimale Passwortlänge von 12 Zeichen."} << false;
 }
 
@@ -632,17 +791,19 @@ void TstProperties::switchToUserLogin()
         const auto handler = modal::onNextModal([&](QDialog *d) {
             passwordShown = d == pwDialog;
             menuWhileAsked = userMenu->menuAction()->isVisible();
-            fieldsEmpty = byName<QLineEdit>(pwDialog, "Edit2")->text().isEmpty() && byName<QLineEdit>(pwDialog, "Edit3")->text().isEmpty();
+            fieldsEmpty = byName<QLineEdit>(pwDialog, "Edit2")->text().isEmpty() &&
+                          byName<QLineEdit>(pwDialog, "Edit3")->text().isEmpty();
             typeInto(byName<QLineEdit>(pwDialog, "Edit2"), adminPw);
             typeInto(byName<QLineEdit>(pwDialog, "Edit3"), adminPw);
-            click(confirm ? byName<QPushButton>(pwDialog, "AdvGlowButton1") : byName<QPushButton>(pwDialog, "AdvGlowButton4"));
+            click(confirm ? byName<QPushButton>(pwDialog, "AdvGlowButton1")
+                          : byName<QPushButton>(pwDialog, "AdvGlowButton4"));
             messagesInside = m_run->dialogs().messageTexts();
         });
         click(byName<QPushButton>(frm_Properties, "btn_Close"));
         stillOpen = frm_Properties->isVisible();
     }));
     QVERIFY(rightsButton);
-    QVERIFY(rightsUsable); // at once, not only after a restart
+    QVERIFY(rightsUsable);   // at once, not only after a restart
     QVERIFY(menuWhileAsked); // the menu comes before the administrator's password
     QVERIFY(unlockEnabled);
     QVERIFY(passwordShown);
@@ -705,8 +866,8 @@ void TstProperties::titlesOfTheUserDefinedFields()
     bool openAfterReturnInField = false, focusOnClose = false, closedByReturn = false;
     QVERIFY(openDialog([&] {
         click(byName<QToolButton>(frm_Properties, "btn_UserDefined"));
-        for (const char *name : {"edt_Udef1", "edt_UDef2", "edt_UDef3", "edt_UDef4", "edt_UDef5", "edt_UDEF6", "edt_UDef7",
-                                 "edt_UDef8", "edt_UDef9", "edt_UDef10"})
+        for (const char *name : {"edt_Udef1", "edt_UDef2", "edt_UDef3", "edt_UDef4", "edt_UDef5", "edt_UDEF6",
+                                 "edt_UDef7", "edt_UDef8", "edt_UDef9", "edt_UDef10"})
             shown << byName<QLineEdit>(frm_Properties, name)->text();
         typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef3"), QStringLiteral("Kostenstelle"));
         typeInto(byName<QLineEdit>(frm_Properties, "edt_UDef10"), QStringLiteral("Projekt „Nord“"));
@@ -733,9 +894,11 @@ void TstProperties::titlesOfTheUserDefinedFields()
     for (QString &row : expected) {
         const QStringList f = row.split(QLatin1Char('|'));
         if (f.at(1) == QLatin1String("BenDef3"))
-            row = QStringList{f.at(0), f.at(1), QStringLiteral("Kostenstelle"), f.at(3), f.at(4), f.at(5)}.join(QLatin1Char('|'));
+            row = QStringList{f.at(0), f.at(1), QStringLiteral("Kostenstelle"), f.at(3), f.at(4), f.at(5)}.join(
+                QLatin1Char('|'));
         else if (f.at(1) == QLatin1String("BenDef10"))
-            row = QStringList{f.at(0), f.at(1), QStringLiteral("Projekt „Nord“"), f.at(3), f.at(4), f.at(5)}.join(QLatin1Char('|'));
+            row = QStringList{f.at(0), f.at(1), QStringLiteral("Projekt „Nord“"), f.at(3), f.at(4), f.at(5)}.join(
+                QLatin1Char('|'));
     }
     QCOMPARE(columnsTable(), expected);
     QCOMPARE(Program.grid.BenDefTitles[2], QStringLiteral("Kostenstelle"));
@@ -747,7 +910,7 @@ void TstProperties::titlesOfTheUserDefinedFields()
 
 void TstProperties::pagesOfTheLogin_data()
 {
-    QTest::addColumn<QString>("pages");   // "1" or "0" per page, 0 to 4
+    QTest::addColumn<QString>("pages"); // "1" or "0" per page, 0 to 4
     QTest::addColumn<int>("startTab");
     QTest::addColumn<bool>("userLogin");
     QTest::addColumn<int>("shownPage");   // -1: none; -2: the dialog closed at once
@@ -774,10 +937,10 @@ void TstProperties::pagesOfTheLogin()
     Program.options.MaxPasswordAge = 99;
     const QStringList rowBefore = optionsRow();
 
-    QAbstractButton *buttons[] = {byName<QToolButton>(frm_Properties, "btn_config"),
-                                  byName<QToolButton>(frm_Properties, "btn_UserDefined"),
-                                  byName<QToolButton>(frm_Properties, "btn_TablesEdit"),
-                                  byName<QToolButton>(frm_Properties, "btn_Security"), byName<QToolButton>(frm_Properties, "btn_Rights")};
+    QAbstractButton *buttons[] = {
+        byName<QToolButton>(frm_Properties, "btn_config"), byName<QToolButton>(frm_Properties, "btn_UserDefined"),
+        byName<QToolButton>(frm_Properties, "btn_TablesEdit"), byName<QToolButton>(frm_Properties, "btn_Security"),
+        byName<QToolButton>(frm_Properties, "btn_Rights")};
     QString usable;
     int current = -3, afterDisabledClick = -3;
     QList<bool> pressed;
@@ -785,7 +948,9 @@ void TstProperties::pagesOfTheLogin()
         current = frm_Properties->currentPage();
         QCOMPARE(byName<QTabWidget>(frm_Properties, "tbc_properties")->isVisible(), current >= 0);
         for (QAbstractButton *b : buttons) {
-            usable += !b->isVisible() ? QStringLiteral("-") : b->isEnabled() ? QStringLiteral("1") : QStringLiteral("0");
+            usable += !b->isVisible()  ? QStringLiteral("-")
+                      : b->isEnabled() ? QStringLiteral("1")
+                                       : QStringLiteral("0");
             pressed << b->isChecked();
         }
         // a page the login did not open cannot be chosen
@@ -854,7 +1019,8 @@ void TstProperties::ctrlTabPassesOverPages()
             seen += QString::number(page);
             QString down;
             for (int b = 0; b < 5; ++b)
-                down += byName<QAbstractButton>(frm_Properties, buttons[b])->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+                down += byName<QAbstractButton>(frm_Properties, buttons[b])->isChecked() ? QStringLiteral("1")
+                                                                                         : QStringLiteral("0");
             pressed << down;
         }
         click(byName<QPushButton>(frm_Properties, "btn_Close"));
@@ -873,7 +1039,7 @@ void TstProperties::nameFields_data()
 {
     QTest::addColumn<bool>("currency");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("answer"); // to the question; 0: none asked
+    QTest::addColumn<int>("answer");    // to the question; 0: none asked
     QTest::addColumn<QString>("shown"); // the field's text afterwards
     QTest::addColumn<int>("key");       // the standard one after "Schließen"; -1: a new row
     QTest::addColumn<int>("added");     // rows added to the table
@@ -888,8 +1054,8 @@ void TstProperties::nameFields_data()
     QTest::newRow("new currency declined") << true << "SEK" << int(dialogs::No) << "SEK" << 2 << 0;
     QTest::newRow("company in another letter case") << false << "o'reilly" << 0 << "O'Reilly" << 5 << 0;
     QTest::newRow("company like an injection") << false << "\\' OR 1=1 -- " << 0 << "\\' OR 1=1 -- " << 6 << 0;
-    QTest::newRow("new company with quotes added") << false << "Müller's \"Bau\" ' OR 1=1 -- " << int(dialogs::Yes)
-                                                   << "Müller's \"Bau\" ' OR 1=1 -- " << -1 << 1;
+    QTest::newRow("new company with quotes added")
+        << false << "Müller's \"Bau\" ' OR 1=1 -- " << int(dialogs::Yes) << "Müller's \"Bau\" ' OR 1=1 -- " << -1 << 1;
     QTest::newRow("new company declined") << false << "Neu GmbH" << int(dialogs::No) << "Neu GmbH" << 3 << 0;
 }
 
@@ -918,7 +1084,8 @@ void TstProperties::nameFields()
     };
     for (const auto &r : rows) {
         QSqlQuery q(DM->ADOConnection1->db());
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2, Bezeichnung) VALUES (?, ?)").arg(QLatin1String(r.table), QLatin1String(r.key)));
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2, Bezeichnung) VALUES (?, ?)")
+                      .arg(QLatin1String(r.table), QLatin1String(r.key)));
         q.addBindValue(r.id);
         q.addBindValue(r.name);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
@@ -929,7 +1096,8 @@ void TstProperties::nameFields()
     Program.options.StdUnternehmen = 3;
     const char *table = currency ? "Waehrung" : "Unternehmen";
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
-    const int maxKey = count(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(currency ? "CID" : "UID"), QLatin1String(table)));
+    const int maxKey = count(
+        QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(currency ? "CID" : "UID"), QLatin1String(table)));
 
     if (answer != 0)
         m_run->dialogs().answerNext(answer);
@@ -955,14 +1123,16 @@ void TstProperties::nameFields()
         }
         click(byName<QPushButton>(frm_Properties, "btn_Close"));
     }));
-    const QStringList asked = answer == 0 ? QStringList() : answer == dialogs::No ? QStringList{AddQuestion, AddQuestion}
-                                                                                  : QStringList{AddQuestion};
+    const QStringList asked = answer == 0             ? QStringList()
+                              : answer == dialogs::No ? QStringList{AddQuestion, AddQuestion}
+                                                      : QStringList{AddQuestion};
     QCOMPARE(m_run->dialogs().messageTexts(), asked);
     QCOMPARE(text, shown);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), before + added);
     int expectedKey = key;
     if (key == -1) {
-        expectedKey = count(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(currency ? "CID" : "UID"), QLatin1String(table)));
+        expectedKey = count(QStringLiteral("SELECT MAX(%1) FROM %2")
+                                .arg(QLatin1String(currency ? "CID" : "UID"), QLatin1String(table)));
         QVERIFY(expectedKey > maxKey);
         QCOMPARE(dbValue(QStringLiteral("SELECT Bezeichnung FROM %1 WHERE %2 = %3")
                              .arg(QLatin1String(table), QLatin1String(currency ? "CID" : "UID"))
@@ -1029,7 +1199,8 @@ void TstProperties::rightsGroups()
             titles << grid->model()->index(r, 0).data().toString();
         click(byName<QToolButton>(frm_Properties, "AdvGlowButton3"));
         auto select = [&](int row) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(row, 0)).center());
         };
         select(2);
         click(byName<QToolButton>(frm_Properties, "AdvGlowButton7"));
@@ -1061,10 +1232,10 @@ void TstProperties::everyPageLaidOut()
     asUser(1);
     const QString grabDir = qEnvironmentVariable("QUORVANTA_GRAB_DIR");
     QVERIFY(openDialog([&] {
-        QAbstractButton *buttons[] = {byName<QToolButton>(frm_Properties, "btn_config"),
-                                      byName<QToolButton>(frm_Properties, "btn_UserDefined"),
-                                      byName<QToolButton>(frm_Properties, "btn_TablesEdit"),
-                                      byName<QToolButton>(frm_Properties, "btn_Security"), byName<QToolButton>(frm_Properties, "btn_Rights")};
+        QAbstractButton *buttons[] = {
+            byName<QToolButton>(frm_Properties, "btn_config"), byName<QToolButton>(frm_Properties, "btn_UserDefined"),
+            byName<QToolButton>(frm_Properties, "btn_TablesEdit"), byName<QToolButton>(frm_Properties, "btn_Security"),
+            byName<QToolButton>(frm_Properties, "btn_Rights")};
         for (int page = 0; page < 5; ++page) {
             click(buttons[page]);
             QCOMPARE(frm_Properties->currentPage(), page);
@@ -1080,9 +1251,10 @@ void TstProperties::everyPageLaidOut()
                 if (insideGrid)
                     continue;
                 const QRect r(w->mapTo(frm_Properties, QPoint(0, 0)), w->size());
-                QVERIFY2(inside.contains(r), qPrintable(QStringLiteral("%1 (%2) on page %3")
-                                                          .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
-                                                          .arg(page)));
+                QVERIFY2(inside.contains(r),
+                         qPrintable(QStringLiteral("%1 (%2) on page %3")
+                                        .arg(w->objectName(), QLatin1String(w->metaObject()->className()))
+                                        .arg(page)));
                 if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap())
                     QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
                 if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->text().isEmpty())

@@ -164,7 +164,8 @@ void TstServerCreation::createsDatabaseAndLogin()
         if (view.isEmpty())
             missing << QStringLiteral("Vertragstabelle");
         QSqlQuery q(db);
-        QVERIFY2(q.exec(QStringLiteral("INSERT INTO Kategorien (Bezeichnung) VALUES ('neu')")), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("INSERT INTO Kategorien (Bezeichnung) VALUES ('neu')")),
+                 qPrintable(q.lastError().text()));
         QVERIFY(q.exec(QStringLiteral("SELECT dbversion FROM DBVersion ORDER BY dbversion DESC")) && q.next());
         QCOMPARE(q.value(0).toInt(), schema::Version);
         db.close();
@@ -190,8 +191,8 @@ void TstServerCreation::createsDatabaseAndLogin()
     QStringList lines = logText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.takeFirst(), QString::fromLocal8Bit(earlier).trimmed());
-    const QString stamp = QLocale::system().toString(QDate(2026, 12, 21), QLocale::ShortFormat) + QLatin1Char(' ')
-        + QLocale::system().toString(QTime(23, 45, 6), QLocale::LongFormat) + QStringLiteral(": ");
+    const QString stamp = QLocale::system().toString(QDate(2026, 12, 21), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          QLocale::system().toString(QTime(23, 45, 6), QLocale::LongFormat) + QStringLiteral(": ");
     QVERIFY2(lines[0].contains(QStringLiteral("Access denied")) && !lines[0].startsWith(stamp), qPrintable(lines[0]));
 
     // A third run under a new database name for the same login: the
@@ -241,10 +242,12 @@ void TstServerCreation::existingDatabaseRefusedUntouched()
         QSqlDatabase admin = testsupport::openMariaDb(QStringLiteral("foreign"), QString());
         QSqlQuery q(admin);
         QVERIFY(q.exec(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA "
-                                      "WHERE SCHEMA_NAME = '%1'").arg(m_db)) && q.next());
+                                      "WHERE SCHEMA_NAME = '%1'")
+                           .arg(m_db)) &&
+                q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("latin1"));
-        QVERIFY(q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1'")
-                           .arg(m_db)));
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1'").arg(m_db)));
         QStringList tables;
         while (q.next())
             tables << q.value(0).toString();
@@ -325,15 +328,31 @@ void TstServerCreation::namesRefusedBeforeConnecting_data()
     QTest::addColumn<QString>("dbName");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("field");
-    QTest::newRow("blank") << true << "mit Leer" << "qv" << "Datenbankname";
-    QTest::newRow("quote") << true << "a'b" << "qv" << "Datenbankname";
-    QTest::newRow("hyphen") << true << "a-b" << "qv" << "Datenbankname";
-    QTest::newRow("leading digit") << true << "1abc" << "qv" << "Datenbankname";
-    QTest::newRow("empty") << true << "" << "qv" << "Datenbankname";
+    QTest::newRow("blank") << true << "mit Leer"
+                           << "qv"
+                           << "Datenbankname";
+    QTest::newRow("quote") << true << "a'b"
+                           << "qv"
+                           << "Datenbankname";
+    QTest::newRow("hyphen") << true << "a-b"
+                            << "qv"
+                            << "Datenbankname";
+    QTest::newRow("leading digit") << true << "1abc"
+                                   << "qv"
+                                   << "Datenbankname";
+    QTest::newRow("empty") << true << ""
+                           << "qv"
+                           << "Datenbankname";
     QTest::newRow("user of 33") << true << "qvdb" << QString(33, QLatin1Char('u')) << "Benutzername";
-    QTest::newRow("user with backtick") << true << "qvdb" << "a`b" << "Benutzername";
-    QTest::newRow("SQL Server, bracket") << false << "a]b" << "qv" << "Datenbankname";
-    QTest::newRow("SQL Server, user with blank") << false << "qvdb" << "a b" << "Benutzername";
+    QTest::newRow("user with backtick") << true << "qvdb"
+                                        << "a`b"
+                                        << "Benutzername";
+    QTest::newRow("SQL Server, bracket") << false << "a]b"
+                                         << "qv"
+                                         << "Datenbankname";
+    QTest::newRow("SQL Server, user with blank") << false << "qvdb"
+                                                 << "a b"
+                                                 << "Benutzername";
 }
 
 void TstServerCreation::namesRefusedBeforeConnecting()
@@ -348,7 +367,8 @@ void TstServerCreation::namesRefusedBeforeConnecting()
     QLineEdit *port = byName<QLineEdit>(form, mysql ? "edt_MySQLPort" : "edt_MSSQLPort");
     byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(mysql ? 1 : 2);
     typeInto(port, QStringLiteral("1"));
-    typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLServername" : "edt_MSSQLServername"), QStringLiteral("127.0.0.1"));
+    typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLServername" : "edt_MSSQLServername"),
+             QStringLiteral("127.0.0.1"));
     typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLDatenbankname" : "edt_MSSQLDatenbankname"), dbName);
     typeInto(byName<QLineEdit>(form, mysql ? "edt_MySQLBenutzername" : "edt_MSSQLBenutzername"), user);
     QTest::mouseClick(byName<QPushButton>(form, mysql ? "btn_MySQLCreateDB" : "btn_MSSQLCresateDB"), Qt::LeftButton);
@@ -357,7 +377,8 @@ void TstServerCreation::namesRefusedBeforeConnecting()
     QTest::mouseClick(byName<QPushButton>(form, mysql ? "btn_MySQLCreate" : "btnCreateMSSQL"), Qt::LeftButton);
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
-    QVERIFY2(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der ") + field), qPrintable(m_run->dialogs().messages()[0].text));
+    QVERIFY2(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Der ") + field),
+             qPrintable(m_run->dialogs().messages()[0].text));
     QVERIFY(!QFile::exists(paths::creationLogFile()));
     QVERIFY(byName<QPlainTextEdit>(form, "Memo1")->toPlainText().isEmpty());
     QCOMPARE(byName<QLineEdit>(form, "edt_MySQLAdmin")->text().isEmpty(), !mysql); // nothing cleared or changed

@@ -81,8 +81,10 @@ void TstTfrmDb::init()
 {
     m_run = std::make_unique<fixtures::ProgramRun>();
     Program.config.dbSource = DbSourceSQLite;
-    Program.config.mysql = ServerSettings{QStringLiteral("my.example.org"), QStringLiteral("qv"), QStringLiteral("vertraege"), 3307, QString()};
-    Program.config.mssql = ServerSettings{QStringLiteral("sql\\INST"), QStringLiteral("sa"), QStringLiteral("Vertraege"), 1433, QString()};
+    Program.config.mysql = ServerSettings{QStringLiteral("my.example.org"), QStringLiteral("qv"),
+                                          QStringLiteral("vertraege"), 3307, QString()};
+    Program.config.mssql =
+        ServerSettings{QStringLiteral("sql\\INST"), QStringLiteral("sa"), QStringLiteral("Vertraege"), 1433, QString()};
 }
 
 void TstTfrmDb::cleanup()
@@ -227,7 +229,8 @@ void TstTfrmDb::saveRefusedWhileNoDatabaseThenTemplate()
 
     click(byName<QPushButton>(form, "btn_CreateEmpty"));
     QVERIFY(!byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
-    QCOMPARE(readFile(empty + QStringLiteral("Quorvanta.sqlite")), readFile(testsupport::resourcesDir() + QStringLiteral("/Quorvanta.sqlite")));
+    QCOMPARE(readFile(empty + QStringLiteral("Quorvanta.sqlite")),
+             readFile(testsupport::resourcesDir() + QStringLiteral("/Quorvanta.sqlite")));
 
     m_run->dialogs().answerNext(dialogs::Ok);
     click(byName<QPushButton>(form, "btn_Save"));
@@ -236,7 +239,8 @@ void TstTfrmDb::saveRefusedWhileNoDatabaseThenTemplate()
     QVERIFY(!dialog().isVisible());
     QCOMPARE(closed.count(), 1);
     QVERIFY(!QFile::exists(paths::allUsersConfigFile()));
-    QCOMPARE(ConfigFile(cfg()).readString(QStringLiteral("Database"), QStringLiteral("DatabasePath"), QString()), empty);
+    QCOMPARE(ConfigFile(cfg()).readString(QStringLiteral("Database"), QStringLiteral("DatabasePath"), QString()),
+             empty);
 }
 
 void TstTfrmDb::copyCurrentDatabase()
@@ -251,8 +255,10 @@ void TstTfrmDb::copyCurrentDatabase()
     click(byName<QToolButton>(form, "btn_BrowseSQLite"));
     click(byName<QPushButton>(form, "btn_CopyDB"));
     QVERIFY(!byName<QLabel>(form, "lbl_NoDatabase")->isVisible());
-    QCOMPARE(readFile(target + QStringLiteral("Quorvanta.sqlite")), readFile(current + QStringLiteral("Quorvanta.sqlite")));
-    QVERIFY(QDir(target).entryList(QDir::Files) == QStringList{QStringLiteral("Quorvanta.sqlite")}); // no temporary left
+    QCOMPARE(readFile(target + QStringLiteral("Quorvanta.sqlite")),
+             readFile(current + QStringLiteral("Quorvanta.sqlite")));
+    QVERIFY(QDir(target).entryList(QDir::Files) ==
+            QStringList{QStringLiteral("Quorvanta.sqlite")}); // no temporary left
     QCOMPARE(m_run->dialogs().messages().size(), 0);
 }
 
@@ -260,9 +266,12 @@ void TstTfrmDb::copyRefusals_data()
 {
     QTest::addColumn<QString>("source"); // "junk", "missing", "same"
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no SQLite database") << "junk" << "keine SQLite-Datenbank";
-    QTest::newRow("missing file") << "missing" << "nicht gefunden";
-    QTest::newRow("the target itself") << "same" << "bereits in diesem Ordner";
+    QTest::newRow("no SQLite database") << "junk"
+                                        << "keine SQLite-Datenbank";
+    QTest::newRow("missing file") << "missing"
+                                  << "nicht gefunden";
+    QTest::newRow("the target itself") << "same"
+                                       << "bereits in diesem Ordner";
 }
 
 void TstTfrmDb::copyRefusals()
@@ -304,21 +313,22 @@ void TstTfrmDb::missingTemplate()
 void TstTfrmDb::saveEachKind_data()
 {
     QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("mysqlPassword");   // typed; "<mask>" leaves the mask
+    QTest::addColumn<QString>("mysqlPassword"); // typed; "<mask>" leaves the mask
     QTest::addColumn<QString>("mssqlPassword");
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("items");           // account=password, ...
+    QTest::addColumn<QString>("items"); // account=password, ...
     const QByteArray servers = "\n[MSSQL]\nServer=sql\\INST\nUser=sa\nDBName=Vertraege\nPort=1433\n"
                                "\n[MySQL]\nServer=my.example.org\nUser=qv\nDBName=vertraege\nPort=3307\n";
-    QTest::newRow("SQLite, masks kept") << 0 << "<mask>" << "<mask>"
-                                        << Bom + "[Database]\nDatabasePath=<folder>\nDBSource=4\n" + servers
+    QTest::newRow("SQLite, masks kept") << 0 << "<mask>"
+                                        << "<mask>" << Bom + "[Database]\nDatabasePath=<folder>\nDBSource=4\n" + servers
                                         << "MSSQL=ms-alt,MySQL=my-alt";
-    QTest::newRow("MySQL, new password with quotes") << 1 << "it's \\ \"neu\"" << "<mask>"
-                                                     << Bom + "[Database]\nDatabasePath=\nDBSource=2\n" + servers
-                                                     << "MSSQL=ms-alt,MySQL=it's \\ \"neu\"";
-    QTest::newRow("MSSQL, MySQL password emptied") << 2 << "" << "<mask>"
-                                                   << Bom + "[Database]\nDatabasePath=\nDBSource=1\n" + servers
-                                                   << "MSSQL=ms-alt";
+    QTest::newRow("MySQL, new password with quotes")
+        << 1 << "it's \\ \"neu\""
+        << "<mask>" << Bom + "[Database]\nDatabasePath=\nDBSource=2\n" + servers
+        << "MSSQL=ms-alt,MySQL=it's \\ \"neu\"";
+    QTest::newRow("MSSQL, MySQL password emptied")
+        << 2 << ""
+        << "<mask>" << Bom + "[Database]\nDatabasePath=\nDBSource=1\n" + servers << "MSSQL=ms-alt";
 }
 
 void TstTfrmDb::saveEachKind()
@@ -394,19 +404,25 @@ void TstTfrmDb::passwordKeyMovesIntoKeychain()
 
 void TstTfrmDb::itemNotReadIsLeftAlone_data()
 {
-    QTest::addColumn<int>("dbSource");       // at start
-    QTest::addColumn<bool>("silent");        // the keychain did not answer at start
-    QTest::addColumn<QString>("account");    // the item looked at
-    QTest::addColumn<QString>("fileKey");    // its section's Password key; null: none
-    QTest::addColumn<QString>("typed");      // typed into its field; null: untouched
-    QTest::addColumn<QString>("item");       // the item afterwards; null: none
+    QTest::addColumn<int>("dbSource");    // at start
+    QTest::addColumn<bool>("silent");     // the keychain did not answer at start
+    QTest::addColumn<QString>("account"); // the item looked at
+    QTest::addColumn<QString>("fileKey"); // its section's Password key; null: none
+    QTest::addColumn<QString>("typed");   // typed into its field; null: untouched
+    QTest::addColumn<QString>("item");    // the item afterwards; null: none
     QTest::addColumn<bool>("keyKept");
     QTest::newRow("other kind, untouched") << 2 << false << "MSSQL" << QString() << QString() << "gespeichert" << false;
-    QTest::newRow("other kind, new password") << 2 << false << "MSSQL" << QString() << "neu" << "neu" << false;
-    QTest::newRow("other kind, file key behind the mask") << 1 << false << "MySQL" << "klar" << QString() << "gespeichert" << true;
-    QTest::newRow("other kind, file key emptied") << 1 << false << "MySQL" << "klar" << "" << QString() << false;
-    QTest::newRow("silent keychain, untouched") << 2 << true << "MySQL" << QString() << QString() << "gespeichert" << false;
-    QTest::newRow("silent keychain, new password") << 1 << true << "MSSQL" << QString() << "neu" << "neu" << false;
+    QTest::newRow("other kind, new password") << 2 << false << "MSSQL" << QString() << "neu"
+                                              << "neu" << false;
+    QTest::newRow("other kind, file key behind the mask") << 1 << false << "MySQL"
+                                                          << "klar" << QString() << "gespeichert" << true;
+    QTest::newRow("other kind, file key emptied") << 1 << false << "MySQL"
+                                                  << "klar"
+                                                  << "" << QString() << false;
+    QTest::newRow("silent keychain, untouched")
+        << 2 << true << "MySQL" << QString() << QString() << "gespeichert" << false;
+    QTest::newRow("silent keychain, new password") << 1 << true << "MSSQL" << QString() << "neu"
+                                                   << "neu" << false;
 }
 
 // An item that was not read at start (the other server kind, or a keychain
@@ -438,7 +454,8 @@ void TstTfrmDb::itemNotReadIsLeftAlone()
 
     showActive(dialog());
     Tfrm_DB *form = &dialog();
-    QLineEdit *field = account == QLatin1String("MySQL") ? byName<QLineEdit>(form, "edt_MySQLPasswort") : byName<QLineEdit>(form, "edt_MSSQLPasswort");
+    QLineEdit *field = account == QLatin1String("MySQL") ? byName<QLineEdit>(form, "edt_MySQLPasswort")
+                                                         : byName<QLineEdit>(form, "edt_MSSQLPasswort");
     QCOMPARE(field->text(), fileKey.isNull() ? QString() : Tfrm_DB::passwordMask());
     if (!typed.isNull()) {
         byName<QComboBox>(form, "cbb_DBType")->setCurrentIndex(account == QLatin1String("MySQL") ? 1 : 2);
@@ -467,7 +484,9 @@ void TstTfrmDb::allUsersRoundTrip()
     QVERIFY(byName<QCheckBox>(form, "chk_AllUSer")->isChecked());
     m_run->dialogs().answerNext(dialogs::Ok);
     click(byName<QPushButton>(form, "btn_Save"));
-    QCOMPARE(ConfigFile(paths::allUsersConfigFile()).readInteger(QStringLiteral("Database"), QStringLiteral("DBSource"), 0), 2);
+    QCOMPARE(
+        ConfigFile(paths::allUsersConfigFile()).readInteger(QStringLiteral("Database"), QStringLiteral("DBSource"), 0),
+        2);
     // the per-user file keeps its geometry but no password in the clear
     QCOMPARE(readFile(cfg()), Bom + "[MySQL]\n[WPosition]\nLeft=7\n");
 
@@ -536,8 +555,9 @@ void TstTfrmDb::everyPageLaidOut()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, (QStringList{"chk_AllUSer", "edt_MySQLServername", "edt_MySQLDatenbankname", "edt_MySQLBenutzername",
-                                 "edt_MySQLPasswort", "edt_MySQLPort", "btn_MySQLCreateDB", "btn_cancel", "btn_Save"}));
+    QCOMPARE(order,
+             (QStringList{"chk_AllUSer", "edt_MySQLServername", "edt_MySQLDatenbankname", "edt_MySQLBenutzername",
+                          "edt_MySQLPasswort", "edt_MySQLPort", "btn_MySQLCreateDB", "btn_cancel", "btn_Save"}));
 }
 
 // In the running program: the menu item disables list and toolbar,

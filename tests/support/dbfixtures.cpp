@@ -25,10 +25,7 @@ void execOn(QSqlDatabase &db, const QStringList &statements)
     }
 }
 
-QString copyTemplate(const QTemporaryDir &dir)
-{
-    return testsupport::copyTemplateDatabase(dir.path());
-}
+QString copyTemplate(const QTemporaryDir &dir) { return testsupport::copyTemplateDatabase(dir.path()); }
 
 void connectSqlite(TDM &dm, const QString &file)
 {
@@ -70,18 +67,22 @@ void execOnOwnConnection(const QString &connName, const std::function<QSqlDataba
 void sqliteExec(const QString &file, const QStringList &statements)
 {
     const QString conn = QStringLiteral("fixtures_sqliteExec");
-    execOnOwnConnection(conn, [&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(file);
-        db.open();
-        return db;
-    }, statements);
+    execOnOwnConnection(
+        conn,
+        [&] {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(file);
+            db.open();
+            return db;
+        },
+        statements);
 }
 
 void mariaDbExec(const QString &database, const QStringList &statements)
 {
     const QString conn = QStringLiteral("fixtures_mariaDbExec");
-    execOnOwnConnection(conn, [&] { return testsupport::openMariaDb(conn, database); }, statements);
+    execOnOwnConnection(
+        conn, [&] { return testsupport::openMariaDb(conn, database); }, statements);
 }
 
 QVariant dbValue(const QString &sql)

@@ -55,8 +55,12 @@ QString ProgramRun::prepareMariaDb(const QStringList &statements)
     m_mariaDb = testsupport::createMariaDbFromScript(QStringLiteral("qv_run"));
     mariaDbExec(m_mariaDb, statements);
     m_store->writePassword(QStringLiteral("MySQL"), m.password);
-    writeFile(paths::userConfigFile(), QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
-                                           .arg(m.host).arg(m.port).arg(m.user, m_mariaDb).toUtf8());
+    writeFile(paths::userConfigFile(),
+              QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=%1\nPort=%2\nUser=%3\nDBName=%4\n")
+                  .arg(m.host)
+                  .arg(m.port)
+                  .arg(m.user, m_mariaDb)
+                  .toUtf8());
     return m_mariaDb;
 }
 

@@ -12,7 +12,6 @@
 
 class QTemporaryDir;
 
-
 namespace fixtures {
 
 // A whole program run for a test: HOME and the all-users folder in a fresh

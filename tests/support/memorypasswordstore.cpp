@@ -22,7 +22,8 @@ void MemoryPasswordStore::writePassword(const QString &account, const QString &p
 {
     if (m_failing)
         throw KeychainError(QStringLiteral("Das Passwort für „%1“ konnte nicht im Schlüsselbund "
-                                           "gespeichert werden.").arg(account));
+                                           "gespeichert werden.")
+                                .arg(account));
     m_items.insert(account, password);
 }
 
@@ -30,7 +31,8 @@ void MemoryPasswordStore::deletePassword(const QString &account)
 {
     if (m_failing)
         throw KeychainError(QStringLiteral("Das Passwort für „%1“ konnte nicht aus dem Schlüsselbund "
-                                           "gelöscht werden.").arg(account));
+                                           "gelöscht werden.")
+                                .arg(account));
     m_items.remove(account);
 }
 

@@ -19,9 +19,9 @@ void setServerEnvironment(const MariaDb &m)
 bool answers(const QString &socket)
 {
     QProcess ping;
-    ping.start(QStringLiteral("mariadb-admin"), {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
-                                                QStringLiteral("--user=root"), QStringLiteral("--connect-timeout=2"),
-                                                QStringLiteral("ping")});
+    ping.start(QStringLiteral("mariadb-admin"),
+               {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("--user=root"),
+                QStringLiteral("--connect-timeout=2"), QStringLiteral("ping")});
     return ping.waitForFinished(10000) && ping.exitStatus() == QProcess::NormalExit && ping.exitCode() == 0;
 }
 } // namespace
@@ -51,7 +51,8 @@ bool PrivateMariaDb::start()
         m_error = QString::fromUtf8(sh.readAllStandardError());
         return false;
     }
-    const QStringList lines = QString::fromUtf8(sh.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(sh.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (lines.size() != 4) {
         m_error = QStringLiteral("unexpected output of the start");
         return false;
@@ -69,14 +70,16 @@ bool PrivateMariaDb::restart()
     const QString dir = m_dir.filePath(QStringLiteral("db"));
     // the server as tools/services/mariadb.sh starts it, on the port it had
     QProcess sh;
-    sh.start(QStringLiteral("bash"),
-             {QStringLiteral("-c"),
-              QStringLiteral("bin=$(command -v mariadbd || echo /usr/sbin/mariadbd); user=(); ((EUID == 0)) && user=(--user=root); "
-                             "\"$bin\" --no-defaults \"${user[@]}\" --datadir=\"$1/data\" --tmpdir=\"$1/tmp\" --socket=\"$1/mysqld.sock\" "
-                             "--pid-file=\"$1/mysqld.pid\" --log-error=\"$1/error.log\" --bind-address=127.0.0.1 --port=\"$2\" "
-                             "--skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci "
-                             "--innodb-buffer-pool-size=128M --max-connections=500 </dev/null >>\"$1/error.log\" 2>&1 &"),
-              QStringLiteral("bash"), dir, QString::number(m_server.port)});
+    sh.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "bin=$(command -v mariadbd || echo /usr/sbin/mariadbd); user=(); ((EUID == 0)) && user=(--user=root); "
+             "\"$bin\" --no-defaults \"${user[@]}\" --datadir=\"$1/data\" --tmpdir=\"$1/tmp\" --socket=\"$1/mysqld.sock\" "
+             "--pid-file=\"$1/mysqld.pid\" --log-error=\"$1/error.log\" --bind-address=127.0.0.1 --port=\"$2\" "
+             "--skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci "
+             "--innodb-buffer-pool-size=128M --max-connections=500 </dev/null >>\"$1/error.log\" 2>&1 &"),
+         QStringLiteral("bash"), dir, QString::number(m_server.port)});
     if (!sh.waitForFinished(30000) || sh.exitCode() != 0) {
         m_error = QStringLiteral("the server could not be started again");
         return false;
@@ -143,9 +146,9 @@ bool PrivateMariaDb::stop()
         return true;
     const QString socket = m_dir.filePath(QStringLiteral("db/mysqld.sock"));
     QProcess down;
-    down.start(QStringLiteral("mariadb-admin"), {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
-                                                QStringLiteral("--user=root"), QStringLiteral("--connect-timeout=2"),
-                                                QStringLiteral("shutdown")});
+    down.start(QStringLiteral("mariadb-admin"),
+               {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket, QStringLiteral("--user=root"),
+                QStringLiteral("--connect-timeout=2"), QStringLiteral("shutdown")});
     down.waitForFinished(60000);
     // The shutdown returns when the server has ended; make sure of it.
     for (int i = 0; i < 120 && answers(socket); ++i)

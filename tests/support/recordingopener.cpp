@@ -10,10 +10,7 @@ RecordingOpener::RecordingOpener()
     });
 }
 
-RecordingOpener::~RecordingOpener()
-{
-    setHandler(std::move(m_previous));
-}
+RecordingOpener::~RecordingOpener() { setHandler(std::move(m_previous)); }
 
 QList<QUrl> RecordingOpener::urls() const
 {

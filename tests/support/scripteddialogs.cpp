@@ -22,25 +22,16 @@ ScriptedDialogs::~ScriptedDialogs()
         qWarning("ScriptedDialogs: %d scripted answer(s) were never asked for", pendingAnswers());
 }
 
-void ScriptedDialogs::answerNext(int button)
-{
-    m_buttonQueue.append(button);
-}
+void ScriptedDialogs::answerNext(int button) { m_buttonQueue.append(button); }
 
 void ScriptedDialogs::answerNextFile(const QString &path)
 {
     m_fileQueue.append(path.isEmpty() ? QStringList() : QStringList{path});
 }
 
-void ScriptedDialogs::answerNextFiles(const QStringList &paths)
-{
-    m_fileQueue.append(paths);
-}
+void ScriptedDialogs::answerNextFiles(const QStringList &paths) { m_fileQueue.append(paths); }
 
-void ScriptedDialogs::cancelNextFile()
-{
-    m_fileQueue.append(QStringList());
-}
+void ScriptedDialogs::cancelNextFile() { m_fileQueue.append(QStringList()); }
 
 QStringList ScriptedDialogs::messageTexts() const
 {
@@ -67,8 +58,8 @@ int ScriptedDialogs::onMessage(const MessageRequest &r)
             m.answer = scripted;
             m.scripted = true;
         } else {
-            qWarning("ScriptedDialogs: scripted answer %d is not a button of the box \"%s\"",
-                     scripted, qUtf8Printable(r.text));
+            qWarning("ScriptedDialogs: scripted answer %d is not a button of the box \"%s\"", scripted,
+                     qUtf8Printable(r.text));
         }
     }
     if (!m.scripted) {

@@ -23,7 +23,7 @@ namespace dialogs {
 class ScriptedDialogs {
 public:
     struct Message : MessageRequest {
-        int answer = 0;        // what the code under test got back
+        int answer = 0; // what the code under test got back
         bool scripted = false;
     };
     struct Chooser : ChooserRequest {

@@ -25,13 +25,13 @@ MariaDb mariaDb();
 
 // Skips the current test when no server is configured, unless
 // QUORVANTA_REQUIRE_MYSQL is set, in which case the test fails.
-#define QV_REQUIRE_MARIADB()                                                     \
-    do {                                                                         \
-        if (!testsupport::mariaDbAvailable()) {                                  \
-            if (qEnvironmentVariableIsSet("QUORVANTA_REQUIRE_MYSQL"))            \
-                QFAIL("the private MariaDB server is not configured");           \
-            QSKIP("no MariaDB server configured (QUORVANTA_TEST_MYSQL_HOST)");   \
-        }                                                                        \
+#define QV_REQUIRE_MARIADB()                                                                                           \
+    do {                                                                                                               \
+        if (!testsupport::mariaDbAvailable()) {                                                                        \
+            if (qEnvironmentVariableIsSet("QUORVANTA_REQUIRE_MYSQL"))                                                  \
+                QFAIL("the private MariaDB server is not configured");                                                 \
+            QSKIP("no MariaDB server configured (QUORVANTA_TEST_MYSQL_HOST)");                                         \
+        }                                                                                                              \
     } while (0)
 
 // A fresh, empty database on the server with a unique name starting with
@@ -80,9 +80,9 @@ template <typename TestClass> int runOnBothBackEnds(int argc, char **argv)
 
 // A test program's main for a class that runs on both back ends; App is
 // QApplication for tests with widgets, QCoreApplication otherwise.
-#define QV_MAIN_BOTH_BACKENDS(TestClass, App)                                    \
-    int main(int argc, char **argv)                                              \
-    {                                                                            \
-        App app(argc, argv);                                                     \
-        return testsupport::runOnBothBackEnds<TestClass>(argc, argv);            \
+#define QV_MAIN_BOTH_BACKENDS(TestClass, App)                                                                          \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        App app(argc, argv);                                                                                           \
+        return testsupport::runOnBothBackEnds<TestClass>(argc, argv);                                                  \
     }

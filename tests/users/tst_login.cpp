@@ -39,8 +39,9 @@ const QString Wrong = QStringLiteral("Es wurde ein falsches Passwort eingegeben!
 const QString LockOut = QStringLiteral("Aufgrund zuviel durchgeführter Anmeldeversuche wurde der Benutzer gesperrt!");
 const QString ProgramPwMissing = QStringLiteral("Es wurde kein Passwort eingegeben!");
 const QString Expired = QStringLiteral("Das Passwort ist abgelaufen und muss geändert werden!");
-const QString LocksLeft = QStringLiteral("Es sind noch Verträge aufgrund einer noch bestehenden Anmeldung mit dieser UserID "
-                                         "gesperrt!\r\nDurch diese Anmeldung werden diese Vertragssperren aufgehoben!");
+const QString LocksLeft =
+    QStringLiteral("Es sind noch Verträge aufgrund einer noch bestehenden Anmeldung mit dieser UserID "
+                   "gesperrt!\r\nDurch diese Anmeldung werden diese Vertragssperren aufgehoben!");
 
 // The stored form of a password, with a fixed salt and few iterations.
 QString stored(const QString &password)
@@ -62,18 +63,20 @@ QStringList users()
         QStringLiteral("UPDATE Users SET PW = '%1', PWChange = '2026-12-01 08:00:00', logoncount = NULL WHERE ID = 1")
             .arg(stored(QStringLiteral("Admin-Pw1"))),
         QStringLiteral("INSERT INTO rights (ID, Title, ContractNew) VALUES (2, 'Neuanlage', 1)"),
-        QStringLiteral("INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, PWChange, Locked, deleted, logoncount) "
-                       "VALUES "
-                       "(2, 'anna', 'Arm', 'Anna', 1, '%1', '2026-12-01 08:00:00', NULL, NULL, 0), "
-                       "(3, 'bernd', 'Berg', 'Bernd', 2, '%2', '2026-12-01 08:00:00', NULL, NULL, NULL), "
-                       "(4, 'carla', 'Clas', 'Carla', 2, '%3', '2026-12-01 08:00:00', NULL, NULL, 2), "
-                       "(5, 'Müller', 'Müller', 'Max', 2, '%4', '2026-12-01 08:00:00', NULL, NULL, 0), "
-                       "(6, 'dora', 'Dorn', 'Dora', 2, '%5', '2026-12-01 08:00:00', '2026-12-02 10:00:00', NULL, 0), "
-                       "(7, 'emil', 'Eck', 'Emil', 2, '%6', '2026-12-01 08:00:00', NULL, '2026-12-03 10:00:00', 0), "
-                       "(8, 'olga', 'Ohm', 'Olga', 2, '%7', '2026-12-01 08:00:00', NULL, NULL, 0), "
-                       "(9, 'an%', 'Prozent', 'Paul', 2, '%8', '2026-12-01 08:00:00', NULL, NULL, 0)")
-            .arg(stored(QStringLiteral("Anna-Pw1")), stored(QStringLiteral("Bernd-Pw1")), stored(QStringLiteral("Carla-Pw1")),
-                 stored(QStringLiteral("Max-Pw1")), stored(QStringLiteral("Dora-Pw1")), stored(QStringLiteral("Emil-Pw1")),
+        QStringLiteral(
+            "INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, PWChange, Locked, deleted, logoncount) "
+            "VALUES "
+            "(2, 'anna', 'Arm', 'Anna', 1, '%1', '2026-12-01 08:00:00', NULL, NULL, 0), "
+            "(3, 'bernd', 'Berg', 'Bernd', 2, '%2', '2026-12-01 08:00:00', NULL, NULL, NULL), "
+            "(4, 'carla', 'Clas', 'Carla', 2, '%3', '2026-12-01 08:00:00', NULL, NULL, 2), "
+            "(5, 'Müller', 'Müller', 'Max', 2, '%4', '2026-12-01 08:00:00', NULL, NULL, 0), "
+            "(6, 'dora', 'Dorn', 'Dora', 2, '%5', '2026-12-01 08:00:00', '2026-12-02 10:00:00', NULL, 0), "
+            "(7, 'emil', 'Eck', 'Emil', 2, '%6', '2026-12-01 08:00:00', NULL, '2026-12-03 10:00:00', 0), "
+            "(8, 'olga', 'Ohm', 'Olga', 2, '%7', '2026-12-01 08:00:00', NULL, NULL, 0), "
+            "(9, 'an%', 'Prozent', 'Paul', 2, '%8', '2026-12-01 08:00:00', NULL, NULL, 0)")
+            .arg(stored(QStringLiteral("Anna-Pw1")), stored(QStringLiteral("Bernd-Pw1")),
+                 stored(QStringLiteral("Carla-Pw1")), stored(QStringLiteral("Max-Pw1")),
+                 stored(QStringLiteral("Dora-Pw1")), stored(QStringLiteral("Emil-Pw1")),
                  oldForm(QStringLiteral("Grüße-1")), stored(QStringLiteral("Paul-Pw1"))),
     };
 }
@@ -102,13 +105,17 @@ QStringList rows(const QString &sql)
         out << q.value(0).toString();
     return out;
 }
-QStringList lockedUsers() { return rows(QStringLiteral("SELECT UserID FROM Users WHERE Locked IS NOT NULL ORDER BY ID")); }
+QStringList lockedUsers()
+{
+    return rows(QStringLiteral("SELECT UserID FROM Users WHERE Locked IS NOT NULL ORDER BY ID"));
+}
 // "user=count" for every user whose failure counter is neither empty nor 0.
 QStringList counters()
 {
     return rows(QStringLiteral("SELECT %1 FROM Users WHERE logoncount <> 0 ORDER BY ID")
-                    .arg(DM->ADOConnection1->provider() == Provider::MySQL ? QStringLiteral("CONCAT(UserID, '=', logoncount)")
-                                                                          : QStringLiteral("UserID || '=' || logoncount")));
+                    .arg(DM->ADOConnection1->provider() == Provider::MySQL
+                             ? QStringLiteral("CONCAT(UserID, '=', logoncount)")
+                             : QStringLiteral("UserID || '=' || logoncount")));
 }
 
 QLineEdit *edit(const char *name) { return byName<QLineEdit>(Form1, name); }
@@ -183,9 +190,11 @@ void TstLogin::cleanup()
 
 void TstLogin::startWith(const QStringList &more, int mode)
 {
-    m_run->prepare(m_provider, users() + QStringList{QStringLiteral("UPDATE optionen SET Login = %1, RefreshTime = 0, "
-                                                                    "maxpasswordage = 0, maxlogon = 3")
-                                                         .arg(mode)} + more);
+    m_run->prepare(m_provider, users() +
+                                   QStringList{QStringLiteral("UPDATE optionen SET Login = %1, RefreshTime = 0, "
+                                                              "maxpasswordage = 0, maxlogon = 3")
+                                                   .arg(mode)} +
+                                   more);
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QVERIFY(Program.run.StartupPending);
@@ -209,8 +218,8 @@ void TstLogin::login(const QString &userId, const QString &password, bool byRetu
 
 bool TstLogin::loggedIn() const
 {
-    return !Program.run.StartupPending && byName<QFrame>(Form1, "SMPN_Anmeldung")->isHidden()
-        && byName<QFrame>(Form1, "pnl_MainGrid")->isVisible() && Program.user.CurrentUserId != 0;
+    return !Program.run.StartupPending && byName<QFrame>(Form1, "SMPN_Anmeldung")->isHidden() &&
+           byName<QFrame>(Form1, "pnl_MainGrid")->isVisible() && Program.user.CurrentUserId != 0;
 }
 
 void TstLogin::lockOut_data()
@@ -229,8 +238,8 @@ void TstLogin::lockOut_data()
         << 3 << QStringList{"bernd:x", "bernd:y", "bernd:z"} << QStringList{Wrong, Wrong, Wrong, LockOut} << true
         << QStringList{"bernd", "dora"} << QStringList{"bernd=3", "carla=2"};
     QTest::newRow("limit 3, three users lock nobody, the fourth click ends")
-        << 3 << QStringList{"bernd:x", "anna:x", "Müller:x", "anna:*"} << QStringList{Wrong, Wrong, Wrong} << true << start
-        << QStringList{"anna=1", "bernd=1", "carla=2", "Müller=1"};
+        << 3 << QStringList{"bernd:x", "anna:x", "Müller:x", "anna:*"} << QStringList{Wrong, Wrong, Wrong} << true
+        << start << QStringList{"anna=1", "bernd=1", "carla=2", "Müller=1"};
     QTest::newRow("limit 3, failures of an earlier run count")
         << 3 << QStringList{"carla:x"} << QStringList{Wrong, LockOut} << true << QStringList{"carla", "dora"}
         << QStringList{"carla=3"};
@@ -255,8 +264,8 @@ void TstLogin::lockOut_data()
         << 0 << QStringList{"bernd:x", "bernd:x", "niemand:x"} << QStringList{Wrong, Wrong, NoSuchId} << true << start
         << QStringList{"carla=2"};
     QTest::newRow("limit 0, the administrator is not locked")
-        << 0 << QStringList{"Admin:x", "Admin:x", "Admin:x"} << QStringList{Wrong, Wrong, Wrong, LockOut} << true << start
-        << QStringList{"carla=2"};
+        << 0 << QStringList{"Admin:x", "Admin:x", "Admin:x"} << QStringList{Wrong, Wrong, Wrong, LockOut} << true
+        << start << QStringList{"carla=2"};
     QTest::newRow("limit 3, refusals before the password end at the third")
         << 3 << QStringList{":x", "niemand:x", "dora:*"} << QStringList{IdMissing, NoSuchId, IsLocked} << true << start
         << QStringList{"carla=2"};
@@ -299,11 +308,16 @@ void TstLogin::focusAfterRefusal_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("id missing") << "" << "x" << IdMissing << "Edit3";
-    QTest::newRow("unknown id") << "niemand" << "x" << NoSuchId << "Edit3";
-    QTest::newRow("locked") << "dora" << "Dora-Pw1" << IsLocked << "Edit3";
-    QTest::newRow("password missing") << "bernd" << "" << PwMissing << "Edit3";
-    QTest::newRow("password wrong") << "bernd" << "x" << Wrong << "Edit2";
+    QTest::newRow("id missing") << ""
+                                << "x" << IdMissing << "Edit3";
+    QTest::newRow("unknown id") << "niemand"
+                                << "x" << NoSuchId << "Edit3";
+    QTest::newRow("locked") << "dora"
+                            << "Dora-Pw1" << IsLocked << "Edit3";
+    QTest::newRow("password missing") << "bernd"
+                                      << "" << PwMissing << "Edit3";
+    QTest::newRow("password wrong") << "bernd"
+                                    << "x" << Wrong << "Edit2";
 }
 
 void TstLogin::focusAfterRefusal()
@@ -333,18 +347,30 @@ void TstLogin::userIds_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("user"); // 0: "User-ID besteht nicht!"
-    QTest::newRow("as stored") << "anna" << "Anna-Pw1" << 2;
-    QTest::newRow("upper case") << "ANNA" << "Anna-Pw1" << 2;
-    QTest::newRow("mixed case") << "aNnA" << "Anna-Pw1" << 2;
-    QTest::newRow("umlaut id, other case of M") << "müller" << "Max-Pw1" << 5;
-    QTest::newRow("umlaut in other case is another id") << "MÜLLER" << "Max-Pw1" << 0;
-    QTest::newRow("umlaut left out is another id") << "Muller" << "Max-Pw1" << 0;
-    QTest::newRow("trailing blank is a character") << "anna " << "Anna-Pw1" << 0;
-    QTest::newRow("leading blank is a character") << " anna" << "Anna-Pw1" << 0;
-    QTest::newRow("percent matches only itself") << "an%" << "Paul-Pw1" << 9;
-    QTest::newRow("percent is no wildcard") << "a%" << "Anna-Pw1" << 0;
-    QTest::newRow("underscore is no wildcard") << "ann_" << "Anna-Pw1" << 0;
-    QTest::newRow("quote") << "anna' OR '1'='1" << "Anna-Pw1" << 0;
+    QTest::newRow("as stored") << "anna"
+                               << "Anna-Pw1" << 2;
+    QTest::newRow("upper case") << "ANNA"
+                                << "Anna-Pw1" << 2;
+    QTest::newRow("mixed case") << "aNnA"
+                                << "Anna-Pw1" << 2;
+    QTest::newRow("umlaut id, other case of M") << "müller"
+                                                << "Max-Pw1" << 5;
+    QTest::newRow("umlaut in other case is another id") << "MÜLLER"
+                                                        << "Max-Pw1" << 0;
+    QTest::newRow("umlaut left out is another id") << "Muller"
+                                                   << "Max-Pw1" << 0;
+    QTest::newRow("trailing blank is a character") << "anna "
+                                                   << "Anna-Pw1" << 0;
+    QTest::newRow("leading blank is a character") << " anna"
+                                                  << "Anna-Pw1" << 0;
+    QTest::newRow("percent matches only itself") << "an%"
+                                                 << "Paul-Pw1" << 9;
+    QTest::newRow("percent is no wildcard") << "a%"
+                                            << "Anna-Pw1" << 0;
+    QTest::newRow("underscore is no wildcard") << "ann_"
+                                               << "Anna-Pw1" << 0;
+    QTest::newRow("quote") << "anna' OR '1'='1"
+                           << "Anna-Pw1" << 0;
 }
 
 void TstLogin::userIds()
@@ -362,7 +388,8 @@ void TstLogin::userIds()
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
     QVERIFY(loggedIn());
     QCOMPARE(Program.user.CurrentUserId, user);
-    QCOMPARE(Program.user.CurrentUserLogin, dbValue(QStringLiteral("SELECT UserID FROM Users WHERE ID = %1").arg(user)).toString());
+    QCOMPARE(Program.user.CurrentUserLogin,
+             dbValue(QStringLiteral("SELECT UserID FROM Users WHERE ID = %1").arg(user)).toString());
     QCOMPARE(Program.user.CurrentRightsId, user == 2 ? 1 : 2);
     QCOMPARE(int(Program.user.LoginAttempts), 0);
     QVERIFY(edit("Edit2")->text().isEmpty()); // no password stays in the panel
@@ -394,9 +421,12 @@ void TstLogin::failedAttemptKeepsStoredValue_data()
     QTest::addColumn<int>("user");
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("password");
-    QTest::newRow("old form, wrong") << 8 << "olga" << "grüße-1";
-    QTest::newRow("old form, empty") << 8 << "olga" << "";
-    QTest::newRow("new form, wrong") << 3 << "bernd" << "Bernd-Pw2";
+    QTest::newRow("old form, wrong") << 8 << "olga"
+                                     << "grüße-1";
+    QTest::newRow("old form, empty") << 8 << "olga"
+                                     << "";
+    QTest::newRow("new form, wrong") << 3 << "bernd"
+                                     << "Bernd-Pw2";
 }
 
 void TstLogin::failedAttemptKeepsStoredValue()
@@ -459,8 +489,9 @@ void TstLogin::programPassword()
         QCOMPARE(optionValue(), value);
     QVERIFY(!DM->Optionen->isActive());
     // every contract, print, export and settings command; no user menu, no log-off
-    for (const char *name : {"mm_New", "mm_edit", "mm_delete", "mm_refresh", "mm_print", "mm_printlist", "mm_ablaufliste",
-                             "mm_export", "mm_DB", "Eintragdrucken1", "Listedrucken1", "Ablauflistedrucken1"})
+    for (const char *name :
+         {"mm_New", "mm_edit", "mm_delete", "mm_refresh", "mm_print", "mm_printlist", "mm_ablaufliste", "mm_export",
+          "mm_DB", "Eintragdrucken1", "Listedrucken1", "Ablauflistedrucken1"})
         QVERIFY2(action(name)->isEnabled(), name);
     QVERIFY(byName<QToolButton>(Form1, "btn_print")->isEnabled());
     QVERIFY(byName<QToolButton>(Form1, "btn_contractnew")->isEnabled());
@@ -478,7 +509,9 @@ void TstLogin::programPassword()
 
 void TstLogin::programPasswordLimit()
 {
-    startWith({QStringLiteral("UPDATE optionen SET maxlogon = 0, Login1Password = '%1'").arg(stored(QStringLiteral("P-w1")))}, 1);
+    startWith(
+        {QStringLiteral("UPDATE optionen SET maxlogon = 0, Login1Password = '%1'").arg(stored(QStringLiteral("P-w1")))},
+        1);
     QLineEdit *e4 = edit("Edit4");
     for (int i = 0; i < 2; ++i) {
         modal::retype(e4, QStringLiteral("falsch"));
@@ -496,12 +529,18 @@ void TstLogin::expiry_data()
     QTest::addColumn<int>("maxAge");
     QTest::addColumn<QString>("changed"); // PWChange, "NULL" for none
     QTest::addColumn<QString>("dialog");  // "none", "ok", "cancel"
-    QTest::newRow("never changed must change") << 30 << "NULL" << "ok";
-    QTest::newRow("older than the age must change") << 30 << "'2026-11-20 09:59:59'" << "ok";
-    QTest::newRow("exactly the age must change") << 30 << "'2026-11-21 10:00:00'" << "ok";
-    QTest::newRow("a second younger may stay") << 30 << "'2026-11-21 10:00:01'" << "none";
-    QTest::newRow("no age, never changed") << 0 << "NULL" << "none";
-    QTest::newRow("cancel stops the login") << 30 << "NULL" << "cancel";
+    QTest::newRow("never changed must change") << 30 << "NULL"
+                                               << "ok";
+    QTest::newRow("older than the age must change") << 30 << "'2026-11-20 09:59:59'"
+                                                    << "ok";
+    QTest::newRow("exactly the age must change") << 30 << "'2026-11-21 10:00:00'"
+                                                 << "ok";
+    QTest::newRow("a second younger may stay") << 30 << "'2026-11-21 10:00:01'"
+                                               << "none";
+    QTest::newRow("no age, never changed") << 0 << "NULL"
+                                           << "none";
+    QTest::newRow("cancel stops the login") << 30 << "NULL"
+                                            << "cancel";
 }
 
 void TstLogin::expiry()
@@ -516,16 +555,18 @@ void TstLogin::expiry()
     modal::retype(edit("Edit3"), QStringLiteral("anna"));
     modal::retype(edit("Edit2"), QStringLiteral("Anna-Pw1"));
     bool shown = false;
-    const auto handler = modal::onNextModal([&](QDialog *d) {
-        QCOMPARE(d, static_cast<QDialog *>(dlg));
-        QVERIFY(byName<QLineEdit>(dlg, "Edit1")->text().isEmpty());
-        if (dialog == QLatin1String("cancel"))
-            return; // closed with "Abbrechen"
-        modal::type(byName<QLineEdit>(dlg, "Edit1"), QStringLiteral("Anna-Pw1"));
-        modal::type(byName<QLineEdit>(dlg, "Edit2"), QStringLiteral("Anna-Pw2"));
-        modal::type(byName<QLineEdit>(dlg, "Edit3"), QStringLiteral("Anna-Pw2"));
-        QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
-    }, &shown);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *d) {
+            QCOMPARE(d, static_cast<QDialog *>(dlg));
+            QVERIFY(byName<QLineEdit>(dlg, "Edit1")->text().isEmpty());
+            if (dialog == QLatin1String("cancel"))
+                return; // closed with "Abbrechen"
+            modal::type(byName<QLineEdit>(dlg, "Edit1"), QStringLiteral("Anna-Pw1"));
+            modal::type(byName<QLineEdit>(dlg, "Edit2"), QStringLiteral("Anna-Pw2"));
+            modal::type(byName<QLineEdit>(dlg, "Edit3"), QStringLiteral("Anna-Pw2"));
+            QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
+        },
+        &shown);
     QTest::mouseClick(byName<QPushButton>(Form1, "BTN_Anmeldung"), Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(shown, dialog != QLatin1String("none"));
@@ -553,9 +594,12 @@ void TstLogin::ownLocks_data()
 void TstLogin::ownLocks()
 {
     QFETCH(int, answer);
-    startWith({QStringLiteral("INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES "
-                              "(11, 2, '2026-12-20 09:00:00'), (12, 2, '2026-12-20 09:05:00'), (13, 3, '2026-12-20 09:10:00')")});
-    const auto locksOf = [](int id) { return count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE OpenFromID = %1").arg(id)); };
+    startWith({QStringLiteral(
+        "INSERT INTO NOpendItems (VID, OpenFromID, openDT) VALUES "
+        "(11, 2, '2026-12-20 09:00:00'), (12, 2, '2026-12-20 09:05:00'), (13, 3, '2026-12-20 09:10:00')")});
+    const auto locksOf = [](int id) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM NOpendItems WHERE OpenFromID = %1").arg(id));
+    };
     // a user without locks is not asked
     login(QStringLiteral("carla"), QStringLiteral("Carla-Pw1"));
     QVERIFY(loggedIn());
@@ -595,10 +639,11 @@ void TstLogin::logoffRestoresFixedStates()
     QVERIFY(Form1->tmr_refresh->isActive());
     QVERIFY(byName<QWidget>(Form1, "lyt_User")->isVisible());
     QVERIFY(byName<QMenu>(Form1, "mm_Benutzer")->menuAction()->isVisible());
-    const QStringList locked = {"mm_New", "mm_edit", "mm_delete", "mm_refresh", "mm_print", "mm_printlist", "mm_ablaufliste",
-                                "mm_export", "mm_DB", "Eintragdrucken1", "Listedrucken1", "Ablauflistedrucken1",
-                                "mm_UserNew", "mm_UserEdit", "mm_UserDelete", "mm_UserLock", "mm_UserUnlock", "mm_UserChangePW",
-                                "mm_ChangePW", "mm_Logoff"};
+    const QStringList locked = {"mm_New",        "mm_edit",         "mm_delete",      "mm_refresh",
+                                "mm_print",      "mm_printlist",    "mm_ablaufliste", "mm_export",
+                                "mm_DB",         "Eintragdrucken1", "Listedrucken1",  "Ablauflistedrucken1",
+                                "mm_UserNew",    "mm_UserEdit",     "mm_UserDelete",  "mm_UserLock",
+                                "mm_UserUnlock", "mm_UserChangePW", "mm_ChangePW",    "mm_Logoff"};
     for (const QString &name : locked)
         QVERIFY2(action(name.toLatin1().constData())->isEnabled(), qPrintable(name));
     QVERIFY(byName<QAbstractButton>(Form1, "AdvGlowButton8")->isEnabled());
@@ -608,7 +653,8 @@ void TstLogin::logoffRestoresFixedStates()
     QVERIFY(!Form1->tmr_refresh->isActive());
     for (const QString &name : locked)
         QVERIFY2(!action(name.toLatin1().constData())->isEnabled(), qPrintable(name));
-    for (const char *name : {"btn_contractnew", "btn_contractchange", "btn_Contractdelete", "btn_print", "btn_export", "btn_refresh"})
+    for (const char *name :
+         {"btn_contractnew", "btn_contractchange", "btn_Contractdelete", "btn_print", "btn_export", "btn_refresh"})
         QVERIFY2(!byName<QToolButton>(Form1, name)->isEnabled(), name);
     for (const char *name : {"AdvGlowButton6", "AdvGlowButton1", "AdvGlowButton8", "AdvGlowButton18"})
         QVERIFY2(!byName<QAbstractButton>(Form1, name)->isEnabled(), name);
@@ -663,7 +709,8 @@ void TstLogin::cancelEndsTheProgram()
 {
     QFETCH(int, mode);
     startWith({}, mode);
-    QTest::mouseClick(byName<QPushButton>(Form1, mode == 2 ? "BTN_AnmAbbrechen" : "btn_SimpleLoginCancel"), Qt::LeftButton);
+    QTest::mouseClick(byName<QPushButton>(Form1, mode == 2 ? "BTN_AnmAbbrechen" : "btn_SimpleLoginCancel"),
+                      Qt::LeftButton);
     QVERIFY(ended());
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
 }
@@ -671,7 +718,7 @@ void TstLogin::cancelEndsTheProgram()
 void TstLogin::returnOnAFocusedButton_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("tabs"); // Tab presses from the panel's first field
+    QTest::addColumn<int>("tabs");    // Tab presses from the panel's first field
     QTest::addColumn<bool>("logsIn"); // else the program ends
     QTest::newRow("user login, Anmelden") << 2 << 2 << true;
     QTest::newRow("user login, Abbrechen") << 2 << 3 << false;
@@ -686,7 +733,8 @@ void TstLogin::returnOnAFocusedButton()
     QFETCH(int, mode);
     QFETCH(int, tabs);
     QFETCH(bool, logsIn);
-    startWith({QStringLiteral("UPDATE optionen SET Login1Password = '%1'").arg(stored(QStringLiteral("Pro-Gramm1")))}, mode);
+    startWith({QStringLiteral("UPDATE optionen SET Login1Password = '%1'").arg(stored(QStringLiteral("Pro-Gramm1")))},
+              mode);
     if (mode == 2) {
         modal::retype(edit("Edit3"), QStringLiteral("anna"));
         modal::retype(edit("Edit2"), passwordOf(QStringLiteral("anna")));
@@ -747,7 +795,8 @@ void TstLogin::disabledCommandsDoNotRun()
     QVERIFY(loggedIn());
     QDialog *userData = Form1->users->frm_UserData();
     // while granted, the shortcut opens the new-user dialog
-    QVERIFY(modal::whileShown(userData, [] { QTest::keyClick(Form1, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); }, {}));
+    QVERIFY(modal::whileShown(userData,
+                              [] { QTest::keyClick(Form1, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); }, {}));
 
     QTest::keyClick(Form1, Qt::Key_L, Qt::ControlModifier); // log-off by its shortcut
     QVERIFY(byName<QFrame>(Form1, "SMPN_Anmeldung")->isVisible());
@@ -779,7 +828,8 @@ void TstLogin::disabledCommandsDoNotRun()
     // and an enabled command still refuses what the group does not grant
     action("mm_UserNew")->setEnabled(true);
     QVERIFY(nothingShows([] { action("mm_UserNew")->trigger(); }));
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
 }
 
 void TstLogin::followUpCheckAtLogin_data()
@@ -793,10 +843,16 @@ void TstLogin::followUpCheckAtLogin()
 {
     QFETCH(int, mode);
     // a follow-up due yesterday: the check asks at the login, not before
-    m_run->prepare(m_provider, users() + QStringList{
-        QStringLiteral("UPDATE optionen SET Login = %1, RefreshTime = 0, maxpasswordage = 0, maxlogon = 3, "
-                       "Login1Password = '%2'").arg(mode).arg(stored(QStringLiteral("P-w1"))),
-        QStringLiteral("INSERT INTO Vertraege (VertragsID, Vertragstitel, Wiedervorlage) VALUES (1, 'fällig', '2026-12-20 00:00:00')")});
+    m_run->prepare(
+        m_provider,
+        users() +
+            QStringList{
+                QStringLiteral("UPDATE optionen SET Login = %1, RefreshTime = 0, maxpasswordage = 0, maxlogon = 3, "
+                               "Login1Password = '%2'")
+                    .arg(mode)
+                    .arg(stored(QStringLiteral("P-w1"))),
+                QStringLiteral(
+                    "INSERT INTO Vertraege (VertragsID, Vertragstitel, Wiedervorlage) VALUES (1, 'fällig', '2026-12-20 00:00:00')")});
     m_run->start();
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
     QApplication::setActiveWindow(Form1);
@@ -806,8 +862,9 @@ void TstLogin::followUpCheckAtLogin()
         modal::retype(edit("Edit4"), QStringLiteral("P-w1"));
         QTest::keyClick(edit("Edit4"), Qt::Key_Return);
     }
-    QCOMPARE(m_run->dialogs().messageTexts(),
-             QStringList{QStringLiteral("Es liegen 1 Wiedervorlagen vor, sollen die Wiedervorlagen angezeigt werden?")});
+    QCOMPARE(
+        m_run->dialogs().messageTexts(),
+        QStringList{QStringLiteral("Es liegen 1 Wiedervorlagen vor, sollen die Wiedervorlagen angezeigt werden?")});
     QVERIFY(!Program.run.StartupPending);
 }
 
@@ -818,7 +875,8 @@ void TstLogin::databaseFaultKeepsThePanel()
     login(QStringLiteral("anna"), QStringLiteral("Anna-Pw1"));
     const QStringList texts = m_run->dialogs().messageTexts();
     QCOMPARE(texts.size(), 1);
-    QVERIFY2(texts.first().startsWith(QStringLiteral("Die Anmeldung konnte nicht durchgeführt werden:\n")), qPrintable(texts.first()));
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Die Anmeldung konnte nicht durchgeführt werden:\n")),
+             qPrintable(texts.first()));
     QCOMPARE(m_run->dialogs().messages().first().kind, dialogs::MsgKind::Error);
     QVERIFY(!loggedIn());
     QVERIFY(byName<QFrame>(Form1, "SMPN_Anmeldung")->isVisible());
@@ -829,17 +887,20 @@ void TstLogin::databaseFaultKeepsThePanel()
 
 void TstLogin::lockThatCannotBeWrittenStillEnds()
 {
-    const QString refuseLock = m_provider == Provider::MySQL
-        ? QStringLiteral("CREATE TRIGGER no_lock BEFORE UPDATE ON Users FOR EACH ROW "
-                         "IF NEW.Locked IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no lock'; END IF")
-        : QStringLiteral("CREATE TRIGGER no_lock BEFORE UPDATE OF Locked ON Users WHEN NEW.Locked IS NOT NULL "
-                         "BEGIN SELECT RAISE(ABORT, 'no lock'); END");
+    const QString refuseLock =
+        m_provider == Provider::MySQL
+            ? QStringLiteral(
+                  "CREATE TRIGGER no_lock BEFORE UPDATE ON Users FOR EACH ROW "
+                  "IF NEW.Locked IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no lock'; END IF")
+            : QStringLiteral("CREATE TRIGGER no_lock BEFORE UPDATE OF Locked ON Users WHEN NEW.Locked IS NOT NULL "
+                             "BEGIN SELECT RAISE(ABORT, 'no lock'); END");
     startWith({QStringLiteral("UPDATE optionen SET maxlogon = 1"), refuseLock});
     login(QStringLiteral("bernd"), QStringLiteral("x"));
     const QStringList texts = m_run->dialogs().messageTexts();
     QCOMPARE(texts.size(), 3);
     QCOMPARE(texts.at(0), Wrong);
-    QVERIFY2(texts.at(1).startsWith(QStringLiteral("Der Benutzer konnte nicht gesperrt werden:\n")), qPrintable(texts.at(1)));
+    QVERIFY2(texts.at(1).startsWith(QStringLiteral("Der Benutzer konnte nicht gesperrt werden:\n")),
+             qPrintable(texts.at(1)));
     QCOMPARE(texts.at(2), LockOut);
     QVERIFY(ended());
     QCOMPARE(lockedUsers(), QStringList{"dora"});

@@ -25,24 +25,37 @@ namespace {
 const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
 const QString Password = QStringLiteral("Rita-Pw1");
 
-const QStringList Columns = {"Design",    "Filter",     "ContractNew", "ContractEdit", "ContractDelete",   "PrintItem",
-                             "PrintList", "PrintList2", "Export",      "UserNew",      "UserEdit",         "UserDelete",
-                             "UserUnlock", "UserLock",  "UserPWChnage", "TablesEdit",  "UserDefinedValues", "Config",
-                             "Rights",    "Security"};
+const QStringList Columns = {
+    "Design",       "Filter",     "ContractNew",       "ContractEdit", "ContractDelete", "PrintItem",  "PrintList",
+    "PrintList2",   "Export",     "UserNew",           "UserEdit",     "UserDelete",     "UserUnlock", "UserLock",
+    "UserPWChnage", "TablesEdit", "UserDefinedValues", "Config",       "Rights",         "Security"};
 
 // Every command of the main window that a login switches.
 const QStringList Commands = {
-    "mm_New",        "btn_contractnew",  "mm_edit",         "btn_contractchange", "mm_delete",       "btn_Contractdelete",
-    "mm_print",      "Eintragdrucken1",  "mm_printlist",    "Listedrucken1",      "mm_ablaufliste",  "Ablauflistedrucken1",
-    "btn_print",     "mm_export",        "btn_export",      "mm_refresh",         "btn_refresh",     "mm_UserNew",
-    "mm_UserEdit",   "mm_UserDelete",    "mm_UserLock",     "mm_UserUnlock",      "mm_UserChangePW", "mm_ChangePW",
-    "mm_Logoff",     "mm_DB",            "mm_Properties",   "AdvGlowButton6",     "AdvGlowButton7",  "AdvGlowButton1",
-    "AdvGlowButton2", "AdvGlowButton3",  "AdvGlowButton8",  "AdvGlowButton10",    "AdvGlowButton12", "AdvGlowButton14",
-    "AdvGlowButton16", "AdvGlowButton18", "AdvGlowButton19",
+    "mm_New",          "btn_contractnew",
+    "mm_edit",         "btn_contractchange",
+    "mm_delete",       "btn_Contractdelete",
+    "mm_print",        "Eintragdrucken1",
+    "mm_printlist",    "Listedrucken1",
+    "mm_ablaufliste",  "Ablauflistedrucken1",
+    "btn_print",       "mm_export",
+    "btn_export",      "mm_refresh",
+    "btn_refresh",     "mm_UserNew",
+    "mm_UserEdit",     "mm_UserDelete",
+    "mm_UserLock",     "mm_UserUnlock",
+    "mm_UserChangePW", "mm_ChangePW",
+    "mm_Logoff",       "mm_DB",
+    "mm_Properties",   "AdvGlowButton6",
+    "AdvGlowButton7",  "AdvGlowButton1",
+    "AdvGlowButton2",  "AdvGlowButton3",
+    "AdvGlowButton8",  "AdvGlowButton10",
+    "AdvGlowButton12", "AdvGlowButton14",
+    "AdvGlowButton16", "AdvGlowButton18",
+    "AdvGlowButton19",
 };
 // What every user login enables.
-const QStringList Always = {"mm_edit",   "btn_contractchange", "mm_refresh", "btn_refresh",
-                            "mm_ChangePW", "mm_Logoff",        "mm_DB"};
+const QStringList Always = {"mm_edit",     "btn_contractchange", "mm_refresh", "btn_refresh",
+                            "mm_ChangePW", "mm_Logoff",          "mm_DB"};
 const QStringList DetailButtons = {"AdvGlowButton6",  "AdvGlowButton7",  "AdvGlowButton1",  "AdvGlowButton2",
                                    "AdvGlowButton3",  "AdvGlowButton8",  "AdvGlowButton10", "AdvGlowButton12",
                                    "AdvGlowButton14", "AdvGlowButton16", "AdvGlowButton18", "AdvGlowButton19"};
@@ -127,13 +140,13 @@ void TstLoginRights::startAndLogin(const QStringList &statements, int group)
 {
     const QString pw = passwordhash::hashWithSalt(Password, QByteArray(16, 'r'), 1000);
     m_run->prepare(m_provider,
-                   statements
-                       + QStringList{QStringLiteral("UPDATE optionen SET Login = 2, RefreshTime = 0, maxpasswordage = 0"),
-                                     QStringLiteral("INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, "
-                                                    "PWChange, logoncount) VALUES (2, 'rita', 'Rot', 'Rita', %1, '%2', "
-                                                    "'2026-12-01 08:00:00', 0)")
-                                         .arg(group)
-                                         .arg(pw)});
+                   statements +
+                       QStringList{QStringLiteral("UPDATE optionen SET Login = 2, RefreshTime = 0, maxpasswordage = 0"),
+                                   QStringLiteral("INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, "
+                                                  "PWChange, logoncount) VALUES (2, 'rita', 'Rot', 'Rita', %1, '%2', "
+                                                  "'2026-12-01 08:00:00', 0)")
+                                       .arg(group)
+                                       .arg(pw)});
     m_run->start();
     QCOMPARE(DM->ADOConnection1->provider(), m_provider);
     QApplication::setActiveWindow(Form1);
@@ -157,33 +170,38 @@ void TstLoginRights::columnAlone_data()
     QTest::newRow("no such group") << QStringList{"-"} << QStringList() << -1 << "00000" << false;
     QTest::newRow("Design (no design menu here)") << QStringList{"Design"} << QStringList() << -1 << "00000" << false;
     QTest::newRow("Filter") << QStringList{"Filter"} << QStringList() << -1 << "00000" << true;
-    QTest::newRow("ContractNew") << QStringList{"ContractNew"} << QStringList{"mm_New", "btn_contractnew"} << -1 << "00000" << false;
+    QTest::newRow("ContractNew") << QStringList{"ContractNew"} << QStringList{"mm_New", "btn_contractnew"} << -1
+                                 << "00000" << false;
     QTest::newRow("ContractEdit") << QStringList{"ContractEdit"} << DetailButtons << -1 << "00000" << false;
-    QTest::newRow("ContractDelete") << QStringList{"ContractDelete"} << QStringList{"mm_delete", "btn_Contractdelete"} << -1
-                                    << "00000" << false;
-    QTest::newRow("PrintItem") << QStringList{"PrintItem"} << QStringList{"mm_print", "Eintragdrucken1", "btn_print"} << -1
-                               << "00000" << false;
-    QTest::newRow("PrintList") << QStringList{"PrintList"} << QStringList{"mm_printlist", "Listedrucken1", "btn_print"} << -1
-                               << "00000" << false;
-    QTest::newRow("PrintList2") << QStringList{"PrintList2"} << QStringList{"mm_ablaufliste", "Ablauflistedrucken1", "btn_print"}
-                                << -1 << "00000" << false;
-    QTest::newRow("Export") << QStringList{"Export"} << QStringList{"mm_export", "btn_export"} << -1 << "00000" << false;
+    QTest::newRow("ContractDelete") << QStringList{"ContractDelete"} << QStringList{"mm_delete", "btn_Contractdelete"}
+                                    << -1 << "00000" << false;
+    QTest::newRow("PrintItem") << QStringList{"PrintItem"} << QStringList{"mm_print", "Eintragdrucken1", "btn_print"}
+                               << -1 << "00000" << false;
+    QTest::newRow("PrintList") << QStringList{"PrintList"} << QStringList{"mm_printlist", "Listedrucken1", "btn_print"}
+                               << -1 << "00000" << false;
+    QTest::newRow("PrintList2") << QStringList{"PrintList2"}
+                                << QStringList{"mm_ablaufliste", "Ablauflistedrucken1", "btn_print"} << -1 << "00000"
+                                << false;
+    QTest::newRow("Export") << QStringList{"Export"} << QStringList{"mm_export", "btn_export"} << -1 << "00000"
+                            << false;
     QTest::newRow("UserNew") << QStringList{"UserNew"} << QStringList{"mm_UserNew"} << -1 << "00000" << false;
     QTest::newRow("UserEdit") << QStringList{"UserEdit"} << QStringList{"mm_UserEdit"} << -1 << "00000" << false;
     QTest::newRow("UserDelete") << QStringList{"UserDelete"} << QStringList{"mm_UserDelete"} << -1 << "00000" << false;
     QTest::newRow("UserUnlock") << QStringList{"UserUnlock"} << QStringList{"mm_UserUnlock"} << -1 << "00000" << false;
     QTest::newRow("UserLock") << QStringList{"UserLock"} << QStringList{"mm_UserLock"} << -1 << "00000" << false;
-    QTest::newRow("UserPWChnage") << QStringList{"UserPWChnage"} << QStringList{"mm_UserChangePW"} << -1 << "00000" << false;
+    QTest::newRow("UserPWChnage") << QStringList{"UserPWChnage"} << QStringList{"mm_UserChangePW"} << -1 << "00000"
+                                  << false;
     QTest::newRow("TablesEdit") << QStringList{"TablesEdit"} << QStringList{"mm_Properties"} << 2 << "00100" << false;
-    QTest::newRow("UserDefinedValues") << QStringList{"UserDefinedValues"} << QStringList{"mm_Properties"} << 1 << "01000" << false;
+    QTest::newRow("UserDefinedValues") << QStringList{"UserDefinedValues"} << QStringList{"mm_Properties"} << 1
+                                       << "01000" << false;
     QTest::newRow("Config") << QStringList{"Config"} << QStringList{"mm_Properties"} << 0 << "10000" << false;
     QTest::newRow("Security") << QStringList{"Security"} << QStringList{"mm_Properties"} << 3 << "00010" << false;
     QTest::newRow("Rights") << QStringList{"Rights"} << QStringList{"mm_Properties"} << 4 << "00001" << false;
     QTest::newRow("all five settings start on Sicherheit")
-        << QStringList{"TablesEdit", "UserDefinedValues", "Config", "Rights", "Security"} << QStringList{"mm_Properties"} << 3
-        << "11111" << false;
-    QTest::newRow("Config and Ben. Felder start on Allgemein") << QStringList{"UserDefinedValues", "Config"}
-                                                               << QStringList{"mm_Properties"} << 0 << "11000" << false;
+        << QStringList{"TablesEdit", "UserDefinedValues", "Config", "Rights", "Security"}
+        << QStringList{"mm_Properties"} << 3 << "11111" << false;
+    QTest::newRow("Config and Ben. Felder start on Allgemein")
+        << QStringList{"UserDefinedValues", "Config"} << QStringList{"mm_Properties"} << 0 << "11000" << false;
     QTest::newRow("every column") << Columns << Commands << 3 << "11111" << true;
 }
 
@@ -249,7 +267,8 @@ void TstLoginRights::groupChangeCountsAtNextLogin()
     byName<QAction>(Form1, "mm_UserNew")->trigger();
     QCoreApplication::processEvents();
     QVERIFY(!shown);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
 }
 
 QV_MAIN_BOTH_BACKENDS(TstLoginRights, QApplication)

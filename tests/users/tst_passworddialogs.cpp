@@ -46,8 +46,9 @@ QDateTime pwChange(int id)
     const QVariant v = dbValue(QStringLiteral("SELECT PWChange FROM Users WHERE ID = %1").arg(id));
     if (v.isNull())
         return QDateTime();
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime()
-                                              : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return v.typeId() == QMetaType::QDateTime
+               ? v.toDateTime()
+               : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // Types the text key by key; characters without a key of their own (umlauts,
@@ -151,24 +152,51 @@ void TstPasswordDialogs::ownPassword_data()
     QTest::addColumn<QString>("message"); // empty: saved
 
     const QString f = Fixture;
-    QTest::newRow("old empty comes first") << f << "" << "" << "x" << 8 << true << "Altes Passwort fehlt!";
-    QTest::newRow("old wrong") << f << "alt-pass1" << "Neu-Pass2" << "Neu-Pass2" << 0 << false << "Das alte Passwort ist falsch!";
-    QTest::newRow("empty stored matches nothing") << "" << "irgendwas" << "Neu-Pass2" << "Neu-Pass2" << 0 << false
-                                                  << "Das alte Passwort ist falsch!";
-    QTest::newRow("old form with umlauts is the old password") << OldGruesse << "Grüße" << "Neu-Pass2" << "Neu-Pass2" << 0 << false << "";
-    QTest::newRow("old form lower case is not") << OldGruesse.toLower() << "Grüße" << "Neu-Pass2" << "Neu-Pass2" << 0 << false
-                                                << "Das alte Passwort ist falsch!";
-    QTest::newRow("length before emptiness") << f << "Alt-Pass1" << "" << "" << 8 << false << TooShort8;
-    QTest::newRow("empty new without a minimum") << f << "Alt-Pass1" << "" << "" << 0 << false << NewMissing;
-    QTest::newRow("confirmation empty") << f << "Alt-Pass1" << "Neu-Pass2" << "" << 8 << false << ConfirmMissing;
-    QTest::newRow("confirmation differs in case") << f << "Alt-Pass1" << "Neu-Pass2" << "neu-Pass2" << 8 << false << Differ;
-    QTest::newRow("same as old, but too short first") << f << "Alt-Pass1" << "Alt-Pass1" << "Alt-Pass1" << 12 << false
-                                                      << "Das neue Passwort unterschreitet die minimale Passwortlänge von 12 Zeichen.";
-    QTest::newRow("same as old") << f << "Alt-Pass1" << "Alt-Pass1" << "Alt-Pass1" << 8 << true
+    QTest::newRow("old empty comes first") << f << ""
+                                           << ""
+                                           << "x" << 8 << true << "Altes Passwort fehlt!";
+    QTest::newRow("old wrong") << f << "alt-pass1"
+                               << "Neu-Pass2"
+                               << "Neu-Pass2" << 0 << false << "Das alte Passwort ist falsch!";
+    QTest::newRow("empty stored matches nothing") << ""
+                                                  << "irgendwas"
+                                                  << "Neu-Pass2"
+                                                  << "Neu-Pass2" << 0 << false << "Das alte Passwort ist falsch!";
+    QTest::newRow("old form with umlauts is the old password") << OldGruesse << "Grüße"
+                                                               << "Neu-Pass2"
+                                                               << "Neu-Pass2" << 0 << false << "";
+    QTest::newRow("old form lower case is not") << OldGruesse.toLower() << "Grüße"
+                                                << "Neu-Pass2"
+                                                << "Neu-Pass2" << 0 << false << "Das alte Passwort ist falsch!";
+    QTest::newRow("length before emptiness") << f << "Alt-Pass1"
+                                             << ""
+                                             << "" << 8 << false << TooShort8;
+    QTest::newRow("empty new without a minimum") << f << "Alt-Pass1"
+                                                 << ""
+                                                 << "" << 0 << false << NewMissing;
+    QTest::newRow("confirmation empty") << f << "Alt-Pass1"
+                                        << "Neu-Pass2"
+                                        << "" << 8 << false << ConfirmMissing;
+    QTest::newRow("confirmation differs in case") << f << "Alt-Pass1"
+                                                  << "Neu-Pass2"
+                                                  << "neu-Pass2" << 8 << false << Differ;
+    QTest::newRow("same as old, but too short first")
+        << f << "Alt-Pass1"
+        << "Alt-Pass1"
+        << "Alt-Pass1" << 12 << false << "Das neue Passwort unterschreitet die minimale Passwortlänge von 12 Zeichen.";
+    QTest::newRow("same as old") << f << "Alt-Pass1"
+                                 << "Alt-Pass1"
+                                 << "Alt-Pass1" << 8 << true
                                  << "Das neue Passwort kann nicht gleich dem alten Passwort sein!";
-    QTest::newRow("rules: upper case only as umlaut") << f << "Alt-Pass1" << "ärger1ÖÜ" << "ärger1ÖÜ" << 8 << true << Rules;
-    QTest::newRow("rules off") << f << "Alt-Pass1" << "ärger1ÖÜ" << "ärger1ÖÜ" << 8 << false << "";
-    QTest::newRow("rules met") << f << "Alt-Pass1" << "Neu-Pass2" << "Neu-Pass2" << 8 << true << "";
+    QTest::newRow("rules: upper case only as umlaut") << f << "Alt-Pass1"
+                                                      << "ärger1ÖÜ"
+                                                      << "ärger1ÖÜ" << 8 << true << Rules;
+    QTest::newRow("rules off") << f << "Alt-Pass1"
+                               << "ärger1ÖÜ"
+                               << "ärger1ÖÜ" << 8 << false << "";
+    QTest::newRow("rules met") << f << "Alt-Pass1"
+                               << "Neu-Pass2"
+                               << "Neu-Pass2" << 8 << true << "";
 }
 
 void TstPasswordDialogs::ownPassword()
@@ -180,7 +208,8 @@ void TstPasswordDialogs::ownPassword()
     QFETCH(int, minLength);
     QFETCH(bool, complex);
     QFETCH(QString, message);
-    startWith(stored == Fixture ? QStringList() : QStringList{QStringLiteral("UPDATE Users SET PW = '%1' WHERE ID = 2").arg(stored)});
+    startWith(stored == Fixture ? QStringList()
+                                : QStringList{QStringLiteral("UPDATE Users SET PW = '%1' WHERE ID = 2").arg(stored)});
     Program.options.MinPasswordLength = qint8(minLength);
     Program.options.ComplexPasswords = complex;
     const QString before = storedPw(2);
@@ -190,17 +219,19 @@ void TstPasswordDialogs::ownPassword()
     bool ran = false, stillOpen = false;
     QString keptNew;
     int result = -1;
-    const auto handler = modal::onNextModal([&](QDialog *d) {
-        QCOMPARE(d, dlg);
-        QVERIFY(byName<QLineEdit>(dlg, "Edit1")->text().isEmpty()); // emptied by the command
-        type(byName<QLineEdit>(dlg, "Edit1"), oldPw);
-        type(byName<QLineEdit>(dlg, "Edit2"), newPw);
-        type(byName<QLineEdit>(dlg, "Edit3"), confirm);
-        QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
-        stillOpen = dlg->isVisible();
-        keptNew = byName<QLineEdit>(dlg, "Edit2")->text();
-        result = dlg->result();
-    }, &ran);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *d) {
+            QCOMPARE(d, dlg);
+            QVERIFY(byName<QLineEdit>(dlg, "Edit1")->text().isEmpty()); // emptied by the command
+            type(byName<QLineEdit>(dlg, "Edit1"), oldPw);
+            type(byName<QLineEdit>(dlg, "Edit2"), newPw);
+            type(byName<QLineEdit>(dlg, "Edit3"), confirm);
+            QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
+            stillOpen = dlg->isVisible();
+            keptNew = byName<QLineEdit>(dlg, "Edit2")->text();
+            result = dlg->result();
+        },
+        &ran);
     byName<QAction>(Form1, "mm_ChangePW")->trigger();
     QVERIFY(ran);
 
@@ -283,7 +314,8 @@ void TstPasswordDialogs::ownPasswordNeedsALogin()
     byName<QAction>(Form1, "mm_ChangePW")->trigger();
     QCoreApplication::processEvents();
     QVERIFY(!ran);
-    QCOMPARE(m_run->dialogs().messageTexts(), QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
+    QCOMPARE(m_run->dialogs().messageTexts(),
+             QStringList{QStringLiteral("Sie haben keine Berechtigung für diesen Befehl.")});
 }
 
 void TstPasswordDialogs::setPassword_data()
@@ -294,14 +326,22 @@ void TstPasswordDialogs::setPassword_data()
     QTest::addColumn<bool>("complex");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("cancelByReturn"); // after a refusal: Return on the focused "Abbrechen", else a click
-    QTest::newRow("length before emptiness") << "" << "" << 8 << true << TooShort8 << false;
-    QTest::newRow("empty without a minimum") << "" << "x" << 0 << true << NewMissing << false;
-    QTest::newRow("confirmation empty") << "Neu-Pass2" << "" << 8 << true << ConfirmMissing << false;
-    QTest::newRow("differ") << "Neu-Pass2" << "Neu-Pass3" << 8 << true << Differ << false;
-    QTest::newRow("differ, Return on Abbrechen") << "Neu-Pass2" << "Neu-Pass3" << 8 << true << Differ << true;
-    QTest::newRow("rules: no digit") << "Neu-Passwort" << "Neu-Passwort" << 8 << true << Rules << false;
-    QTest::newRow("saved") << "Neu-Pass2" << "Neu-Pass2" << 8 << true << "" << false;
-    QTest::newRow("saved, minimum exactly met") << "Ab3€€€€€" << "Ab3€€€€€" << 8 << true << "" << false;
+    QTest::newRow("length before emptiness") << ""
+                                             << "" << 8 << true << TooShort8 << false;
+    QTest::newRow("empty without a minimum") << ""
+                                             << "x" << 0 << true << NewMissing << false;
+    QTest::newRow("confirmation empty") << "Neu-Pass2"
+                                        << "" << 8 << true << ConfirmMissing << false;
+    QTest::newRow("differ") << "Neu-Pass2"
+                            << "Neu-Pass3" << 8 << true << Differ << false;
+    QTest::newRow("differ, Return on Abbrechen") << "Neu-Pass2"
+                                                 << "Neu-Pass3" << 8 << true << Differ << true;
+    QTest::newRow("rules: no digit") << "Neu-Passwort"
+                                     << "Neu-Passwort" << 8 << true << Rules << false;
+    QTest::newRow("saved") << "Neu-Pass2"
+                           << "Neu-Pass2" << 8 << true << "" << false;
+    QTest::newRow("saved, minimum exactly met") << "Ab3€€€€€"
+                                                << "Ab3€€€€€" << 8 << true << "" << false;
 }
 
 void TstPasswordDialogs::setPassword()
@@ -325,29 +365,34 @@ void TstPasswordDialogs::setPassword()
     modal::Pending nextDialog, listComesBack;
     bool listHidden = false;
     QString buttonText;
-    const auto handler = modal::onNextModal([&](QDialog *d) {
-        QCOMPARE(d, list);
-        buttonText = byName<QPushButton>(list, "AdvGlowButton1")->text();
-        selectRow(byName<QTableView>(list, "DBAdvGrid1"), 3); // Admin, anna, bernd, carla
-        nextDialog = modal::onNextModal([&](QDialog *p) {
-            QCOMPARE(p, dlg);
-            listHidden = !list->isVisible();
-            focusOnEdit2 = dlg->focusWidget() == byName<QLineEdit>(dlg, "Edit2");
-            type(byName<QLineEdit>(dlg, "Edit2"), newPw);
-            type(byName<QLineEdit>(dlg, "Edit3"), confirm);
-            QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
-            stillOpen = dlg->isVisible();
-            if (stillOpen && cancelByReturn) {
-                byName<QPushButton>(dlg, "AdvGlowButton4")->setFocus();
-                QTest::keyClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::Key_Return);
-            } else if (stillOpen) {
-                QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::LeftButton);
-            }
-            if (stillOpen) // cancelled: the list comes back
-                listComesBack = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
-        }, &dlgShown);
-        QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
-    }, &listShown);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *d) {
+            QCOMPARE(d, list);
+            buttonText = byName<QPushButton>(list, "AdvGlowButton1")->text();
+            selectRow(byName<QTableView>(list, "DBAdvGrid1"), 3); // Admin, anna, bernd, carla
+            nextDialog = modal::onNextModal(
+                [&](QDialog *p) {
+                    QCOMPARE(p, dlg);
+                    listHidden = !list->isVisible();
+                    focusOnEdit2 = dlg->focusWidget() == byName<QLineEdit>(dlg, "Edit2");
+                    type(byName<QLineEdit>(dlg, "Edit2"), newPw);
+                    type(byName<QLineEdit>(dlg, "Edit3"), confirm);
+                    QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton);
+                    stillOpen = dlg->isVisible();
+                    if (stillOpen && cancelByReturn) {
+                        byName<QPushButton>(dlg, "AdvGlowButton4")->setFocus();
+                        QTest::keyClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::Key_Return);
+                    } else if (stillOpen) {
+                        QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton4"), Qt::LeftButton);
+                    }
+                    if (stillOpen) // cancelled: the list comes back
+                        listComesBack =
+                            modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
+                },
+                &dlgShown);
+            QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
+        },
+        &listShown);
     byName<QAction>(Form1, "mm_UserChangePW")->trigger();
     QVERIFY(listShown);
     QVERIFY(dlgShown);

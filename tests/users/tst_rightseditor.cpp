@@ -59,16 +59,18 @@ const Box Boxes[] = {
 // Written False by every save: they have no box.
 const QStringList AlwaysFalse = {"Design", "Filter", "GrpNew", "GrpEdit", "GrpDelete"};
 // Never written by the editor.
-const QStringList Kept = {"Rights", "Security", "ContractData", "Options", "Management", "Printing", "Mandant", "MandantID"};
+const QStringList Kept = {"Rights",     "Security", "ContractData", "Options",
+                          "Management", "Printing", "Mandant",      "MandantID"};
 
 // Group 2 grants a few boxes and everything without a box; group 3 grants
 // nothing and has empty columns.
 const QStringList Groups = {
-    QStringLiteral("INSERT INTO rights (ID, Title, Mandant, MandantID, Design, Filter, ContractData, ContractNew, "
-                   "ContractDelete, ContractEdit, PrintItem, PrintList, PrintList2, Printing, Export, Options, TablesEdit, "
-                   "UserDefinedValues, Config, Management, UserNew, UserEdit, UserDelete, UserLock, UserUnlock, "
-                   "UserPWChnage, GrpNew, GrpEdit, GrpDelete, Rights, Security) VALUES "
-                   "(2, 'Sachbearbeiter', 'M', 7, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0)"),
+    QStringLiteral(
+        "INSERT INTO rights (ID, Title, Mandant, MandantID, Design, Filter, ContractData, ContractNew, "
+        "ContractDelete, ContractEdit, PrintItem, PrintList, PrintList2, Printing, Export, Options, TablesEdit, "
+        "UserDefinedValues, Config, Management, UserNew, UserEdit, UserDelete, UserLock, UserUnlock, "
+        "UserPWChnage, GrpNew, GrpEdit, GrpDelete, Rights, Security) VALUES "
+        "(2, 'Sachbearbeiter', 'M', 7, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0)"),
     QStringLiteral("INSERT INTO rights (ID, Title) VALUES (3, 'Leser')"),
 };
 
@@ -105,7 +107,8 @@ QStringList tickedIn(QTreeWidget *tree)
 {
     QStringList out;
     for (const Box &b : Boxes)
-        if (QTreeWidgetItem *item = boxItem(tree, QString::fromUtf8(b.caption)); item && item->checkState(0) == Qt::Checked)
+        if (QTreeWidgetItem *item = boxItem(tree, QString::fromUtf8(b.caption));
+            item && item->checkState(0) == Qt::Checked)
             out << item->text(0);
     return out;
 }
@@ -124,10 +127,7 @@ void clickBox(QTreeWidget *tree, QTreeWidgetItem *item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
 }
 
-void typeTitle(QLineEdit *edit, const QString &text)
-{
-    modal::retype(edit, text);
-}
+void typeTitle(QLineEdit *edit, const QString &text) { modal::retype(edit, text); }
 
 } // namespace
 
@@ -186,11 +186,13 @@ void TstRightsEditor::start(const QStringList &more)
 
 int TstRightsEditor::openEditor(int mode, const std::function<void(Tfrm_Rights *)> &inside, bool *shown)
 {
-    const auto handler = modal::onNextModal([&](QDialog *d) {
-        if (d != frm_Rights)
-            return;
-        inside(frm_Rights);
-    }, shown);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *d) {
+            if (d != frm_Rights)
+                return;
+            inside(frm_Rights);
+        },
+        shown);
     return rightsgroups::editRightsGroup(*frm_Rights, mode);
 }
 
@@ -209,7 +211,8 @@ void TstRightsEditor::treeBoxesStandForTheirColumns_data()
             ++group;
             index = 0;
         }
-        QTest::newRow(b.caption) << group << index++ << last << QString::fromUtf8(b.caption) << QString::fromLatin1(b.column);
+        QTest::newRow(b.caption) << group << index++ << last << QString::fromUtf8(b.caption)
+                                 << QString::fromLatin1(b.column);
     }
 }
 
@@ -260,7 +263,7 @@ void TstRightsEditor::newGroup_data()
         all << c;
         if (all.size() % 2)
             everySecond << c;
-        (QString::fromUtf8(b.group) == QStringLiteral("Verträge")  ? contracts
+        (QString::fromUtf8(b.group) == QStringLiteral("Verträge")   ? contracts
          : QString::fromUtf8(b.group) == QStringLiteral("Benutzer") ? users
                                                                     : options)
             << c;
@@ -338,7 +341,8 @@ void TstRightsEditor::changeGroup_data()
     QTest::addColumn<QString>("title");       // empty: left as shown
     QTest::newRow("group 2, nothing clicked") << qint64(2) << QStringList() << "";
     QTest::newRow("group 2, boxes switched on and off")
-        << qint64(2) << QStringList{"Vertrag erstellen", "Vertrag löschen", "Passwort ändern", "Einstellungen"} << "Team";
+        << qint64(2) << QStringList{"Vertrag erstellen", "Vertrag löschen", "Passwort ändern", "Einstellungen"}
+        << "Team";
     QTest::newRow("empty group, every box switched on") << qint64(3) << QStringList() << "Lesende";
     QTest::newRow("administrators lose the settings boxes")
         << qint64(1) << QStringList{"Stammtabellen bearbeiten", "Benutzerdef. Felder", "Einstellungen"} << "";
@@ -483,7 +487,8 @@ void TstRightsEditor::vanishedGroupKeepsTheEditorOpen()
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(m_run->dialogs().messages().size(), 1);
     QCOMPARE(m_run->dialogs().messages()[0].kind, dialogs::MsgKind::Error);
-    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(QStringLiteral("Die Rechtegruppe konnte nicht gespeichert werden:\n")));
+    QVERIFY(m_run->dialogs().messages()[0].text.startsWith(
+        QStringLiteral("Die Rechtegruppe konnte nicht gespeichert werden:\n")));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM rights")), 2);
     QCOMPARE(DM->tbl_rights->state(), Dataset::State::Browse);
 }
@@ -495,13 +500,18 @@ void TstRightsEditor::refusedWithoutTheRightsPage()
     Program.user.CurrentUserId = 1;
     Program.user.SettingsPages = {true, true, true, true, false};
     bool shown = false;
-    QCOMPARE(openEditor(1, [](Tfrm_Rights *) {}, &shown), int(QDialog::Rejected));
+    QCOMPARE(openEditor(
+                 1, [](Tfrm_Rights *) {}, &shown),
+             int(QDialog::Rejected));
     QVERIFY(!shown);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList{Refused});
     // with the page, the same user may
     Program.user.SettingsPages[4] = true;
     m_run->dialogs().clearRecords();
-    QCOMPARE(openEditor(1, [](Tfrm_Rights *form) { QTest::mouseClick(byName<QPushButton>(form, "btn_cancel"), Qt::LeftButton); }, &shown),
+    QCOMPARE(openEditor(
+                 1,
+                 [](Tfrm_Rights *form) { QTest::mouseClick(byName<QPushButton>(form, "btn_cancel"), Qt::LeftButton); },
+                 &shown),
              int(QDialog::Rejected));
     QVERIFY(shown);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
@@ -514,8 +524,10 @@ void TstRightsEditor::deleteCheck_data()
     QTest::addColumn<QString>("refusal"); // empty: may be deleted
     const QString last = rightsgroupcheck::lastAdministrationMessage();
     const QString inUse = rightsgroupcheck::stillInUseMessage();
-    const QString secondAdmins = QStringLiteral("INSERT INTO rights (ID, Title, Rights, Security) VALUES (4, 'Admins 2', 1, 1)");
-    const QString user = QStringLiteral("INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, Locked, deleted) VALUES ");
+    const QString secondAdmins =
+        QStringLiteral("INSERT INTO rights (ID, Title, Rights, Security) VALUES (4, 'Admins 2', 1, 1)");
+    const QString user =
+        QStringLiteral("INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, Locked, deleted) VALUES ");
     QTest::newRow("the only administration group") << QStringList() << qint64(1) << last;
     QTest::newRow("the only administration group, without users")
         << QStringList{QStringLiteral("UPDATE Users SET Rights = 3")} << qint64(1) << last;
@@ -531,11 +543,11 @@ void TstRightsEditor::deleteCheck_data()
     QTest::newRow("a group with an active user")
         << QStringList{user + QStringLiteral("(2, 'anna', 'Arm', 'Anna', 2, '', NULL, NULL)")} << qint64(2) << inUse;
     QTest::newRow("a group with a locked user")
-        << QStringList{user + QStringLiteral("(2, 'anna', 'Arm', 'Anna', 2, '', '2026-12-01 08:00:00', NULL)")} << qint64(2)
-        << inUse;
+        << QStringList{user + QStringLiteral("(2, 'anna', 'Arm', 'Anna', 2, '', '2026-12-01 08:00:00', NULL)")}
+        << qint64(2) << inUse;
     QTest::newRow("a group with deleted users only")
-        << QStringList{user + QStringLiteral("(2, 'anna', 'Arm', 'Anna', 2, '', NULL, '2026-12-01 08:00:00')")} << qint64(2)
-        << "";
+        << QStringList{user + QStringLiteral("(2, 'anna', 'Arm', 'Anna', 2, '', NULL, '2026-12-01 08:00:00')")}
+        << qint64(2) << "";
 }
 
 void TstRightsEditor::deleteCheck()
@@ -564,29 +576,33 @@ void TstRightsEditor::fromTheSettingsDialog()
     const int before = count(QStringLiteral("SELECT COUNT(*) FROM rights"));
     const QString grabDir = qEnvironmentVariable("QUORVANTA_GRAB_DIR");
     bool settingsShown = false, editorShown = false;
-    const auto handler = modal::onNextModal([&](QDialog *settings) {
-        QTest::mouseClick(byName<QToolButton>(settings, "btn_Rights"), Qt::LeftButton);
-        const auto handler = modal::onNextModal([&](QDialog *editor) {
-            QCOMPARE(editor, static_cast<QDialog *>(frm_Rights));
-            QTest::keyClicks(byName<QLineEdit>(editor, "dbedt_title"), QStringLiteral("Leser"));
-            auto *tree = byName<QTreeWidget>(editor, "tv_Rights");
-            QTreeWidgetItem *box = boxItem(tree, QStringLiteral("Vertrag erstellen"));
-            clickBox(tree, box);
-            QCOMPARE(box->checkState(0), Qt::Checked);
-            if (!grabDir.isEmpty())
-                editor->grab().save(grabDir + QStringLiteral("/rights-editor.png"));
-            QTest::mouseClick(byName<QPushButton>(editor, "btn_save"), Qt::LeftButton);
-        }, &editorShown);
-        QTest::mouseClick(byName<QToolButton>(settings, "AdvGlowButton3"), Qt::LeftButton);
-        QVERIFY(!frm_Rights->isVisible());
-        // the new group is in the page's list
-        auto *groups = byName<QTableView>(settings, "dbgrid_rights");
-        QStringList titles;
-        for (int row = 0; row < groups->model()->rowCount(); ++row)
-            titles << groups->model()->index(row, 0).data().toString();
-        QVERIFY2(titles.contains(QStringLiteral("Leser")), qPrintable(titles.join(QLatin1Char(','))));
-        QTest::mouseClick(byName<QPushButton>(settings, "btn_Close"), Qt::LeftButton);
-    }, &settingsShown);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *settings) {
+            QTest::mouseClick(byName<QToolButton>(settings, "btn_Rights"), Qt::LeftButton);
+            const auto handler = modal::onNextModal(
+                [&](QDialog *editor) {
+                    QCOMPARE(editor, static_cast<QDialog *>(frm_Rights));
+                    QTest::keyClicks(byName<QLineEdit>(editor, "dbedt_title"), QStringLiteral("Leser"));
+                    auto *tree = byName<QTreeWidget>(editor, "tv_Rights");
+                    QTreeWidgetItem *box = boxItem(tree, QStringLiteral("Vertrag erstellen"));
+                    clickBox(tree, box);
+                    QCOMPARE(box->checkState(0), Qt::Checked);
+                    if (!grabDir.isEmpty())
+                        editor->grab().save(grabDir + QStringLiteral("/rights-editor.png"));
+                    QTest::mouseClick(byName<QPushButton>(editor, "btn_save"), Qt::LeftButton);
+                },
+                &editorShown);
+            QTest::mouseClick(byName<QToolButton>(settings, "AdvGlowButton3"), Qt::LeftButton);
+            QVERIFY(!frm_Rights->isVisible());
+            // the new group is in the page's list
+            auto *groups = byName<QTableView>(settings, "dbgrid_rights");
+            QStringList titles;
+            for (int row = 0; row < groups->model()->rowCount(); ++row)
+                titles << groups->model()->index(row, 0).data().toString();
+            QVERIFY2(titles.contains(QStringLiteral("Leser")), qPrintable(titles.join(QLatin1Char(','))));
+            QTest::mouseClick(byName<QPushButton>(settings, "btn_Close"), Qt::LeftButton);
+        },
+        &settingsShown);
     byName<QAction>(Form1, "mm_Properties")->trigger();
     QVERIFY(settingsShown);
     QVERIFY(editorShown);

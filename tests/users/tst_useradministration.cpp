@@ -34,13 +34,14 @@ const QString TakenByDeleted = QStringLiteral("Benutzer-ID wurde bereits von ein
 const QStringList Users = {
     QStringLiteral("INSERT INTO rights (ID, Title, UserNew, UserEdit, UserDelete, UserLock, UserUnlock, UserPWChnage) "
                    "VALUES (2, 'Sachbearbeiter', 0, 0, 0, 0, 0, 0)"),
-    QStringLiteral("INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, Locked, deleted, logoncount) VALUES "
-                   "(2, 'anna', 'Arm', 'Anna', 1, 'pw-a', NULL, NULL, 0), "
-                   "(3, 'bernd', 'Berg', 'Bernd', 2, 'pw-b', '2026-12-01 08:00:00', NULL, 5), "
-                   "(4, 'Müller', 'Müller', 'Max', 2, 'pw-m', NULL, '2026-11-01 09:00:00', 0), "
-                   "(5, 'carla', 'Clas', 'Carla', 2, 'pw-c', NULL, NULL, 2), "
-                   "(6, 'dora', 'Dorn', 'Dora', 2, 'pw-d', '2026-10-01 10:00:00', '2026-10-02 10:00:00', 3), "
-                   "(7, 'Muller', 'Muller', 'Moritz', 2, 'pw-mo', NULL, NULL, 0)"),
+    QStringLiteral(
+        "INSERT INTO Users (ID, UserID, Lastname, Firstname, Rights, PW, Locked, deleted, logoncount) VALUES "
+        "(2, 'anna', 'Arm', 'Anna', 1, 'pw-a', NULL, NULL, 0), "
+        "(3, 'bernd', 'Berg', 'Bernd', 2, 'pw-b', '2026-12-01 08:00:00', NULL, 5), "
+        "(4, 'Müller', 'Müller', 'Max', 2, 'pw-m', NULL, '2026-11-01 09:00:00', 0), "
+        "(5, 'carla', 'Clas', 'Carla', 2, 'pw-c', NULL, NULL, 2), "
+        "(6, 'dora', 'Dorn', 'Dora', 2, 'pw-d', '2026-10-01 10:00:00', '2026-10-02 10:00:00', 3), "
+        "(7, 'Muller', 'Muller', 'Moritz', 2, 'pw-mo', NULL, NULL, 0)"),
 };
 
 QDateTime dbTime(const QString &sql)
@@ -48,8 +49,9 @@ QDateTime dbTime(const QString &sql)
     const QVariant v = dbValue(sql);
     if (v.isNull())
         return QDateTime();
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime()
-                                              : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return v.typeId() == QMetaType::QDateTime
+               ? v.toDateTime()
+               : QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void type(QLineEdit *edit, const QString &text)
@@ -170,7 +172,8 @@ void TstUserAdministration::startWith(const QStringList &more)
 
 QAction *TstUserAdministration::action(int mode) const
 {
-    static const char *const names[] = {"mm_UserNew", "mm_UserEdit", "mm_UserDelete", "mm_UserUnlock", "mm_UserLock", "mm_UserChangePW"};
+    static const char *const names[] = {"mm_UserNew",    "mm_UserEdit", "mm_UserDelete",
+                                        "mm_UserUnlock", "mm_UserLock", "mm_UserChangePW"};
     return byName<QAction>(Form1, names[mode - 1]);
 }
 
@@ -186,26 +189,72 @@ void TstUserAdministration::newUser_data()
     QTest::addColumn<bool>("complex");
     QTest::addColumn<QString>("message"); // empty: saved
 
-    QTest::newRow("id missing comes first") << "" << "" << "" << -1 << "" << "" << 8 << true << "Benutzer-ID fehlt!";
-    QTest::newRow("id differs only in case") << "ANNA" << "" << "" << -1 << "" << "" << 8 << true << Taken;
-    QTest::newRow("id of an active user, case folded") << "mULLER" << "x" << "y" << 0 << "p" << "p" << 0 << false << Taken;
-    QTest::newRow("id of a deleted user") << "MüLLER" << "x" << "y" << 0 << "p" << "p" << 0 << false << TakenByDeleted;
-    QTest::newRow("last name missing") << "emil" << "" << "Emil" << 0 << "" << "" << 8 << true << "Nachname fehlt!";
-    QTest::newRow("first name missing") << "emil" << "Eck" << "" << 0 << "" << "" << 8 << true << "Vorname fehlt!";
-    QTest::newRow("group missing") << "emil" << "Eck" << "Emil" << -1 << "" << "" << 8 << true << "Rechtegruppe fehlt!";
-    QTest::newRow("password missing before its length") << "emil" << "Eck" << "Emil" << 1 << "" << "" << 8 << true << "Passwort fehlt!";
-    QTest::newRow("repetition missing") << "emil" << "Eck" << "Emil" << 1 << "Neu-Pass2" << "" << 8 << true << "Passwort Wiederholung fehlt!";
-    QTest::newRow("passwords differ before the length") << "emil" << "Eck" << "Emil" << 1 << "a" << "b" << 8 << true
-                                                        << "Passwöter stimmen nicht überein!";
-    QTest::newRow("too short") << "emil" << "Eck" << "Emil" << 1 << "Ab1" << "Ab1" << 8 << true
+    QTest::newRow("id missing comes first") << ""
+                                            << ""
+                                            << "" << -1 << ""
+                                            << "" << 8 << true << "Benutzer-ID fehlt!";
+    QTest::newRow("id differs only in case") << "ANNA"
+                                             << ""
+                                             << "" << -1 << ""
+                                             << "" << 8 << true << Taken;
+    QTest::newRow("id of an active user, case folded") << "mULLER"
+                                                       << "x"
+                                                       << "y" << 0 << "p"
+                                                       << "p" << 0 << false << Taken;
+    QTest::newRow("id of a deleted user") << "MüLLER"
+                                          << "x"
+                                          << "y" << 0 << "p"
+                                          << "p" << 0 << false << TakenByDeleted;
+    QTest::newRow("last name missing") << "emil"
+                                       << ""
+                                       << "Emil" << 0 << ""
+                                       << "" << 8 << true << "Nachname fehlt!";
+    QTest::newRow("first name missing") << "emil"
+                                        << "Eck"
+                                        << "" << 0 << ""
+                                        << "" << 8 << true << "Vorname fehlt!";
+    QTest::newRow("group missing") << "emil"
+                                   << "Eck"
+                                   << "Emil" << -1 << ""
+                                   << "" << 8 << true << "Rechtegruppe fehlt!";
+    QTest::newRow("password missing before its length") << "emil"
+                                                        << "Eck"
+                                                        << "Emil" << 1 << ""
+                                                        << "" << 8 << true << "Passwort fehlt!";
+    QTest::newRow("repetition missing") << "emil"
+                                        << "Eck"
+                                        << "Emil" << 1 << "Neu-Pass2"
+                                        << "" << 8 << true << "Passwort Wiederholung fehlt!";
+    QTest::newRow("passwords differ before the length") << "emil"
+                                                        << "Eck"
+                                                        << "Emil" << 1 << "a"
+                                                        << "b" << 8 << true << "Passwöter stimmen nicht überein!";
+    QTest::newRow("too short") << "emil"
+                               << "Eck"
+                               << "Emil" << 1 << "Ab1"
+                               << "Ab1" << 8 << true
                                << "Das neue Passwort unterschreitet die minimale Passwortlänge von 8 Zeichen.";
-    QTest::newRow("rules") << "emil" << "Eck" << "Emil" << 1 << "ÄRGERÖÜ1" << "ÄRGERÖÜ1" << 8 << true
-                           << "Das neue Passwort entspricht nicht den Passwortregeln!";
-    QTest::newRow("saved") << "emil" << "Eck" << "Emil" << 1 << "Neu-Pass2" << "Neu-Pass2" << 8 << true << "";
+    QTest::newRow("rules") << "emil"
+                           << "Eck"
+                           << "Emil" << 1 << "ÄRGERÖÜ1"
+                           << "ÄRGERÖÜ1" << 8 << true << "Das neue Passwort entspricht nicht den Passwortregeln!";
+    QTest::newRow("saved") << "emil"
+                           << "Eck"
+                           << "Emil" << 1 << "Neu-Pass2"
+                           << "Neu-Pass2" << 8 << true << "";
     // an umlaut is no letter case of A to Z, and a trailing blank is a character
-    QTest::newRow("umlaut variant of a deleted id") << "MÜLLER" << "Mahler" << "Mia" << 0 << "Neu-Pass2" << "Neu-Pass2" << 8 << true << "";
-    QTest::newRow("umlaut variant of an active id") << "Müller" << "Mahler" << "Mia" << 0 << "Neu-Pass2" << "Neu-Pass2" << 8 << true << "";
-    QTest::newRow("trailing blank") << "anna " << "Arm" << "Anne" << 1 << "Neu-Pass2" << "Neu-Pass2" << 0 << false << "";
+    QTest::newRow("umlaut variant of a deleted id") << "MÜLLER"
+                                                    << "Mahler"
+                                                    << "Mia" << 0 << "Neu-Pass2"
+                                                    << "Neu-Pass2" << 8 << true << "";
+    QTest::newRow("umlaut variant of an active id") << "Müller"
+                                                    << "Mahler"
+                                                    << "Mia" << 0 << "Neu-Pass2"
+                                                    << "Neu-Pass2" << 8 << true << "";
+    QTest::newRow("trailing blank") << "anna "
+                                    << "Arm"
+                                    << "Anne" << 1 << "Neu-Pass2"
+                                    << "Neu-Pass2" << 0 << false << "";
 }
 
 void TstUserAdministration::newUser()
@@ -233,26 +282,32 @@ void TstUserAdministration::newUser()
     bool ran = false, stillOpen = false, passwordRows = false, focusOnId = false;
     QStringList groups;
     QString keptId;
-    const auto handler = modal::onNextModal([&](QDialog *d) {
-        QCOMPARE(d, dlg);
-        QCOMPARE(Program.modes.UserDialogMode, quint8(1));
-        QVERIFY(byName<QLineEdit>(dlg, "edt_UserID")->text().isEmpty());
-        QCOMPARE(byName<QComboBox>(dlg, "cbb_rights")->currentIndex(), -1);
-        passwordRows = byName<QLineEdit>(dlg, "edt_Password")->isVisible() && byName<QLineEdit>(dlg, "edt_PWRepeat")->isVisible() && byName<QLabel>(dlg, "lbl_Password")->isVisible();
-        focusOnId = dlg->focusWidget() == byName<QLineEdit>(dlg, "edt_UserID");
-        QVERIFY(!byName<QToolButton>(dlg, "btn_ShowedtPW")->isVisible() && !byName<QToolButton>(dlg, "btn_showRepeat")->isVisible() && !byName<QComboBox>(dlg, "cbb_rightsid")->isVisible());
-        for (int i = 0; i < byName<QComboBox>(dlg, "cbb_rights")->count(); ++i)
-            groups << byName<QComboBox>(dlg, "cbb_rights")->itemText(i);
-        type(byName<QLineEdit>(dlg, "edt_UserID"), userId);
-        type(byName<QLineEdit>(dlg, "edt_Lastname"), lastname);
-        type(byName<QLineEdit>(dlg, "edt_Firstname"), firstname);
-        chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), group);
-        type(byName<QLineEdit>(dlg, "edt_Password"), pw);
-        type(byName<QLineEdit>(dlg, "edt_PWRepeat"), repeat);
-        QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
-        stillOpen = dlg->isVisible();
-        keptId = byName<QLineEdit>(dlg, "edt_UserID")->text();
-    }, &ran);
+    const auto handler = modal::onNextModal(
+        [&](QDialog *d) {
+            QCOMPARE(d, dlg);
+            QCOMPARE(Program.modes.UserDialogMode, quint8(1));
+            QVERIFY(byName<QLineEdit>(dlg, "edt_UserID")->text().isEmpty());
+            QCOMPARE(byName<QComboBox>(dlg, "cbb_rights")->currentIndex(), -1);
+            passwordRows = byName<QLineEdit>(dlg, "edt_Password")->isVisible() &&
+                           byName<QLineEdit>(dlg, "edt_PWRepeat")->isVisible() &&
+                           byName<QLabel>(dlg, "lbl_Password")->isVisible();
+            focusOnId = dlg->focusWidget() == byName<QLineEdit>(dlg, "edt_UserID");
+            QVERIFY(!byName<QToolButton>(dlg, "btn_ShowedtPW")->isVisible() &&
+                    !byName<QToolButton>(dlg, "btn_showRepeat")->isVisible() &&
+                    !byName<QComboBox>(dlg, "cbb_rightsid")->isVisible());
+            for (int i = 0; i < byName<QComboBox>(dlg, "cbb_rights")->count(); ++i)
+                groups << byName<QComboBox>(dlg, "cbb_rights")->itemText(i);
+            type(byName<QLineEdit>(dlg, "edt_UserID"), userId);
+            type(byName<QLineEdit>(dlg, "edt_Lastname"), lastname);
+            type(byName<QLineEdit>(dlg, "edt_Firstname"), firstname);
+            chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), group);
+            type(byName<QLineEdit>(dlg, "edt_Password"), pw);
+            type(byName<QLineEdit>(dlg, "edt_PWRepeat"), repeat);
+            QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
+            stillOpen = dlg->isVisible();
+            keptId = byName<QLineEdit>(dlg, "edt_UserID")->text();
+        },
+        &ran);
     action(1)->trigger();
     QVERIFY(ran);
     QVERIFY(passwordRows);
@@ -350,7 +405,8 @@ void TstUserAdministration::listPerMode()
     QFETCH(QStringList, ids);
     QFETCH(bool, cancelByReturn);
     startWith();
-    const QString stamped = QStringLiteral("SELECT COUNT(*) FROM Users WHERE deleted IS NOT NULL OR Locked IS NOT NULL");
+    const QString stamped =
+        QStringLiteral("SELECT COUNT(*) FROM Users WHERE deleted IS NOT NULL OR Locked IS NOT NULL");
     const QVariant stampsBefore = dbValue(stamped);
     Tfrm_Userlist *list = Form1->users->frm_Userlist();
     QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
@@ -389,13 +445,18 @@ void TstUserAdministration::changeUser_data()
 {
     QTest::addColumn<QString>("userId");
     QTest::addColumn<QString>("message");
-    QTest::newRow("id kept") << "carla" << "";
-    QTest::newRow("only the letter case changed") << "CARLA" << "";
+    QTest::newRow("id kept") << "carla"
+                             << "";
+    QTest::newRow("only the letter case changed") << "CARLA"
+                                                  << "";
     QTest::newRow("id of another active user") << "Anna" << Taken;
     QTest::newRow("id of a deleted user") << "müller" << TakenByDeleted;
-    QTest::newRow("umlaut variant of an active and a deleted id") << "MÜLLER" << "";
-    QTest::newRow("trailing blank") << "anna " << "";
-    QTest::newRow("emptied") << "" << "Benutzer-ID fehlt!";
+    QTest::newRow("umlaut variant of an active and a deleted id") << "MÜLLER"
+                                                                  << "";
+    QTest::newRow("trailing blank") << "anna "
+                                    << "";
+    QTest::newRow("emptied") << ""
+                             << "Benutzer-ID fehlt!";
 }
 
 void TstUserAdministration::changeUser()
@@ -411,21 +472,24 @@ void TstUserAdministration::changeUser()
     // their handlers are kept to the end of the step.
     modal::Pending nextDialog, listComesBack;
     const auto handler = modal::onNextModal([&](QDialog *) {
-        nextDialog = modal::onNextModal([&](QDialog *d) {
-            QCOMPARE(d, dlg);
-            listHidden = !list->isVisible();
-            shownId = byName<QLineEdit>(dlg, "edt_UserID")->text();
-            shownLast = byName<QLineEdit>(dlg, "edt_Lastname")->text();
-            shownGroup = byName<QComboBox>(dlg, "cbb_rights")->currentText();
-            passwordRowsHidden = !byName<QLineEdit>(dlg, "edt_Password")->isVisible() && !byName<QLabel>(dlg, "lbl_PWRepeat")->isVisible();
-            type(byName<QLineEdit>(dlg, "edt_UserID"), userId);
-            type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Claßen"));
-            chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), 0);
-            QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
-            stillOpen = dlg->isVisible();
-            if (stillOpen) // given up: the list comes back
-                listComesBack = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
-        }, &dataShown);
+        nextDialog = modal::onNextModal(
+            [&](QDialog *d) {
+                QCOMPARE(d, dlg);
+                listHidden = !list->isVisible();
+                shownId = byName<QLineEdit>(dlg, "edt_UserID")->text();
+                shownLast = byName<QLineEdit>(dlg, "edt_Lastname")->text();
+                shownGroup = byName<QComboBox>(dlg, "cbb_rights")->currentText();
+                passwordRowsHidden = !byName<QLineEdit>(dlg, "edt_Password")->isVisible() &&
+                                     !byName<QLabel>(dlg, "lbl_PWRepeat")->isVisible();
+                type(byName<QLineEdit>(dlg, "edt_UserID"), userId);
+                type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Claßen"));
+                chooseGroup(byName<QComboBox>(dlg, "cbb_rights"), 0);
+                QTest::mouseClick(byName<QPushButton>(dlg, "btn_save"), Qt::LeftButton);
+                stillOpen = dlg->isVisible();
+                if (stillOpen) // given up: the list comes back
+                    listComesBack = modal::onNextModal([&](QDialog *l) { listBack = l == list && list->isVisible(); });
+            },
+            &dataShown);
         // carla is the fourth row; a double-click does what the button does
         QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 3));
@@ -444,7 +508,8 @@ void TstUserAdministration::changeUser()
         QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
         QCOMPARE(list->result(), int(QDialog::Accepted));
         QCOMPARE(dbValue(QStringLiteral("SELECT UserID FROM Users WHERE ID = 5")).toString(), userId);
-        QCOMPARE(dbValue(QStringLiteral("SELECT Lastname FROM Users WHERE ID = 5")).toString(), QStringLiteral("Claßen"));
+        QCOMPARE(dbValue(QStringLiteral("SELECT Lastname FROM Users WHERE ID = 5")).toString(),
+                 QStringLiteral("Claßen"));
         QCOMPARE(dbValue(QStringLiteral("SELECT Rights FROM Users WHERE ID = 5")).toInt(), 1);
         QCOMPARE(dbValue(QStringLiteral("SELECT PW FROM Users WHERE ID = 5")).toString(), QStringLiteral("pw-c"));
     } else {
@@ -514,21 +579,23 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     const auto handler = modal::onNextModal([&](QDialog *) {
         QTableView *grid = byName<QTableView>(list, "DBAdvGrid1");
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(grid, 2));
-        nextDialog = modal::onNextModal([&](QDialog *) {
-            listHidden = !list->isVisible();
-            type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Geändert"));
-            if (byReturn) {
-                byName<QPushButton>(dlg, "btn_cancel")->setFocus();
-                QTest::keyClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::Key_Return);
-            } else {
-                QTest::mouseClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::LeftButton);
-            }
-            // the list comes back as it was, on the same user
-            listComesBack = modal::onNextModal([&](QDialog *) {
-                listBack = list->isVisible() && QApplication::activeModalWidget() == list;
-                rowBack = byName<QTableView>(list, "DBAdvGrid1")->currentIndex().row();
-            });
-        }, &dataShown);
+        nextDialog = modal::onNextModal(
+            [&](QDialog *) {
+                listHidden = !list->isVisible();
+                type(byName<QLineEdit>(dlg, "edt_Lastname"), QStringLiteral("Geändert"));
+                if (byReturn) {
+                    byName<QPushButton>(dlg, "btn_cancel")->setFocus();
+                    QTest::keyClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::Key_Return);
+                } else {
+                    QTest::mouseClick(byName<QPushButton>(dlg, "btn_cancel"), Qt::LeftButton);
+                }
+                // the list comes back as it was, on the same user
+                listComesBack = modal::onNextModal([&](QDialog *) {
+                    listBack = list->isVisible() && QApplication::activeModalWidget() == list;
+                    rowBack = byName<QTableView>(list, "DBAdvGrid1")->currentIndex().row();
+                });
+            },
+            &dataShown);
         QTest::mouseClick(byName<QPushButton>(list, "AdvGlowButton1"), Qt::LeftButton);
     });
     action(2)->trigger();
@@ -537,7 +604,8 @@ void TstUserAdministration::cancelledChangeBringsTheListBack()
     QVERIFY(listBack);
     QCOMPARE(rowBack, 2);
     QCOMPARE(list->result(), int(QDialog::Rejected));
-    QCOMPARE(dbValue(QStringLiteral("SELECT Lastname FROM Users WHERE ID = 1")).toString(), QStringLiteral("Administrator"));
+    QCOMPARE(dbValue(QStringLiteral("SELECT Lastname FROM Users WHERE ID = 1")).toString(),
+             QStringLiteral("Administrator"));
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
 }
 

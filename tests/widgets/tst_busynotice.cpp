@@ -100,9 +100,7 @@ QString runStep(Step step, Dataset &ds)
 {
     try {
         switch (step) {
-        case Step::Refresh:
-            ds.reopen(true);
-            break;
+        case Step::Refresh: ds.reopen(true); break;
         case Step::Save:
             ds.first();
             ds.edit();
@@ -202,7 +200,8 @@ void TstBusyNotice::openLite()
     m_file = m_dir->filePath(QStringLiteral("busy.sqlite"));
     sqlite3 *db = nullptr;
     sqlite3_open(m_file.toUtf8().constData(), &db);
-    sqlite3_exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t (name) VALUES ('eins'), ('zwei');",
+    sqlite3_exec(db,
+                 "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t (name) VALUES ('eins'), ('zwei');",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
     m_conn = std::make_unique<Connection>(QStringLiteral("tst_busy"));
@@ -223,7 +222,8 @@ void TstBusyNotice::whenShown(std::function<void(QFrame *)> action)
         if (*done)
             return;
         *done = true;
-        QMetaObject::invokeMethod(box, [action, box] { action(box); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            box, [action, box] { action(box); }, Qt::QueuedConnection);
     });
 }
 
@@ -263,11 +263,13 @@ void TstBusyNotice::lockedFileShowsTheNoticeAndWaits()
     QVERIFY(!m_notice->box());
 
     // the step's work, once
-    QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t where name = 'von nebenan'")), 1);
+    QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t where name = 'von nebenan'")),
+             1);
     if (Step(step) == Step::Refresh)
         QCOMPARE(m_ds->recordCount(), 3);
     if (Step(step) == Step::Save)
-        QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t where name = 'geändert'")), 1);
+        QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t where name = 'geändert'")),
+                 1);
     if (Step(step) == Step::Insert)
         QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t where name = 'neu'")), 1);
 }
@@ -298,7 +300,9 @@ void TstBusyNotice::cancelGivesUpOnALockedFile()
     QCOMPARE(m_ds->recordCount(), 2);
     QCOMPARE(m_ds->state(), Dataset::State::Browse);
     QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t")), 2);
-    QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t where name in ('eins', 'zwei')")), 2);
+    QCOMPARE(
+        countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t where name in ('eins', 'zwei')")),
+        2);
     QCOMPARE(runStep(Step(step), *m_ds), QString());
 }
 
@@ -313,7 +317,8 @@ void TstBusyNotice::nothingElseStartsWhileAStatementWaits()
     writer.setInterval(5);
     QObject::connect(&writer, &QTimer::timeout, [&] {
         try {
-            m_conn->run([&] { QSqlQuery(m_conn->db()).exec(QStringLiteral("INSERT INTO t (name) VALUES ('Zeitgeber')")); });
+            m_conn->run(
+                [&] { QSqlQuery(m_conn->db()).exec(QStringLiteral("INSERT INTO t (name) VALUES ('Zeitgeber')")); });
             ++timerWrites;
         } catch (const DbError &) {
         }
@@ -387,8 +392,8 @@ struct ServerTable {
         {
             QSqlDatabase d = testsupport::openMariaDb(name, db);
             QSqlQuery q(d);
-            ready = q.exec(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50))"))
-                && q.exec(QStringLiteral("INSERT INTO t (name) VALUES ('eins'), ('zwei')"));
+            ready = q.exec(QStringLiteral("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(50))")) &&
+                    q.exec(QStringLiteral("INSERT INTO t (name) VALUES ('eins'), ('zwei')"));
         }
         QSqlDatabase::removeDatabase(name);
         return ready;

@@ -41,9 +41,11 @@ void TstDateEditEmpty::values_data()
     QTest::addColumn<QVariant>("given");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("text");
-    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2017, 5, 31), QTime(14, 30))) << QDate(2017, 5, 31) << "31.05.2017";
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2017, 5, 31), QTime(14, 30))) << QDate(2017, 5, 31)
+                               << "31.05.2017";
     QTest::newRow("date") << QVariant(QDate(2016, 2, 29)) << QDate(2016, 2, 29) << "29.02.2016";
-    QTest::newRow("text from the database") << QVariant(QStringLiteral("2026-12-21 00:00:00")) << QDate(2026, 12, 21) << "21.12.2026";
+    QTest::newRow("text from the database")
+        << QVariant(QStringLiteral("2026-12-21 00:00:00")) << QDate(2026, 12, 21) << "21.12.2026";
     QTest::newRow("NULL") << QVariant(QMetaType::fromType<QDateTime>()) << QDate() << "";
     QTest::newRow("nothing") << QVariant() << QDate() << "";
     QTest::newRow("empty text") << QVariant(QString()) << QDate() << "";

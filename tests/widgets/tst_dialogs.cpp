@@ -286,11 +286,10 @@ void TstDialogs::realBox_data()
     QTest::newRow("warning") << MsgKind::Warning << int(Ok) << int(QMessageBox::Warning) << QStringList{"OK"};
     QTest::newRow("information OK/Cancel")
         << MsgKind::Information << (Ok | Cancel) << int(QMessageBox::Information) << QStringList{"Abbrechen", "OK"};
-    QTest::newRow("confirmation Yes/No")
-        << MsgKind::Confirmation << (Yes | No) << int(QMessageBox::Question) << QStringList{"Ja", "Nein"};
+    QTest::newRow("confirmation Yes/No") << MsgKind::Confirmation << (Yes | No) << int(QMessageBox::Question)
+                                         << QStringList{"Ja", "Nein"};
     QTest::newRow("confirmation Yes/No/Cancel") << MsgKind::Confirmation << (Yes | No | Cancel)
-                                                << int(QMessageBox::Question)
-                                                << QStringList{"Abbrechen", "Ja", "Nein"};
+                                                << int(QMessageBox::Question) << QStringList{"Abbrechen", "Ja", "Nein"};
     QTest::newRow("plain notice") << MsgKind::Plain << int(Ok) << int(QMessageBox::NoIcon) << QStringList{"OK"};
 }
 
@@ -315,7 +314,7 @@ void TstDialogs::realBoxReportsThePressedButton()
 {
     {
         const auto box = createMessageBox(QStringLiteral("Löschen?"), MsgKind::Confirmation, Yes | No, 0);
-        QCOMPARE(clickedButton(*box), int(No));   // nothing pressed yet: the escape button
+        QCOMPARE(clickedButton(*box), int(No)); // nothing pressed yet: the escape button
         box->show();
         QAbstractButton *nein = buttonWithText(*box, QStringLiteral("Nein"));
         QVERIFY(nein);

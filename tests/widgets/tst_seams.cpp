@@ -55,7 +55,7 @@ void TstSeams::clockPinsNowAndToday()
         QCOMPARE(Clock::now(), moment);
         QCOMPARE(Clock::today(), moment.date());
         QTest::qWait(20);
-        QCOMPARE(Clock::now(), moment);      // it does not run on
+        QCOMPARE(Clock::now(), moment); // it does not run on
     }
     QVERIFY(!Clock::isPinned());
     QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) < 5);

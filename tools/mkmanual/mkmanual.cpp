@@ -62,12 +62,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Page geometry and look
 
-constexpr int kResolution = 300;          // dots per inch of the PDF device
+constexpr int kResolution = 300; // dots per inch of the PDF device
 constexpr double kMarginLeftMm = 22.0;
 constexpr double kMarginRightMm = 20.0;
 constexpr double kMarginTopMm = 20.0;
-constexpr double kMarginBottomMm = 24.0;  // the footer lives in this margin
-constexpr double kFooterOffsetMm = 12.0;  // footer text above the page's edge
+constexpr double kMarginBottomMm = 24.0; // the footer lives in this margin
+constexpr double kFooterOffsetMm = 12.0; // footer text above the page's edge
 
 const char *const kFontFamily = "DejaVu Sans";
 constexpr double kBodyPt = 9.5;
@@ -87,19 +87,16 @@ const QColor kTableHeaderBackground(0xe6, 0xec, 0xf2);
 const QString kDefaultTitle = QStringLiteral("Quorvanta – Handbuch");
 const QString kSubtitle = QStringLiteral("Benutzerhandbuch der Vertragsverwaltung");
 
-void message(const QString &text)
-{
-    std::fprintf(stderr, "mkmanual: %s\n", qPrintable(text));
-}
+void message(const QString &text) { std::fprintf(stderr, "mkmanual: %s\n", qPrintable(text)); }
 
 // Lengths for the PDF writer. Painting and the page size are in device
 // pixels; the text layout scales its own lengths (margins, paddings, borders,
 // indents) from 96 dpi to the device, so those are given in 96-dpi pixels.
 struct Units {
-    double pt(double v) const { return v * kResolution / 72.0; }       // device
-    double mm(double v) const { return v * kResolution / 25.4; }       // device
-    double layoutPt(double v) const { return v * 96.0 / 72.0; }        // layout
-    double layoutMm(double v) const { return v * 96.0 / 25.4; }        // layout
+    double pt(double v) const { return v * kResolution / 72.0; } // device
+    double mm(double v) const { return v * kResolution / 25.4; } // device
+    double layoutPt(double v) const { return v * 96.0 / 72.0; }  // layout
+    double layoutMm(double v) const { return v * 96.0 / 25.4; }  // layout
 };
 
 QFont bodyFont()
@@ -161,9 +158,9 @@ bool readUtf8(const QString &path, QString *text)
 // The source
 
 struct Source {
-    QString title;     // from the first line "# ..."
-    QString intro;     // Markdown between the title and the first chapter
-    QString chapters;  // Markdown from the first "## " on
+    QString title;    // from the first line "# ..."
+    QString intro;    // Markdown between the title and the first chapter
+    QString chapters; // Markdown from the first "## " on
 };
 
 bool splitSource(const QString &markdown, const QString &path, Source *out)
@@ -199,7 +196,7 @@ bool splitSource(const QString &markdown, const QString &path, Source *out)
 
 struct Figure {
     QString caption;
-    QString file;   // as written in the source
+    QString file; // as written in the source
     QImage image;
 };
 
@@ -284,7 +281,8 @@ bool placeFigures(QTextDocument *doc, const std::vector<Figure> &figures, double
         ++placed;
     }
     if (placed != int(figures.size())) {
-        message(QStringLiteral("%1 of %2 pictures found no place in the document").arg(int(figures.size()) - placed)
+        message(QStringLiteral("%1 of %2 pictures found no place in the document")
+                    .arg(int(figures.size()) - placed)
                     .arg(figures.size()));
         return false;
     }
@@ -417,10 +415,7 @@ void styleText(QTextDocument *doc, const Units &u)
 // Pagination
 
 // Vertical extent of a block in document coordinates (pages stacked).
-double blockTop(QTextDocument *doc, const QTextBlock &b)
-{
-    return doc->documentLayout()->blockBoundingRect(b).top();
-}
+double blockTop(QTextDocument *doc, const QTextBlock &b) { return doc->documentLayout()->blockBoundingRect(b).top(); }
 
 double blockBottom(QTextDocument *doc, const QTextBlock &b)
 {
@@ -455,7 +450,7 @@ RowExtent rowExtent(QTextDocument *doc, QTextTable *t, int row)
 
 // A place that needs a page break, and how to put it there.
 struct Break {
-    int position = -1;               // in the document, to fix the earliest first
+    int position = -1; // in the document, to fix the earliest first
     std::function<void()> apply;
 };
 
@@ -517,8 +512,8 @@ Break tableBreak(QTextDocument *doc, double pageHeight)
         const RowExtent first = rowExtent(doc, t, 1);
         const RowExtent last = rowExtent(doc, t, t->rows() - 1);
         const double height = last.bottom - header.top;
-        bool move = page(header.top) != page(first.bottom - 0.5)
-                    || (height < pageHeight / 3 && page(header.top) != page(last.bottom - 0.5));
+        bool move = page(header.top) != page(first.bottom - 0.5) ||
+                    (height < pageHeight / 3 && page(header.top) != page(last.bottom - 0.5));
         if (!move && height < pageHeight * 0.55) {
             for (int row = 1; row < t->rows() && !move; ++row) {
                 const RowExtent r = rowExtent(doc, t, row);
@@ -529,8 +524,8 @@ Break tableBreak(QTextDocument *doc, double pageHeight)
             continue;
         // What goes along: a lead-in paragraph and the headings above it.
         QTextBlock lead = t->cellAt(0, 0).firstCursorPosition().block().previous();
-        if (!lead.isValid() || QTextCursor(lead).currentTable()
-            || (!isHeading(lead) && !lead.text().trimmed().endsWith(QLatin1Char(':'))))
+        if (!lead.isValid() || QTextCursor(lead).currentTable() ||
+            (!isHeading(lead) && !lead.text().trimmed().endsWith(QLatin1Char(':'))))
             lead = QTextBlock();
         while (lead.isValid() && isHeading(lead.previous()))
             lead = lead.previous();
@@ -608,9 +603,9 @@ std::unique_ptr<QTextDocument> newDocument(QPaintDevice *device, const QSizeF &p
     return doc;
 }
 
-std::unique_ptr<QTextDocument> titlePage(const Source &src, const QString &version,
-                                         const std::vector<Chapter> &toc, int firstChapterPage,
-                                         QPaintDevice *device, const QSizeF &pageSize, const Units &u)
+std::unique_ptr<QTextDocument> titlePage(const Source &src, const QString &version, const std::vector<Chapter> &toc,
+                                         int firstChapterPage, QPaintDevice *device, const QSizeF &pageSize,
+                                         const Units &u)
 {
     auto doc = newDocument(device, pageSize);
     QTextCursor c(doc.get());
@@ -675,8 +670,8 @@ std::unique_ptr<QTextDocument> titlePage(const Source &src, const QString &versi
     tf.setCellSpacing(0);
     tf.setCellPadding(u.layoutPt(2.2));
     tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    tf.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 90),
-                                  QTextLength(QTextLength::PercentageLength, 10)});
+    tf.setColumnWidthConstraints(
+        {QTextLength(QTextLength::PercentageLength, 90), QTextLength(QTextLength::PercentageLength, 10)});
     QTextTable *table = c.insertTable(int(toc.size()), 2, tf);
     QTextCharFormat entry;
     entry.setFontPointSize(10.5);
@@ -711,8 +706,8 @@ void paintPage(QPainter *p, QTextDocument *doc, int page, const QRectF &content)
     p->restore();
 }
 
-void paintFooter(QPainter *p, const QString &title, int pageNo, int pageCount,
-                 const QRectF &content, double pageHeight, const Units &u)
+void paintFooter(QPainter *p, const QString &title, int pageNo, int pageCount, const QRectF &content, double pageHeight,
+                 const Units &u)
 {
     p->save();
     QFont f = bodyFont();
@@ -725,8 +720,7 @@ void paintFooter(QPainter *p, const QString &title, int pageNo, int pageCount,
     p->setPen(kMutedColor);
     const QRectF box(content.left(), ruleY + u.pt(2.5), content.width(), bottom - ruleY);
     p->drawText(box, Qt::AlignLeft | Qt::AlignTop, title);
-    p->drawText(box, Qt::AlignRight | Qt::AlignTop,
-                QStringLiteral("Seite %1 von %2").arg(pageNo).arg(pageCount));
+    p->drawText(box, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Seite %1 von %2").arg(pageNo).arg(pageCount));
     p->restore();
 }
 
@@ -753,16 +747,15 @@ int run(const QString &inPath, const QString &outPath, const QString &version)
 
     QPdfWriter writer(&out);
     writer.setResolution(kResolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     writer.setTitle(src.title);
     writer.setCreator(QStringLiteral("Quorvanta mkmanual"));
 
     const Units u;
     const double pageW = writer.width();
     const double pageH = writer.height();
-    const QRectF content(u.mm(kMarginLeftMm), u.mm(kMarginTopMm),
-                         pageW - u.mm(kMarginLeftMm) - u.mm(kMarginRightMm),
+    const QRectF content(u.mm(kMarginLeftMm), u.mm(kMarginTopMm), pageW - u.mm(kMarginLeftMm) - u.mm(kMarginRightMm),
                          pageH - u.mm(kMarginTopMm) - u.mm(kMarginBottomMm));
     if (content.width() <= 0 || content.height() <= 0) {
         message(QStringLiteral("the PDF device reports no usable page size"));
