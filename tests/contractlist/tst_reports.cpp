@@ -7,17 +7,21 @@
 #include "app/tform1.h"
 #include "contractlist/contractreports.h"
 #include "contractlist/listexport.h"
+#include "contractlist/reportlayouts.h"
 #include "contractlist/tform21.h"
 #include "contractlist/tform25.h"
 #include "data/clock.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
+#include "data/dbworker.h"
+#include "widgets/busynoticewidget.h"
 #include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recordingprinter.h"
 #include "tests/support/testsupport.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QFontMetricsF>
 #include <QImage>
@@ -152,6 +156,7 @@ private slots:
     void listPrint();
     void listPrintShowsEveryTextWhole_data();
     void listPrintShowsEveryTextWhole();
+    void listPrintLeavesTheWindowAnswering();
     void printButtonFollowsItsItems();
     void windowsAsTheyLook();
 
@@ -697,4 +702,45 @@ void TstReports::windowsAsTheyLook()
 }
 
 QV_MAIN_BOTH_BACKENDS(TstReports, QApplication)
+void TstReports::listPrintLeavesTheWindowAnswering()
+{
+    startWith(0, {});
+    // a long list, every row with a text that wraps and is measured anew
+    ExportTable table;
+    table.header = QStringList{QStringLiteral("Vertrags-Nr."), QStringLiteral("Beschreibung")};
+    const QString words = QStringLiteral("Wartung der Heizungsanlage und der Lüftung ").repeated(12);
+    for (int r = 0; r < 4000; ++r)
+        table.rows << QStringList{QString::number(r), words + QString::number(r)};
+    BusyNoticeWidget notice;
+    BusyNotice *before = BusyNotice::install(&notice);
+    const int delay = DbWorker::NoticeDelayMs;
+    DbWorker::NoticeDelayMs = 0;
+    QStringList noticeTexts;
+    connect(&notice, &BusyNoticeWidget::shown, this,
+            [&noticeTexts](QFrame *box) { noticeTexts << byName<QLabel>(box, "busyNoticeText")->text(); });
+    TForm25 *dlg = Form1->contractReports()->form25();
+    dlg->setTable(table);
+    whileModal(
+        dlg, [dlg] { dlg->exec(); },
+        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+    DbWorker::NoticeDelayMs = delay;
+    BusyNotice::install(before);
+    // the window ran its events while the list was laid out: the notice came up
+    QVERIFY(!noticeTexts.isEmpty());
+    QCOMPARE(noticeTexts.first(), QStringLiteral("Die Liste wird für den Druck aufbereitet …"));
+    QVERIFY(!notice.box());
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    // and the preview got the same printout as a layout in one go
+    QCOMPARE(m_printer->count(Request::Preview), 1);
+    const Printout &p = m_printer->entries()[0].printout;
+    const Printout direct = reports::gridPrint(table);
+    QCOMPARE(p.pages.size(), direct.pages.size());
+    QVERIFY(p.pages.size() > 1);
+    for (qsizetype i = 0; i < p.pages.size(); ++i) {
+        QCOMPARE(p.pages[i].text(), direct.pages[i].text());
+        QCOMPARE(p.pages[i].items.size(), direct.pages[i].items.size());
+        QCOMPARE(p.pages[i].items.last().rect, direct.pages[i].items.last().rect);
+    }
+}
+
 #include "tst_reports.moc"
