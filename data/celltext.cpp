@@ -20,22 +20,6 @@ template <typename T> T raw(const char *p)
     return v;
 }
 
-// The length of a text cell's bytes and where they begin.
-QByteArrayView textOf(rowstore::RowRef cell)
-{
-    const char *p = cell.data + 1;
-    quint32 n = 0;
-    int shift = 0;
-    while (true) {
-        const quint8 b = quint8(*p++);
-        n |= quint32(b & 0x7f) << shift;
-        if (!(b & 0x80))
-            break;
-        shift += 7;
-    }
-    return QByteArrayView(p, qsizetype(n));
-}
-
 bool ascii(QByteArrayView s)
 {
     for (const char c : s)
@@ -100,7 +84,8 @@ QByteArrayView CellText::of(rowstore::RowRef cell)
     case Tag::Bytes: {
         // QString::fromUtf8() drops a leading byte-order mark and replaces
         // what is not UTF-8
-        const QByteArrayView s = textOf(cell);
+        const rowstore::RowRef bytes = rowstore::payload(cell);
+        const QByteArrayView s(bytes.data, bytes.size);
         if (ascii(s) || (s.isValidUtf8() && !s.startsWith("\xEF\xBB\xBF")))
             return s;
         return viaString(cell);
