@@ -10,7 +10,6 @@
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTableView>
 #include <QTimer>
 #include <QtConcurrent>
