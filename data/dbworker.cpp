@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -163,6 +164,16 @@ void DbWorker::call(const std::function<void()> &job, const Waiting &waiting)
         m_error = nullptr;
         std::rethrow_exception(e);
     }
+}
+
+void DbWorker::afterWaits(QObject *context, std::function<void()> fn)
+{
+    QTimer::singleShot(0, context, [context, fn = std::move(fn)]() mutable {
+        if (waiting())
+            afterWaits(context, std::move(fn));
+        else
+            fn();
+    });
 }
 
 void DbWorker::wait(const Waiting &waiting)

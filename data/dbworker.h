@@ -21,6 +21,7 @@
 #include <functional>
 #include <mutex>
 
+class QObject;
 class QThread;
 
 class DbWorker {
@@ -41,8 +42,12 @@ public:
     void call(const std::function<void()> &job, const Waiting &waiting);
     bool onWorker() const;
     // The user-interface thread is in the event loop of a wait: queued
-    // calls run there, in the middle of the step that waits.
+    // calls run there, in the middle of the step that waits, where a
+    // statement of theirs is refused.
     static bool waiting() { return s_waits > 0; }
+    // Runs fn from the event loop (after a zero timer), but not from the
+    // loop of a wait: then once that is over. Only while context lives.
+    static void afterWaits(QObject *context, std::function<void()> fn);
     // A job is running.
     bool busy() const { return m_busy; }
 

@@ -2,6 +2,7 @@
 
 #include "data/datamodule.h"
 #include "data/dberror.h"
+#include "data/dbworker.h"
 #include "widgets/dialogs.h"
 #include "editor/lookupcombo.h"
 #include "editor/lookupfields.h"
@@ -110,19 +111,16 @@ LookupLists::LookupLists(TDM &dm, TForm3 &editor, QObject *parent) : QObject(par
     connect(&editor, &QDialog::finished, this, [this] {
         if (!m_refillPending)
             return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_refillPending || m_editor.isVisible())
-                    return;
-                try {
-                    refillPlainLists();
-                } catch (const DbError &e) {
-                    dialogs::reportFailure(QStringLiteral("Die Auswahllisten konnten nicht aktualisiert werden"),
-                                           e.text(), dialogs::MsgKind::Warning);
-                }
-            },
-            Qt::QueuedConnection);
+        DbWorker::afterWaits(this, [this] {
+            if (!m_refillPending || m_editor.isVisible())
+                return;
+            try {
+                refillPlainLists();
+            } catch (const DbError &e) {
+                dialogs::reportFailure(QStringLiteral("Die Auswahllisten konnten nicht aktualisiert werden"), e.text(),
+                                       dialogs::MsgKind::Warning);
+            }
+        });
     });
 }
 
@@ -248,6 +246,12 @@ void LookupLists::cbb_ContractTemplates()
 
 void LookupLists::refillPlainListsWhenEditorClosed()
 {
+    // Handed over by a reload, it may come while a statement waits (opening
+    // the editor, say), where its own statements would be refused.
+    if (DbWorker::waiting()) {
+        DbWorker::afterWaits(this, [this] { refillPlainListsWhenEditorClosed(); });
+        return;
+    }
     if (m_editor.isVisible()) {
         m_refillPending = true;
         return;

@@ -6,6 +6,7 @@
 //
 //   QUORVANTA_MANUAL_PICTURES=$PWD/resources/manual/bilder tools/test.sh -R manualpictures
 #include "tests/support/byname.h"
+#include "data/dbworker.h"
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/datamodule.h"
@@ -144,7 +145,7 @@ void TstManualPictures::takeEditor()
 {
     bool shown = false;
     QObject step; // the handler goes when this returns
-    modal::afterWaits(&step, [&] {
+    DbWorker::afterWaits(&step, [&] {
         shown = Form3->isVisible();
         if (!shown)
             return;

@@ -3,7 +3,6 @@
 // expiry list with its period boundaries, the list print, the print menu,
 // and the two dialogs as they look.
 #include "tests/support/byname.h"
-#include "tests/support/modal.h"
 #include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/contractreports.h"
@@ -207,7 +206,7 @@ void TstReports::whileModal(QWidget *dialog, const std::function<void()> &open, 
 {
     bool shown = false;
     QObject step; // the handler goes when this returns
-    modal::afterWaits(&step, [&] {
+    DbWorker::afterWaits(&step, [&] {
         shown = dialog->isVisible();
         if (shown)
             inside();

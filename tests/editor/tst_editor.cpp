@@ -6,7 +6,7 @@
 // auto-refresh while the editor is open, locks cleared or taken elsewhere,
 // a locked database during a save.
 #include "tests/support/byname.h"
-#include "tests/support/modal.h"
+#include "data/dbworker.h"
 #include "data/programstate.h"
 #include "app/tform1.h"
 #include "data/clock.h"
@@ -81,7 +81,7 @@ bool whileOpen(const std::function<void()> &open, const std::function<void()> &i
 {
     bool shown = false;
     QObject step; // the handler goes when this returns
-    modal::afterWaits(&step, [&] {
+    DbWorker::afterWaits(&step, [&] {
         shown = Form3->isVisible();
         if (shown)
             inside();

@@ -4,6 +4,7 @@
 // ways, keys of deleted categories, No to every question, overwrite and
 // delete, and a category list too long for a template.
 #include "tests/support/byname.h"
+#include "data/dbworker.h"
 #include "app/tform1.h"
 #include "data/clock.h"
 #include "data/connection.h"
@@ -101,7 +102,7 @@ bool whileNewContract(const std::function<void()> &inside)
 {
     bool shown = false;
     QObject step; // the handler goes when this returns
-    modal::afterWaits(&step, [&] {
+    DbWorker::afterWaits(&step, [&] {
         shown = Form3->isVisible();
         QApplication::setActiveWindow(Form3); // as the window manager does for a new window
         if (shown)

@@ -15,20 +15,6 @@
 
 namespace modal {
 
-// Runs fn from the event loop once the command under way has come to it
-// (after a zero timer), but never from the loop in which a statement waits
-// for the database (data/dbworker.h): there the command has not yet shown
-// what the test waits for. Only while context lives.
-inline void afterWaits(QObject *context, std::function<void()> fn)
-{
-    QTimer::singleShot(0, context, [context, fn = std::move(fn)]() mutable {
-        if (DbWorker::waiting())
-            afterWaits(context, std::move(fn));
-        else
-            fn();
-    });
-}
-
 // A handler waiting for the next modal dialog. It lives as long as this
 // object, which the step that registered it keeps: when the step ends
 // without the dialog, the handler goes with it and never runs on a dialog
@@ -55,7 +41,8 @@ private:
 inline Pending onNextModal(std::function<void(QDialog *)> inside, bool *ran = nullptr)
 {
     Pending pending;
-    afterWaits(pending.context(), [inside = std::move(inside), ran] {
+    // never from the loop in which a statement waits: the dialog is yet to come
+    DbWorker::afterWaits(pending.context(), [inside = std::move(inside), ran] {
         auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!d)
             return;
@@ -76,7 +63,7 @@ inline bool whileShown(QDialog *dialog, const std::function<void()> &open, const
     bool shown = false;
     const QPointer<QDialog> guard(dialog);
     QObject step; // the handler goes when this returns
-    afterWaits(&step, [&] {
+    DbWorker::afterWaits(&step, [&] {
         if (!guard)
             return;
         shown = dialog->isVisible();
