@@ -3,6 +3,7 @@
 #include "contractlist/exportpanel.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/dbworker.h"
 #include "widgets/dialogs.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,10 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtConcurrent>
+#include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 // The rows are copied this many milliseconds at a time, so that the window
@@ -132,7 +137,43 @@ void ListExport::closeBusyPanel()
     m_timerOnByRule();
 }
 
-void ListExport::fillBuffer() { m_buffer = shownColumns(m_grid); }
+void ListExport::fillBuffer()
+{
+    releaseBuffer();
+    // The cells are copied a slice at a time with the window painting in
+    // between (no input and no timer run meanwhile, so the list stays as it
+    // is; should it be read again all the same, the copy starts over); the
+    // texts are made on a thread of their own.
+    std::unique_ptr<ExportSnapshot> cells = snapshot(m_grid, SliceMs);
+    bool reset = false;
+    QMetaObject::Connection onReset;
+    if (cells->dataset)
+        onReset = connect(cells->dataset, &Dataset::rowsAboutToBeReset, this, [&reset] { reset = true; });
+    while (!cells->copyMore(SliceMs)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+        if (reset) {
+            reset = false;
+            cells = snapshot(m_grid, SliceMs);
+        }
+    }
+    disconnect(onReset);
+    DbWorker texts(QStringLiteral("listbuffer"));
+    texts.call([this, &cells] { m_buffer = cells->texts(); },
+               {[] { return QStringLiteral("Die Liste wird für den Druck aufbereitet …"); }, {}});
+}
+
+void ListExport::releaseBuffer()
+{
+    // Freeing the texts of a long list takes a while: a pool thread does it,
+    // then hands the freed memory back to the system (the C library keeps
+    // it otherwise, in pieces among the texts still alive).
+    (void)QtConcurrent::run([old = std::exchange(m_buffer, ExportTable())]() mutable {
+        old = ExportTable();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
+}
 
 std::unique_ptr<ExportSnapshot> ListExport::snapshot(const QTableView *grid, int maxMs)
 {
@@ -189,15 +230,22 @@ ExportTable ExportSnapshot::texts() const
     ExportTable t;
     t.header = header;
     const int n = cells.size();
-    t.rows.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        const rowstore::RowRef row = cells.row(r);
-        QStringList texts;
-        texts.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            texts << DatasetModel::displayText(rowstore::cell(row, c));
-        t.rows << std::move(texts);
-    }
+    t.rows.resize(n);
+    // runs of rows side by side on the thread pool
+    QStringList *out = t.rows.data();
+    std::vector<int> runs;
+    for (int from = 0; from < n; from += 4096)
+        runs.push_back(from);
+    QtConcurrent::blockingMap(runs, [this, out, n](int from) {
+        for (int r = from; r < std::min(n, from + 4096); ++r) {
+            const rowstore::RowRef row = cells.row(r);
+            QStringList texts;
+            texts.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                texts << DatasetModel::displayText(rowstore::cell(row, c));
+            out[r] = std::move(texts);
+        }
+    });
     return t;
 }
 

@@ -56,8 +56,10 @@ public:
 
     // The export command: save dialog, busy panel, copy, background write.
     void exportList();
-    // Fills the buffer from the grid.
+    // Fills the buffer from the grid; the window keeps painting meanwhile.
     void fillBuffer();
+    // Empties the buffer.
+    void releaseBuffer();
     // The busy panel's OK.
     void closeBusyPanel();
 
