@@ -157,6 +157,7 @@ private slots:
     void listPrintShowsEveryTextWhole_data();
     void listPrintShowsEveryTextWhole();
     void listPrintLeavesTheWindowAnswering();
+    void listPrintCancelledShowsNoPreview();
     void printButtonFollowsItsItems();
     void windowsAsTheyLook();
 
@@ -517,6 +518,9 @@ void TstReports::listPrint()
                                        "B-2", "Miete", "01.01.2026", "C-3", "Geändert", "01.02.2026", "D-4",
                                        "Ohne alles", "31.12.2025 23:59", "E-5", "Mitte", "15.01.2026"}));
     QCOMPARE(fixtures::readFile(file), exported); // the list print writes no file
+    // and keeps none of the texts once the preview closed
+    QVERIFY(Form1->listExport()->buffer().rows.isEmpty());
+    QVERIFY(dlg->table().rows.isEmpty());
     // columns side by side, each as wide on every row
     QList<qreal> xs;
     for (const printout::Item &i : p.pages[0].items)
@@ -741,6 +745,45 @@ void TstReports::listPrintLeavesTheWindowAnswering()
         QCOMPARE(p.pages[i].items.size(), direct.pages[i].items.size());
         QCOMPARE(p.pages[i].items.last().rect, direct.pages[i].items.last().rect);
     }
+}
+
+void TstReports::listPrintCancelledShowsNoPreview()
+{
+    startWith(0, {});
+    // a list that takes a while to lay out, every row with a text that wraps
+    ExportTable table;
+    table.header = QStringList{QStringLiteral("Vertrags-Nr."), QStringLiteral("Beschreibung")};
+    const QString words = QStringLiteral("Wartung der Heizungsanlage und der Lüftung ").repeated(20);
+    for (int r = 0; r < 20000; ++r)
+        table.rows << QStringList{QString::number(r), words + QString::number(r)};
+    BusyNoticeWidget notice;
+    BusyNotice *before = BusyNotice::install(&notice);
+    const int delay = DbWorker::NoticeDelayMs;
+    DbWorker::NoticeDelayMs = 0;
+    QString noticeText;
+    bool cancelled = false;
+    connect(&notice, &BusyNoticeWidget::shown, this, [&](QFrame *box) {
+        auto *cancel = byName<QPushButton>(box, "busyNoticeCancel");
+        if (cancelled || !cancel->isVisible())
+            return;
+        noticeText = byName<QLabel>(box, "busyNoticeText")->text();
+        cancelled = true;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    TForm25 *dlg = Form1->contractReports()->form25();
+    dlg->setTable(table);
+    whileModal(
+        dlg, [dlg] { dlg->exec(); },
+        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+    DbWorker::NoticeDelayMs = delay;
+    BusyNotice::install(before);
+    // "Abbrechen" on the notice: no preview, the dialog closed as after one
+    QVERIFY(cancelled);
+    QCOMPARE(noticeText, QStringLiteral("Die Liste wird für den Druck aufbereitet …"));
+    QVERIFY(!notice.box());
+    QCOMPARE(m_printer->count(Request::Preview), 0);
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(m_run->dialogs().unscripted(), 0);
 }
 
 #include "tst_reports.moc"
