@@ -116,6 +116,17 @@ QStringList cutTexts(const Printout &p)
     return cut;
 }
 
+// A long list, every row with a text that wraps and is measured anew.
+ExportTable wrappingList(int rows, int repeats)
+{
+    ExportTable table;
+    table.header = QStringList{QStringLiteral("Vertrags-Nr."), QStringLiteral("Beschreibung")};
+    const QString words = QStringLiteral("Wartung der Heizungsanlage und der Lüftung ").repeated(repeats);
+    for (int r = 0; r < rows; ++r)
+        table.rows << QStringList{QString::number(r), words + QString::number(r)};
+    return table;
+}
+
 int greyBlocks(const Printout &p)
 {
     int n = 0;
@@ -165,6 +176,9 @@ private:
     void startWith(int refreshSeconds, const QStringList &more = {});
     // Runs `inside` once the modal dialog opened by `open` shows.
     void whileModal(QWidget *dialog, const std::function<void()> &open, const std::function<void()> &inside);
+    // "Drucken" in the list-print dialog on `table`, with the busy notice
+    // coming up at once; onShown runs whenever it comes up or changes.
+    void printWithNotice(const ExportTable &table, const std::function<void(QFrame *)> &onShown);
     Provider m_provider;
     std::unique_ptr<Clock::Override> m_clock;
     std::unique_ptr<fixtures::ProgramRun> m_run;
@@ -215,6 +229,23 @@ void TstReports::whileModal(QWidget *dialog, const std::function<void()> &open, 
     open();
     QVERIFY(shown);
     QVERIFY(!dialog->isVisible());
+}
+
+void TstReports::printWithNotice(const ExportTable &table, const std::function<void(QFrame *)> &onShown)
+{
+    BusyNoticeWidget notice;
+    BusyNotice *before = BusyNotice::install(&notice);
+    const int delay = DbWorker::NoticeDelayMs;
+    DbWorker::NoticeDelayMs = 0;
+    connect(&notice, &BusyNoticeWidget::shown, this, onShown);
+    TForm25 *dlg = Form1->contractReports()->form25();
+    dlg->setTable(table);
+    whileModal(
+        dlg, [dlg] { dlg->exec(); },
+        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+    DbWorker::NoticeDelayMs = delay;
+    BusyNotice::install(before);
+    QVERIFY(!notice.box());
 }
 
 void TstReports::contractSheet_data()
@@ -750,19 +781,10 @@ void TstReports::listPrintLeavesTheWindowAnswering()
 void TstReports::listPrintCancelledShowsNoPreview()
 {
     startWith(0, {});
-    // a list that takes a while to lay out, every row with a text that wraps
-    ExportTable table;
-    table.header = QStringList{QStringLiteral("Vertrags-Nr."), QStringLiteral("Beschreibung")};
-    const QString words = QStringLiteral("Wartung der Heizungsanlage und der Lüftung ").repeated(20);
-    for (int r = 0; r < 20000; ++r)
-        table.rows << QStringList{QString::number(r), words + QString::number(r)};
-    BusyNoticeWidget notice;
-    BusyNotice *before = BusyNotice::install(&notice);
-    const int delay = DbWorker::NoticeDelayMs;
-    DbWorker::NoticeDelayMs = 0;
+    // a list that takes a while to lay out
     QString noticeText;
     bool cancelled = false;
-    connect(&notice, &BusyNoticeWidget::shown, this, [&](QFrame *box) {
+    printWithNotice(wrappingList(20000, 20), [&](QFrame *box) {
         auto *cancel = byName<QPushButton>(box, "busyNoticeCancel");
         if (cancelled || !cancel->isVisible())
             return;
@@ -770,19 +792,11 @@ void TstReports::listPrintCancelledShowsNoPreview()
         cancelled = true;
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    TForm25 *dlg = Form1->contractReports()->form25();
-    dlg->setTable(table);
-    whileModal(
-        dlg, [dlg] { dlg->exec(); },
-        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
-    DbWorker::NoticeDelayMs = delay;
-    BusyNotice::install(before);
     // "Abbrechen" on the notice: no preview, the dialog closed as after one
     QVERIFY(cancelled);
     QCOMPARE(noticeText, QStringLiteral("Die Liste wird für den Druck aufbereitet …"));
-    QVERIFY(!notice.box());
     QCOMPARE(m_printer->count(Request::Preview), 0);
-    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(Form1->contractReports()->form25()->result(), int(QDialog::Accepted));
     QCOMPARE(m_run->dialogs().unscripted(), 0);
 }
 
