@@ -54,7 +54,7 @@ std::vector<Chunk> chunksOf(int index, qsizetype rows)
 
 bool stopped(const std::atomic<bool> *cancel) { return cancel && cancel->load(); }
 
-void raise(std::atomic<qreal> &most, qreal width)
+void raiseTo(std::atomic<qreal> &most, qreal width)
 {
     qreal now = most.load();
     while (width > now && !most.compare_exchange_weak(now, width)) {
@@ -120,9 +120,9 @@ std::pair<QList<qreal>, qreal> widthsAt(const ExportTable &table, const Distinct
         printout::TextWidths cellWidth(point);
         const std::vector<const QString *> &texts = distinct[size_t(run.index)];
         std::atomic<qreal> &most = widest[size_t(run.index)];
-        raise(most, cellWidth.widestMm(
-                        run.to - run.from, [&](qsizetype i) -> const QString & { return *texts[size_t(run.from + i)]; },
-                        most.load()));
+        raiseTo(most, cellWidth.widestMm(
+                          run.to - run.from,
+                          [&](qsizetype i) -> const QString & { return *texts[size_t(run.from + i)]; }, most.load()));
     });
     QList<qreal> w(columns, 0);
     qreal total = 0;
