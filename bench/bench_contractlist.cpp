@@ -955,6 +955,7 @@ int main(int argc, char **argv)
         const QString csvFile = out.filePath(QStringLiteral("export.csv"));
         Figure exportFig, copyFig, csvRef, exportHold;
         qint64 exportBytes = 0, exportPeakKb = 0;
+        int exportColumns = 0;
         for (int r = 0; r < runs; ++r) {
             bool done = false;
             QString error;
@@ -980,6 +981,7 @@ int main(int argc, char **argv)
                 fail("the export failed: " + error.toStdString());
             Form1->btn_ExportOKClick();
             exportBytes = QFileInfo(csvFile).size();
+            exportColumns = int(Form1->listExport()->buffer().header.size());
             QElapsedTimer copy;
             copy.start();
             (void)ListExport::snapshot(grid);
@@ -1128,7 +1130,7 @@ int main(int argc, char **argv)
             int(shownFields.size()), csvRef.best, double(referenceBytes) / 1048576.0, qPrintable(runsText(csvRef)));
         printFigure("e) export until the file is complete", exportFig, csvRef.best, 1.5);
         std::printf("   of which copying the shown cells %.3f s; %d columns shown, file %.1f MB\n", copyFig.best,
-                    int(Form1->listExport()->buffer().header.size()), double(exportBytes) / 1048576.0);
+                    exportColumns, double(exportBytes) / 1048576.0);
         std::printf("%-34s %8.3f s  (target <= 0.3 s)  %s   [runs: %s]\n", "   event loop held at most",
                     exportHold.best, exportHold.best <= 0.3 ? "PASS" : "MISS", qPrintable(runsText(exportHold)));
         std::printf("   peak memory above the open list %.1f MB\n", double(exportPeakKb) / 1024.0);

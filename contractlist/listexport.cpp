@@ -230,22 +230,15 @@ ExportTable ExportSnapshot::texts() const
     ExportTable t;
     t.header = header;
     const int n = cells.size();
-    t.rows.resize(n);
-    // runs of rows side by side on the thread pool
-    QStringList *out = t.rows.data();
-    std::vector<int> runs;
-    for (int from = 0; from < n; from += 4096)
-        runs.push_back(from);
-    QtConcurrent::blockingMap(runs, [this, out, n](int from) {
-        for (int r = from; r < std::min(n, from + 4096); ++r) {
-            const rowstore::RowRef row = cells.row(r);
-            QStringList texts;
-            texts.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                texts << DatasetModel::displayText(rowstore::cell(row, c));
-            out[r] = std::move(texts);
-        }
-    });
+    t.rows.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        const rowstore::RowRef row = cells.row(r);
+        QStringList texts;
+        texts.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            texts << DatasetModel::displayText(rowstore::cell(row, c));
+        t.rows << std::move(texts);
+    }
     return t;
 }
 
