@@ -1,9 +1,11 @@
 #include "contractlist/listexport.h"
 
 #include "contractlist/exportpanel.h"
+#include "data/celltext.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
 #include "data/dbworker.h"
+#include "data/freedmemory.h"
 #include "widgets/dialogs.h"
 
 #include <QAbstractButton>
@@ -11,19 +13,44 @@
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTableView>
 #include <QTimer>
 #include <QtConcurrent>
 #include <utility>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 // The rows are copied this many milliseconds at a time, so that the window
 // keeps painting.
 constexpr int SliceMs = 50;
+
+// texts() of the cells, made in runs of rows side by side on the thread
+// pool, each cell's text from its bytes as CellText writes them.
+ExportTable textsOf(const ExportSnapshot &s)
+{
+    constexpr int RunRows = 4096;
+    ExportTable t;
+    t.header = s.header;
+    const int n = s.cells.size();
+    t.rows.resize(n);
+    QStringList *out = t.rows.data();
+    std::vector<int> runs;
+    for (int from = 0; from < n; from += RunRows)
+        runs.push_back(from);
+    const auto weeks = std::make_shared<CellText::Weeks>();
+    QtConcurrent::blockingMap(runs, [&s, out, n, &weeks](int from) {
+        CellText text(weeks);
+        std::vector<rowstore::RowRef> spans(size_t(std::max(1, s.columns)));
+        for (int r = from; r < std::min(n, from + RunRows); ++r) {
+            rowstore::cellSpans(s.cells.row(r), s.columns, spans.data());
+            QStringList texts;
+            texts.reserve(s.columns);
+            for (int c = 0; c < s.columns; ++c)
+                texts << QString::fromUtf8(text.of(spans[size_t(c)]));
+            out[r] = std::move(texts);
+        }
+    });
+    return t;
+}
 } // namespace
 
 ListExport::ListExport(ExportPanel &panel, QTableView *grid, QList<QWidget *> locked, std::function<void()> timerOff,
@@ -80,20 +107,14 @@ void ListExport::copyOn(const std::shared_ptr<ExportSnapshot> &cells, const QStr
 
 void ListExport::write(const std::shared_ptr<ExportSnapshot> &cells, const QString &file)
 {
-    using Result = std::pair<QString, ExportTable>;
-    auto *watcher = new QFutureWatcher<Result>(this);
+    auto *watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file] {
-        Result r = watcher->result();
+        const QString error = watcher->result();
         watcher->deleteLater();
-        m_buffer = std::move(r.second);
-        finish(file, r.first);
+        finish(file, error);
     });
     // The task gets its own copy of the cells; it touches nothing else.
-    watcher->setFuture(QtConcurrent::run([cells, file] {
-        ExportTable table = cells->texts();
-        const QString error = writeCsv(file, table);
-        return Result(error, std::move(table));
-    }));
+    watcher->setFuture(QtConcurrent::run([cells, file] { return writeCsv(file, *cells); }));
 }
 
 void ListExport::showBusy()
@@ -143,7 +164,7 @@ void ListExport::fillBuffer()
     // The cells are copied a slice at a time with the window painting in
     // between (no input and no timer run meanwhile, so the list stays as it
     // is; should it be read again all the same, the copy starts over); the
-    // texts are made on a thread of their own.
+    // texts are made on the thread pool.
     std::unique_ptr<ExportSnapshot> cells = snapshot(m_grid, SliceMs);
     bool reset = false;
     QMetaObject::Connection onReset;
@@ -158,7 +179,7 @@ void ListExport::fillBuffer()
     }
     disconnect(onReset);
     DbWorker texts(QStringLiteral("listbuffer"));
-    texts.call([this, &cells] { m_buffer = cells->texts(); },
+    texts.call([this, &cells] { m_buffer = textsOf(*cells); },
                {[] { return QStringLiteral("Die Liste wird für den Druck aufbereitet …"); }, {}});
 }
 
@@ -169,9 +190,7 @@ void ListExport::releaseBuffer()
     // it otherwise, in pieces among the texts still alive).
     (void)QtConcurrent::run([old = std::exchange(m_buffer, ExportTable())]() mutable {
         old = ExportTable();
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
+        freedmemory::giveBack();
     });
 }
 
@@ -243,57 +262,3 @@ ExportTable ExportSnapshot::texts() const
 }
 
 ExportTable ListExport::shownColumns(const QTableView *grid) { return snapshot(grid)->texts(); }
-
-namespace {
-void appendRow(QByteArray &out, const QStringList &fields)
-{
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += ';';
-        out += '"';
-        const QString &f = fields[i];
-        QByteArray u = f.contains(QLatin1Char('\r'))
-                           ? QString(f).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8()
-                           : f.toUtf8();
-        if (u.contains('"'))
-            u.replace("\"", "\"\"");
-        out += u;
-        out += '"';
-    }
-    out += "\r\n";
-}
-} // namespace
-
-QByteArray ListExport::csv(const ExportTable &table)
-{
-    QByteArray out;
-    out.reserve(qsizetype(table.rows.size() + 1) * 24 * qMax<qsizetype>(1, table.header.size()));
-    out += "\xEF\xBB\xBF";
-    appendRow(out, table.header);
-    for (const QStringList &row : table.rows)
-        appendRow(out, row);
-    return out;
-}
-
-QString ListExport::writeCsv(const QString &path, const ExportTable &table)
-{
-    QSaveFile f(path);
-    // Unbuffered, so that a short write (a full disk) shows at once and is
-    // never committed as a complete file.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return f.errorString();
-    const QByteArray bytes = csv(table);
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString e = f.errorString();
-            f.cancelWriting();
-            return e;
-        }
-        done += n;
-    }
-    if (!f.commit())
-        return f.errorString();
-    return QString();
-}

@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -169,6 +170,8 @@ private slots:
     void listPrintShowsEveryTextWhole();
     void listPrintLeavesTheWindowAnswering();
     void listPrintCancelledShowsNoPreview();
+    void listPrintBufferHoldsTheGridsTexts();
+    void contractListLeavesTheWindowAnswering();
     void printButtonFollowsItsItems();
     void windowsAsTheyLook();
 
@@ -798,6 +801,66 @@ void TstReports::listPrintCancelledShowsNoPreview()
     QCOMPARE(m_printer->count(Request::Preview), 0);
     QCOMPARE(Form1->contractReports()->form25()->result(), int(QDialog::Accepted));
     QCOMPARE(m_run->dialogs().unscripted(), 0);
+}
+
+void TstReports::listPrintBufferHoldsTheGridsTexts()
+{
+    // every column, and rows enough for several runs of texts
+    QStringList rows;
+    for (int i = 1; i <= 9000; ++i)
+        rows << QStringLiteral("('N-%1', 'Vertrag Ä %1', '2026-03-%2 0%3:15:00', %4.25)")
+                    .arg(i)
+                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                    .arg(i % 10)
+                    .arg(i);
+    startWith(0, {QStringLiteral("UPDATE Columns SET Visible = 1, Width = 30"),
+                  QStringLiteral("INSERT INTO Vertraege (VertragsNr, Vertragstitel, VEnde, Kosten) VALUES ") +
+                      rows.join(QLatin1Char(','))});
+    ListExport *e = Form1->listExport();
+    e->fillBuffer();
+    const ExportTable expected = ListExport::shownColumns(byName<QTableView>(Form1, "DBAdvGrid1"));
+    QCOMPARE(expected.rows.size(), 9005);
+    QVERIFY(expected.header.size() > 20);
+    QCOMPARE(e->buffer().header, expected.header);
+    QCOMPARE(e->buffer().rows.size(), expected.rows.size());
+    for (qsizetype r = 0; r < expected.rows.size(); ++r)
+        QCOMPARE(e->buffer().rows[r], expected.rows[r]);
+    e->releaseBuffer();
+    QVERIFY(e->buffer().rows.isEmpty());
+}
+
+void TstReports::contractListLeavesTheWindowAnswering()
+{
+    // many thousand contracts, thousands of pages
+    QStringList rows;
+    for (int i = 1; i <= 50000; ++i)
+        rows << QStringLiteral("('%1', 'Vertrag %1')").arg(i);
+    startWith(
+        0, {QStringLiteral("INSERT INTO Vertraege (VertragsNr, Vertragstitel) VALUES ") + rows.join(QLatin1Char(','))});
+    QVERIFY(DM->VTabelle->recordCount() > 50000);
+    BusyNoticeWidget notice;
+    BusyNotice *before = BusyNotice::install(&notice);
+    const int delay = DbWorker::NoticeDelayMs, firstWait = DbWorker::FirstWaitMs;
+    DbWorker::NoticeDelayMs = DbWorker::FirstWaitMs = 0;
+    QStringList noticeTexts;
+    connect(&notice, &BusyNoticeWidget::shown, this,
+            [&noticeTexts](QFrame *box) { noticeTexts << byName<QLabel>(box, "busyNoticeText")->text(); });
+    pickFromPrintMenu(Form1->Listedrucken1);
+    DbWorker::NoticeDelayMs = delay;
+    DbWorker::FirstWaitMs = firstWait;
+    BusyNotice::install(before);
+    // the window ran its events while the pages were laid out
+    QCOMPARE(noticeTexts.value(0), QStringLiteral("Die Liste wird für den Druck aufbereitet …"));
+    QVERIFY(!notice.box());
+    // and the preview got the pages a layout in one go makes
+    QCOMPARE(m_printer->count(Request::Preview), 1);
+    const Printout &p = m_printer->entries()[0].printout;
+    const Printout direct = Form1->contractReports()->contractList();
+    QVERIFY(p.pages.size() > 5000);
+    QCOMPARE(p.pages.size(), direct.pages.size());
+    for (qsizetype i = 0; i < p.pages.size(); ++i)
+        QCOMPARE(p.pages[i].text(), direct.pages[i].text());
+    QVERIFY(p.pages.last().text().contains(QStringLiteral("50000: Vertrag 50000 ()")));
 }
 
 #include "tst_reports.moc"
