@@ -31,7 +31,7 @@
 //      (target 3 s), the longest hold of the event loop meanwhile, scrolling
 //      to the last page included (target 1.5 s), the peak memory above the
 //      open list (target 300 MB) and what is left of it once the preview
-//      is closed,
+//      is closed and the pool threads have freed what they free,
 //   h) the extension at start with every contract due (target: within 2 s).
 //
 // The reference of a) to c) is the sqlite3 shell reading
@@ -66,6 +66,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QStandardPaths>
 #include <QTableView>
@@ -1019,7 +1020,7 @@ int main(int argc, char **argv)
             {
                 const printout::Printout report = Form1->contractReports()->contractList();
                 layoutFig.add(seconds(t));
-                pages = int(report.pages.size());
+                pages = report.pageCount();
                 layoutHold.add(probe.stop());
                 layoutPeakKb = std::max(layoutPeakKb, procStatusKb("VmHWM") - rssList);
             }
@@ -1046,8 +1047,8 @@ int main(int argc, char **argv)
                         while (dlg.view()->pagesPainted() == 0)
                             QApplication::processEvents(QEventLoop::AllEvents, 5);
                         f.open.add(seconds(t));
-                        f.pages = int(p.pages.size());
-                        dlg.view()->showPage(int(p.pages.size()) - 1);
+                        f.pages = p.pageCount();
+                        dlg.view()->showPage(p.pageCount() - 1);
                         QApplication::processEvents();
                         f.peakKb = std::max(f.peakKb, procStatusKb("VmHWM") - rssList);
                         dlg.close();
@@ -1060,20 +1061,28 @@ int main(int argc, char **argv)
                 f.hold.add(probe.stop());
                 printout::setHandler(previous);
                 QApplication::processEvents();
+                QThreadPool::globalInstance()->waitForDone(); // what is freed on a pool thread
                 f.leftKb = std::max(f.leftKb, procStatusKb("VmRSS") - rssList);
             }
             return f;
         };
         const PreviewFigures reportPreview = measurePreview([] { Form1->contractReports()->printContractList(); });
         const PreviewFigures gridPreview = measurePreview([] {
-            // "Drucken" in the list-print dialog once it is up
-            QTimer::singleShot(0, [] {
-                auto *ok =
-                    Form1->contractReports()->form25()->findChild<QPushButton *>(QStringLiteral("AdvGlowButton1"));
+            // "Drucken" in the list-print dialog once it is up (the buffer is
+            // filled before, with the event loop running)
+            QTimer clicker;
+            clicker.setInterval(2);
+            QObject::connect(&clicker, &QTimer::timeout, [&clicker] {
+                TForm25 *dlg = Form1->contractReports()->form25();
+                if (!dlg->isVisible())
+                    return;
+                clicker.stop();
+                auto *ok = dlg->findChild<QPushButton *>(QStringLiteral("AdvGlowButton1"));
                 if (!ok)
                     fail("the list-print dialog has no button AdvGlowButton1");
                 ok->click();
             });
+            clicker.start();
             Form1->contractReports()->chooseListPrint();
         });
 

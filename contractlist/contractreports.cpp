@@ -278,4 +278,7 @@ void ContractReports::chooseListPrint()
     m_export.fillBuffer();
     m_form25->setTable(m_export.buffer());
     m_form25->exec();
+    // Nothing prints the texts again: the next list print fills them anew.
+    m_form25->setTable({});
+    m_export.releaseBuffer();
 }

@@ -1,8 +1,11 @@
 #include "contractlist/listexport.h"
 
 #include "contractlist/exportpanel.h"
+#include "data/celltext.h"
 #include "data/dataset.h"
 #include "data/datasetmodel.h"
+#include "data/dbworker.h"
+#include "data/freedmemory.h"
 #include "widgets/dialogs.h"
 
 #include <QAbstractButton>
@@ -13,11 +16,41 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtConcurrent>
+#include <utility>
 
 namespace {
 // The rows are copied this many milliseconds at a time, so that the window
 // keeps painting.
 constexpr int SliceMs = 50;
+
+// texts() of the cells, made in runs of rows side by side on the thread
+// pool, each cell's text from its bytes as CellText writes them.
+ExportTable textsOf(const ExportSnapshot &s)
+{
+    constexpr int RunRows = 4096;
+    ExportTable t;
+    t.header = s.header;
+    const int n = s.cells.size();
+    t.rows.resize(n);
+    QStringList *out = t.rows.data();
+    std::vector<int> runs;
+    for (int from = 0; from < n; from += RunRows)
+        runs.push_back(from);
+    const auto weeks = std::make_shared<CellText::Weeks>();
+    QtConcurrent::blockingMap(runs, [&s, out, n, &weeks](int from) {
+        CellText text(weeks);
+        std::vector<rowstore::RowRef> spans(size_t(std::max(1, s.columns)));
+        for (int r = from; r < std::min(n, from + RunRows); ++r) {
+            rowstore::cellSpans(s.cells.row(r), s.columns, spans.data());
+            QStringList texts;
+            texts.reserve(s.columns);
+            for (int c = 0; c < s.columns; ++c)
+                texts << QString::fromUtf8(text.of(spans[size_t(c)]));
+            out[r] = std::move(texts);
+        }
+    });
+    return t;
+}
 } // namespace
 
 ListExport::ListExport(ExportPanel &panel, QTableView *grid, QList<QWidget *> locked, std::function<void()> timerOff,
@@ -125,7 +158,41 @@ void ListExport::closeBusyPanel()
     m_timerOnByRule();
 }
 
-void ListExport::fillBuffer() { m_buffer = shownColumns(m_grid); }
+void ListExport::fillBuffer()
+{
+    releaseBuffer();
+    // The cells are copied a slice at a time with the window painting in
+    // between (no input and no timer run meanwhile, so the list stays as it
+    // is; should it be read again all the same, the copy starts over); the
+    // texts are made on the thread pool.
+    std::unique_ptr<ExportSnapshot> cells = snapshot(m_grid, SliceMs);
+    bool reset = false;
+    QMetaObject::Connection onReset;
+    if (cells->dataset)
+        onReset = connect(cells->dataset, &Dataset::rowsAboutToBeReset, this, [&reset] { reset = true; });
+    while (!cells->copyMore(SliceMs)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+        if (reset) {
+            reset = false;
+            cells = snapshot(m_grid, SliceMs);
+        }
+    }
+    disconnect(onReset);
+    DbWorker texts(QStringLiteral("listbuffer"));
+    texts.call([this, &cells] { m_buffer = textsOf(*cells); },
+               {[] { return QStringLiteral("Die Liste wird für den Druck aufbereitet …"); }, {}});
+}
+
+void ListExport::releaseBuffer()
+{
+    // Freeing the texts of a long list takes a while: a pool thread does it,
+    // then hands the freed memory back to the system (the C library keeps
+    // it otherwise, in pieces among the texts still alive).
+    (void)QtConcurrent::run([old = std::exchange(m_buffer, ExportTable())]() mutable {
+        old = ExportTable();
+        freedmemory::giveBack();
+    });
+}
 
 std::unique_ptr<ExportSnapshot> ListExport::snapshot(const QTableView *grid, int maxMs)
 {

@@ -56,8 +56,11 @@ public:
 
     // The export command: save dialog, busy panel, copy, background write.
     void exportList();
-    // Fills the buffer from the grid (the texts the grid print prints).
+    // Fills the buffer from the grid (the texts the grid print prints); the
+    // window keeps painting meanwhile.
     void fillBuffer();
+    // Empties the buffer.
+    void releaseBuffer();
     // The busy panel's OK.
     void closeBusyPanel();
 

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <atomic>
 
 namespace reports {
 
@@ -29,6 +30,11 @@ printout::Printout expiryList(const QString &title1, const QString &title2, cons
                               const QDate &printed);
 // The buffer as a table in landscape: the header row first, the columns
 // as wide as their texts, narrowed together when the page is too small.
+// Every page laid out.
 printout::Printout gridPrint(const ExportTable &table);
+// The same printout with its pages made as they are painted or printed
+// (contractlist/gridprintlayout.cpp); the texts are measured on the thread
+// pool. Once `cancel` is set it stops early with a printout of no use.
+printout::Printout gridPrintOnDemand(const ExportTable &table, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace reports

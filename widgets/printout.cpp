@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -105,11 +106,13 @@ struct TextWidths::Metrics {
     std::vector<QFontMetricsF> atResolution;
     QHash<QString, qreal> known;
     QHash<std::pair<qreal, QString>, qreal> knownWrapped;
-    QHash<char16_t, qreal> chars; // a character alone, at its widest
+    // a character below U+0300 alone, at its widest; -1: not yet measured
+    std::array<qreal, 0x300> chars;
 };
 
 TextWidths::TextWidths(qreal pointSize, bool bold) : m(std::make_unique<Metrics>())
 {
+    m->chars.fill(-1);
     const QFont font = fontOf(pointSize, bold);
     for (const QImage &device : devices())
         m->atResolution.emplace_back(font, &device);
@@ -137,20 +140,20 @@ qreal TextWidths::boundMm(const QString &text)
         // letters together are measured as a whole.
         if (c.unicode() < 0x20 || c.unicode() >= 0x0300)
             return -1;
-        auto at = m->chars.find(c.unicode());
-        if (at == m->chars.end()) {
+        qreal &width = m->chars[c.unicode()];
+        if (width < 0) {
             qreal most = 0;
             for (size_t i = 0; i < m->atResolution.size(); ++i)
                 most = std::max(most, m->atResolution[i].horizontalAdvance(c) / (Resolutions[i] / 25.4));
-            at = m->chars.insert(c.unicode(), most);
+            width = most;
         }
-        sum += *at;
+        sum += width;
     }
     // room for kerning, which seldom widens a text at all
     return sum * 1.1 + 0.5;
 }
 
-qreal TextWidths::widestMm(qsizetype count, const std::function<const QString &(qsizetype)> &textAt)
+qreal TextWidths::widestMm(qsizetype count, const std::function<const QString &(qsizetype)> &textAt, qreal atLeast)
 {
     // A text can only be the widest if its bound (the sum of its letters
     // alone, at their widest, and some room) reaches the widest measured:
@@ -161,13 +164,13 @@ qreal TextWidths::widestMm(qsizetype count, const std::function<const QString &(
     };
     std::vector<Candidate> candidates;
     candidates.reserve(size_t(count));
-    qreal most = 0;
+    qreal most = atLeast;
     for (qsizetype i = 0; i < count; ++i) {
         const QString &text = textAt(i);
         const qreal bound = boundMm(text);
         if (bound < 0)
             most = std::max(most, (*this)(text));
-        else
+        else if (bound > most)
             candidates.push_back({bound, i});
     }
     std::sort(candidates.begin(), candidates.end(),
@@ -222,6 +225,28 @@ QString Page::text() const
         if (i.kind == Item::Text)
             lines << i.text;
     return lines.join(QLatin1Char('\n'));
+}
+
+int Printout::pageCount() const { return source ? source->pageCount() : int(pages.size()); }
+
+Page Printout::page(int index) const
+{
+    if (source)
+        return index >= 0 && index < source->pageCount() ? source->page(index) : Page();
+    return pages.value(index);
+}
+
+void Printout::makeAllPages()
+{
+    if (!source)
+        return;
+    const std::shared_ptr<const PageSource> from = std::move(source);
+    source.reset();
+    pages.clear();
+    const int n = from->pageCount();
+    pages.reserve(n);
+    for (int i = 0; i < n; ++i)
+        pages.append(from->page(i));
 }
 
 QSizeF Printout::paperMm() const
@@ -297,7 +322,8 @@ int ProgressDelayMs = 500;
 
 void paintPage(const Printout &p, int page, QPainter &painter, qreal pixelsPerMm)
 {
-    for (const Item &item : p.pages.value(page).items)
+    const Page made = p.page(page);
+    for (const Item &item : made.items)
         paintItem(painter, item, pixelsPerMm, pixelsPerMm);
 }
 
@@ -312,7 +338,7 @@ bool paint(const Printout &p, QPrinter *printer)
         return false;
     // Millimetres to device pixels; fonts keep their point sizes.
     const qreal sx = printer->logicalDpiX() / 25.4, sy = printer->logicalDpiY() / 25.4;
-    const int n = int(p.pages.size());
+    const int n = p.pageCount();
     // Many pages take a while: the window says how far it got and can stop.
     std::unique_ptr<QProgressDialog> progress;
     if (n >= ProgressFromPages && QApplication::instance()) {
@@ -336,7 +362,8 @@ bool paint(const Printout &p, QPrinter *printer)
         }
         if (i > 0 && !printer->newPage())
             return false;
-        for (const Item &item : p.pages[i].items)
+        const Page made = p.page(i);
+        for (const Item &item : made.items)
             paintItem(painter, item, sx, sy);
     }
     if (progress)

@@ -1,6 +1,7 @@
 #pragma once
 // A printout laid out in advance: pages of positioned texts, filled boxes and
-// rules, in millimetres from the paper's top-left corner. A report builds
+// rules, in millimetres from the paper's top-left corner (or, for a long
+// list, the plan of its pages, each made when it is shown: PageSource). A report builds
 // one from its rows, then hands it to the print preview or the print dialog;
 // the preview repaints from the printout alone, so nothing that changes in
 // the program while it is open can change what it shows.
@@ -16,7 +17,8 @@
 // dialogs::isHeadless()) nothing is shown: the request goes to stderr and
 // counts as cancelled.
 //
-// For the user-interface thread only.
+// Painting, the preview and the print dialog are for the user-interface
+// thread only; the measuring works on any thread, a TextWidths on one.
 #include <QColor>
 #include <QList>
 #include <QPageLayout>
@@ -65,8 +67,10 @@ public:
     TextWidths &operator=(const TextWidths &) = delete;
     qreal operator()(const QString &text);
     // The widest of `count` texts, `textAt(0)` to `textAt(count - 1)`, as
-    // the largest of their widths; most are never measured whole.
-    qreal widestMm(qsizetype count, const std::function<const QString &(qsizetype)> &textAt);
+    // the largest of their widths; most are never measured whole. With
+    // `atLeast`, the width of another text already measured, the larger of
+    // the two, and only texts that can be wider than it are measured.
+    qreal widestMm(qsizetype count, const std::function<const QString &(qsizetype)> &textAt, qreal atLeast = 0);
     // wrappedHeightMm() at this point size and weight
     qreal wrappedHeightMm(const QString &text, qreal widthMm);
 
@@ -86,11 +90,29 @@ struct Page {
     QString text() const;
 };
 
+// Pages made when they are painted or printed, for printouts too long to
+// hold whole: the layout decides where each page begins, a page's items
+// are made when it is asked for. Asked on the user-interface thread.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual int pageCount() const = 0;
+    virtual Page page(int index) const = 0;
+};
+
 struct Printout {
     QString title; // the document's name for the printer and the preview
     QPageSize pageSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QList<Page> pages;
+    QList<Page> pages; // laid out in advance
+    // When set, the pages come from here instead (pages stays empty).
+    std::shared_ptr<const PageSource> source;
+
+    int pageCount() const;
+    // Page `index`, laid out or made now; an empty page outside the range.
+    Page page(int index) const;
+    // Makes every page of the source and keeps them in pages.
+    void makeAllPages();
 
     // Width and height of the paper as laid out, in millimetres.
     QSizeF paperMm() const;

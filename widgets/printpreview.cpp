@@ -60,7 +60,7 @@ void PageView::setZoom(qreal zoom)
 
 int PageView::currentPage() const
 {
-    const int n = int(m_p.pages.size());
+    const int n = m_p.pageCount();
     if (verticalScrollBar()->value() == verticalScrollBar()->maximum() && verticalScrollBar()->maximum() > 0)
         return std::max(0, n - 1); // scrolled to the end: the last page is in view
     // The page that fills the top of the view, counting from its middle.
@@ -74,7 +74,7 @@ void PageView::updateScrollBars()
 {
     const QSize page = pageSize();
     const QSize view = viewport()->size();
-    const qint64 total = qint64(m_p.pages.size()) * pageStep() + Gap;
+    const qint64 total = qint64(m_p.pageCount()) * pageStep() + Gap;
     verticalScrollBar()->setRange(0, int(std::min<qint64>(std::max<qint64>(0, total - view.height()), INT_MAX)));
     verticalScrollBar()->setPageStep(view.height());
     verticalScrollBar()->setSingleStep(std::max(1, page.height() / 20));
@@ -113,7 +113,7 @@ void PageView::paintEvent(QPaintEvent *event)
     const int top = verticalScrollBar()->value();
     const int x = std::max(Gap, (viewport()->width() - size.width()) / 2) - horizontalScrollBar()->value();
     const QRect dirty = event->rect();
-    const int n = int(m_p.pages.size());
+    const int n = m_p.pageCount();
     // Only the pages the dirty rect touches.
     const int first = std::max(0, (top + dirty.top() - Gap) / step);
     for (int i = first; i < n; ++i) {
@@ -194,7 +194,7 @@ void PreviewDialog::zoomBy(int steps)
 void PreviewDialog::updateLabels()
 {
     m_pageLabel->setText(
-        QStringLiteral("Seite %1 von %2").arg(m_view->currentPage() + 1).arg(std::max<qsizetype>(1, m_p.pages.size())));
+        QStringLiteral("Seite %1 von %2").arg(m_view->currentPage() + 1).arg(std::max(1, m_p.pageCount())));
     m_zoomLabel->setText(QStringLiteral("%1 %").arg(qRound(m_view->zoom() * 100)));
 }
 

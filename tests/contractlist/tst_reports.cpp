@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -116,6 +117,17 @@ QStringList cutTexts(const Printout &p)
     return cut;
 }
 
+// A long list, every row with a text that wraps and is measured anew.
+ExportTable wrappingList(int rows, int repeats)
+{
+    ExportTable table;
+    table.header = QStringList{QStringLiteral("Vertrags-Nr."), QStringLiteral("Beschreibung")};
+    const QString words = QStringLiteral("Wartung der Heizungsanlage und der Lüftung ").repeated(repeats);
+    for (int r = 0; r < rows; ++r)
+        table.rows << QStringList{QString::number(r), words + QString::number(r)};
+    return table;
+}
+
 int greyBlocks(const Printout &p)
 {
     int n = 0;
@@ -157,6 +169,8 @@ private slots:
     void listPrintShowsEveryTextWhole_data();
     void listPrintShowsEveryTextWhole();
     void listPrintLeavesTheWindowAnswering();
+    void listPrintCancelledShowsNoPreview();
+    void listPrintBufferHoldsTheGridsTexts();
     void contractListLeavesTheWindowAnswering();
     void printButtonFollowsItsItems();
     void windowsAsTheyLook();
@@ -165,6 +179,9 @@ private:
     void startWith(int refreshSeconds, const QStringList &more = {});
     // Runs `inside` once the modal dialog opened by `open` shows.
     void whileModal(QWidget *dialog, const std::function<void()> &open, const std::function<void()> &inside);
+    // "Drucken" in the list-print dialog on `table`, with the busy notice
+    // coming up at once; onShown runs whenever it comes up or changes.
+    void printWithNotice(const ExportTable &table, const std::function<void(QFrame *)> &onShown);
     Provider m_provider;
     std::unique_ptr<Clock::Override> m_clock;
     std::unique_ptr<fixtures::ProgramRun> m_run;
@@ -216,6 +233,23 @@ void TstReports::whileModal(QWidget *dialog, const std::function<void()> &open, 
     open();
     QVERIFY(shown);
     QVERIFY(!dialog->isVisible());
+}
+
+void TstReports::printWithNotice(const ExportTable &table, const std::function<void(QFrame *)> &onShown)
+{
+    BusyNoticeWidget notice;
+    BusyNotice *before = BusyNotice::install(&notice);
+    const int delay = DbWorker::NoticeDelayMs;
+    DbWorker::NoticeDelayMs = 0;
+    connect(&notice, &BusyNoticeWidget::shown, this, onShown);
+    TForm25 *dlg = Form1->contractReports()->form25();
+    dlg->setTable(table);
+    whileModal(
+        dlg, [dlg] { dlg->exec(); },
+        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+    DbWorker::NoticeDelayMs = delay;
+    BusyNotice::install(before);
+    QVERIFY(!notice.box());
 }
 
 void TstReports::contractSheet_data()
@@ -519,6 +553,9 @@ void TstReports::listPrint()
                                        "B-2", "Miete", "01.01.2026", "C-3", "Geändert", "01.02.2026", "D-4",
                                        "Ohne alles", "31.12.2025 23:59", "E-5", "Mitte", "15.01.2026"}));
     QCOMPARE(fixtures::readFile(file), exported); // the list print writes no file
+    // and keeps none of the texts once the preview closed
+    QVERIFY(Form1->listExport()->buffer().rows.isEmpty());
+    QVERIFY(dlg->table().rows.isEmpty());
     // columns side by side, each as wide on every row
     QList<qreal> xs;
     for (const printout::Item &i : p.pages[0].items)
@@ -743,6 +780,54 @@ void TstReports::listPrintLeavesTheWindowAnswering()
         QCOMPARE(p.pages[i].items.size(), direct.pages[i].items.size());
         QCOMPARE(p.pages[i].items.last().rect, direct.pages[i].items.last().rect);
     }
+}
+
+void TstReports::listPrintCancelledShowsNoPreview()
+{
+    startWith(0, {});
+    // a list that takes a while to lay out
+    QString noticeText;
+    bool cancelled = false;
+    printWithNotice(wrappingList(20000, 20), [&](QFrame *box) {
+        auto *cancel = byName<QPushButton>(box, "busyNoticeCancel");
+        if (cancelled || !cancel->isVisible())
+            return;
+        noticeText = byName<QLabel>(box, "busyNoticeText")->text();
+        cancelled = true;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    // "Abbrechen" on the notice: no preview, the dialog closed as after one
+    QVERIFY(cancelled);
+    QCOMPARE(noticeText, QStringLiteral("Die Liste wird für den Druck aufbereitet …"));
+    QCOMPARE(m_printer->count(Request::Preview), 0);
+    QCOMPARE(Form1->contractReports()->form25()->result(), int(QDialog::Accepted));
+    QCOMPARE(m_run->dialogs().unscripted(), 0);
+}
+
+void TstReports::listPrintBufferHoldsTheGridsTexts()
+{
+    // every column, and rows enough for several runs of texts
+    QStringList rows;
+    for (int i = 1; i <= 9000; ++i)
+        rows << QStringLiteral("('N-%1', 'Vertrag Ä %1', '2026-03-%2 0%3:15:00', %4.25)")
+                    .arg(i)
+                    .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                    .arg(i % 10)
+                    .arg(i);
+    startWith(0, {QStringLiteral("UPDATE Columns SET Visible = 1, Width = 30"),
+                  QStringLiteral("INSERT INTO Vertraege (VertragsNr, Vertragstitel, VEnde, Kosten) VALUES ") +
+                      rows.join(QLatin1Char(','))});
+    ListExport *e = Form1->listExport();
+    e->fillBuffer();
+    const ExportTable expected = ListExport::shownColumns(byName<QTableView>(Form1, "DBAdvGrid1"));
+    QCOMPARE(expected.rows.size(), 9005);
+    QVERIFY(expected.header.size() > 20);
+    QCOMPARE(e->buffer().header, expected.header);
+    QCOMPARE(e->buffer().rows.size(), expected.rows.size());
+    for (qsizetype r = 0; r < expected.rows.size(); ++r)
+        QCOMPARE(e->buffer().rows[r], expected.rows[r]);
+    e->releaseBuffer();
+    QVERIFY(e->buffer().rows.isEmpty());
 }
 
 void TstReports::contractListLeavesTheWindowAnswering()

@@ -7,7 +7,10 @@ namespace printout {
 RecordingPrinter::RecordingPrinter()
 {
     m_previous = setHandler([this](const Printout &p, Request r) {
-        m_entries.append({r, p});
+        // pages made on demand are recorded as made, so tests read them all
+        Printout recorded = p;
+        recorded.makeAllPages();
+        m_entries.append({r, std::move(recorded)});
         if (whileOpen)
             whileOpen(p, r);
         return r == Request::Print ? m_printResult : true;

@@ -7,9 +7,10 @@
 
 namespace printout {
 
-// Records every preview and print request while it lives and answers print
-// requests with printResult() (true: printed; false: the user cancelled);
-// puts the previous handler back when it goes. whileOpen, when set, runs
+// Records every preview and print request while it lives (pages made on
+// demand are recorded made) and answers print requests with printResult()
+// (true: printed; false: the user cancelled); puts the previous handler
+// back when it goes. whileOpen, when set, runs
 // while the request is "open", before the program gets control back.
 class RecordingPrinter {
 public:

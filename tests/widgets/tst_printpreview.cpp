@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -27,6 +29,25 @@ printout::Printout pages(int n)
     }
     return p;
 }
+
+// The pages of pages(n), each made when it is asked for; notes which.
+class MadePages : public printout::PageSource {
+public:
+    explicit MadePages(int n) : m_n(n) {}
+    int pageCount() const override { return m_n; }
+    printout::Page page(int index) const override
+    {
+        made << index;
+        printout::Page page;
+        page.items << printout::box(QRectF(20, 20, 170, 257), colourOf(index));
+        page.items << printout::text(QRectF(20, 10, 100, 8), QStringLiteral("Seite %1").arg(index + 1));
+        return page;
+    }
+    mutable QSet<int> made;
+
+private:
+    int m_n;
+};
 
 QString labelText(const QWidget &w, const char *name)
 {
@@ -53,6 +74,7 @@ private slots:
     void zoomKeepsThePageInView_data();
     void zoomKeepsThePageInView();
     void printSendsTheWholePrintout();
+    void pagesMadeOnDemandAsTheyComeIntoView();
 };
 
 void TstPrintPreview::opensPaintingOnlyThePagesInView()
@@ -153,6 +175,36 @@ void TstPrintPreview::printSendsTheWholePrintout()
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
+}
+
+void TstPrintPreview::pagesMadeOnDemandAsTheyComeIntoView()
+{
+    printout::RecordingPrinter printer;
+    auto source = std::make_shared<MadePages>(3000);
+    printout::Printout p;
+    p.title = QStringLiteral("Vertragsliste");
+    p.source = source;
+    printout::PreviewDialog dlg(p);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCoreApplication::processEvents();
+    QCOMPARE(labelText(dlg, "previewPage"), QStringLiteral("Seite 1 von 3000"));
+    printout::PageView *view = dlg.view();
+    QCOMPARE(middleColour(view), colourOf(0).rgb());
+    QVERIFY(source->made.contains(0));
+    QVERIFY2(source->made.size() <= 6, qPrintable(QString::number(source->made.size())));
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(labelText(dlg, "previewPage"), QStringLiteral("Seite 3000 von 3000"));
+    QCOMPARE(middleColour(view), colourOf(2999).rgb());
+    QVERIFY(source->made.contains(2999));
+    QVERIFY2(source->made.size() <= 12, qPrintable(QString::number(source->made.size())));
+    // "Drucken" prints every page
+    QTest::mouseClick(button(dlg, "previewPrint"), Qt::LeftButton);
+    QCOMPARE(printer.count(printout::Request::Print), 1);
+    const printout::Printout &sent = printer.entries()[0].printout;
+    QCOMPARE(sent.pages.size(), 3000);
+    QCOMPARE(sent.pages[1234].text(), QStringLiteral("Seite 1235"));
+    QCOMPARE(source->made.size(), 3000);
 }
 
 QTEST_MAIN(TstPrintPreview)
