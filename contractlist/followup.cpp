@@ -197,6 +197,11 @@ void CheckWV(TDM &dm, FilterBar &filterBar, QTabWidget *detailPages, const std::
     try {
         list->open();
     } catch (const DbError &e) {
+        // Without a connection the full list cannot be read either: one
+        // message, from the step that ran the check, rather than a second
+        // wait for the server.
+        if (dm.ADOConnection1->isLost())
+            throw;
         dialogs::reportFailure(QStringLiteral("Die Wiedervorlagen konnten nicht geprüft werden"), e.text(),
                                dialogs::MsgKind::Warning);
         filterBar.openFullList();
