@@ -225,14 +225,9 @@ int main(int argc, char **argv)
                 Form1->findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("Admin"));
                 Form1->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("falsch"));
                 server.freeze();
-                print(cancel ? "   login, Abbrechen" : "   login (Anmelden)", timeStep(
-                                                                            [&] {
-                                                                                Form1
-                                                                                    ->findChild<QPushButton *>(
-                                                                                        QStringLiteral("BTN_Anmeldung"))
-                                                                                    ->click();
-                                                                            },
-                                                                            cancel, lastMessage(run)));
+                print(cancel ? "   login, Abbrechen" : "   login (Anmelden)",
+                      timeStep([&] { Form1->findChild<QPushButton *>(QStringLiteral("BTN_Anmeldung"))->click(); },
+                               cancel, lastMessage(run)));
                 server.resume();
             }
         }

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -89,7 +90,7 @@ std::set<std::pair<int, unsigned long long>> openSockets()
     while (const dirent *e = readdir(dir)) {
         char *end = nullptr;
         const long fd = std::strtol(e->d_name, &end, 10);
-        struct stat st{};
+        struct stat st {};
         if (end != e->d_name && *end == '\0' && fstat(int(fd), &st) == 0 && S_ISSOCK(st.st_mode))
             sockets.emplace(int(fd), static_cast<unsigned long long>(st.st_ino));
     }
@@ -97,14 +98,35 @@ std::set<std::pair<int, unsigned long long>> openSockets()
     return sockets;
 }
 
-// Whether the connected socket fd goes to the MySQL server at host:port
-// (a local server's socket file for "localhost").
-bool goesTo(int fd, const QString &host, int port)
+// Whether the socket fd, new since the connect began, is the connect's:
+// connected to the MySQL server at host:port (a local server's socket file
+// for "localhost"), or a TCP socket still waiting for its connection to be
+// taken (a server that cannot be reached).
+bool ofTheConnect(int fd, const QString &host, int port)
 {
     sockaddr_storage peer{};
     socklen_t len = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0)
-        return false; // not connected (yet)
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0) {
+        if (errno != ENOTCONN)
+            return false;
+        int type = 0, listening = 0;
+        socklen_t size = sizeof type;
+        sockaddr_storage own{};
+        socklen_t ownLen = sizeof own;
+        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+            return false;
+        size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening)
+            return false;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLen) != 0)
+            return false;
+        // bound by connect() to a port of its own
+        if (own.ss_family == AF_INET)
+            return reinterpret_cast<const sockaddr_in &>(own).sin_port != 0;
+        if (own.ss_family == AF_INET6)
+            return reinterpret_cast<const sockaddr_in6 &>(own).sin6_port != 0;
+        return false;
+    }
     const int wanted = port > 0 ? port : 3306;
     switch (peer.ss_family) {
     case AF_INET: return ntohs(reinterpret_cast<const sockaddr_in &>(peer).sin_port) == wanted;
@@ -217,7 +239,8 @@ void StatementCancel::cancel()
                         if (!connect->underWay)
                             return;
                         for (const auto &socket : openSockets())
-                            if (!connect->before.count(socket) && goesTo(socket.first, connect->host, connect->port))
+                            if (!connect->before.count(socket) &&
+                                ofTheConnect(socket.first, connect->host, connect->port))
                                 ::shutdown(socket.first, SHUT_RDWR);
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));

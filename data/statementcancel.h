@@ -10,11 +10,10 @@
 // a lock is not carried out later), then the connection's socket is shut
 // down, which ends the wait also when the server no longer answers at all;
 // the server rolls back an open transaction. While a MySQL/MariaDB
-// connection is still being made (connecting()), the sockets to the server
-// that the connect opened are shut down as soon as they are connected, so
-// that a server that takes the connection but never answers the login is
-// given up on at once (one that never takes it ends by the connect
-// timeout). SQL Server: nothing (no "Abbrechen").
+// connection is still being made (connecting()), the sockets that the
+// connect opened are shut down, so that a server that cannot be reached or
+// takes the connection but never answers the login is given up on at once.
+// SQL Server: nothing (no "Abbrechen").
 //
 // connecting(), attach() and detach() run on the thread that runs the
 // statements; cancel() may be called from any thread while a statement or

@@ -27,7 +27,14 @@
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
-#include <optional>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +46,8 @@ const QString StepCancelled = QStringLiteral("Der Schritt wurde abgebrochen");
 const QString Wrong = QStringLiteral("Es wurde ein falsches Passwort eingegeben!");
 const QString LockOut = QStringLiteral("Aufgrund zuviel durchgeführter Anmeldeversuche wurde der Benutzer gesperrt!");
 const QString NotLocked = QStringLiteral("Der Benutzer konnte nicht gesperrt werden");
+const QString LayoutNotStored =
+    QStringLiteral("Die Spaltenanordnung der Vertragsliste konnte nicht gespeichert werden");
 const QString LocksLeft =
     QStringLiteral("Es sind noch Verträge aufgrund einer noch bestehenden Anmeldung mit dieser UserID "
                    "gesperrt!\r\nDurch diese Anmeldung werden diese Vertragssperren aufgehoben!");
@@ -47,7 +56,8 @@ const QString LocksLeft =
 // successful login replaces it.
 QString oldForm(const QString &password)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 // anna may log in; carla has two failures from an earlier run and holds an
@@ -145,6 +155,53 @@ private:
     dialogs::MessageHandler m_previous;
 };
 
+// A port on 127.0.0.1 that takes no connection, as a server behind a cut
+// cable: its listening queue is kept full, so that a new connection's first
+// packet is never answered.
+class UnreachablePort {
+public:
+    UnreachablePort() = default;
+    UnreachablePort(const UnreachablePort &) = delete;
+    UnreachablePort &operator=(const UnreachablePort &) = delete;
+    ~UnreachablePort()
+    {
+        for (int fd : m_clients)
+            ::close(fd);
+        if (m_listen >= 0)
+            ::close(m_listen);
+    }
+
+    // False when the queue could not be filled.
+    bool open()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listen, 0) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+            return false;
+        port = ntohs(addr.sin_port);
+        // connections that are never accepted, until one is not even taken
+        for (int i = 0; i < 16; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            m_clients.push_back(fd);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
+                continue;
+            pollfd p{fd, POLLOUT, 0};
+            if (errno == EINPROGRESS && ::poll(&p, 1, 300) == 0)
+                return true;
+        }
+        return false;
+    }
+    int port = 0;
+
+private:
+    int m_listen = -1;
+    std::vector<int> m_clients;
+};
+
 } // namespace
 
 class TstSilentServer : public QObject {
@@ -155,6 +212,8 @@ private slots:
 
     void startWithAServerThatDoesNotAnswer_data();
     void startWithAServerThatDoesNotAnswer();
+    void serverFallsSilentDuringTheStart_data();
+    void serverFallsSilentDuringTheStart();
     void loginWithTheServerStopped_data();
     void loginWithTheServerStopped();
     void serverFallsSilentDuringTheLogin_data();
@@ -164,6 +223,8 @@ private:
     // The program's database on the shared server, reached through the
     // relay; the program is not started yet.
     void prepareBehindTheRelay(int loginMode);
+    // The program's configuration names the server at 127.0.0.1:port.
+    void configureServerPort(int port);
     // The same on a private server of the test's own (which can be stopped).
     void prepareOnAPrivateServer(int loginMode);
     void start(int loginMode);
@@ -205,14 +266,19 @@ void TstSilentServer::prepareBehindTheRelay(int loginMode)
     const testsupport::MariaDb m = testsupport::mariaDb();
     m_relay = std::make_unique<testsupport::MySqlRelay>(m.host, m.port);
     QVERIFY(m_relay->start());
-    m_db = m_run->prepareMariaDb(users() +
-                                 QStringList{QStringLiteral("UPDATE optionen SET Login = %1").arg(loginMode)});
+    m_db =
+        m_run->prepareMariaDb(users() + QStringList{QStringLiteral("UPDATE optionen SET Login = %1").arg(loginMode)});
     // the program goes through the relay, the test's own checks do not
+    configureServerPort(m_relay->port());
+}
+
+void TstSilentServer::configureServerPort(int port)
+{
     QFile cfg(paths::userConfigFile());
     QVERIFY(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
     cfg.write(QStringLiteral("[Database]\nDBSource=2\n[MySQL]\nServer=127.0.0.1\nPort=%1\nUser=%2\nDBName=%3\n")
-                  .arg(m_relay->port())
-                  .arg(m.user, m_db)
+                  .arg(port)
+                  .arg(testsupport::mariaDb().user, m_db)
                   .toUtf8());
 }
 
@@ -220,8 +286,8 @@ void TstSilentServer::prepareOnAPrivateServer(int loginMode)
 {
     m_server = std::make_unique<testsupport::PrivateMariaDb>();
     QVERIFY2(m_server->start(), qPrintable(m_server->error()));
-    m_db = m_run->prepareMariaDb(users() +
-                                 QStringList{QStringLiteral("UPDATE optionen SET Login = %1").arg(loginMode)});
+    m_db =
+        m_run->prepareMariaDb(users() + QStringList{QStringLiteral("UPDATE optionen SET Login = %1").arg(loginMode)});
 }
 
 void TstSilentServer::start(int loginMode)
@@ -272,12 +338,12 @@ void TstSilentServer::verifyWaited(const NoticeWatch &watch)
 
 void TstSilentServer::startWithAServerThatDoesNotAnswer_data()
 {
-    QTest::addColumn<bool>("stopped"); // SIGSTOP, else a relay that takes the connection and never greets
+    QTest::addColumn<QString>("server"); // stopped (SIGSTOP), mute (takes the connection, never greets), unreachable
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("stopped server, waited for") << true << false;
-    QTest::newRow("stopped server, Abbrechen") << true << true;
-    QTest::newRow("server that never greets, waited for") << false << false;
-    QTest::newRow("server that never greets, Abbrechen") << false << true;
+    for (const char *server : {"stopped", "mute", "unreachable"}) {
+        QTest::addRow("%s server, waited for", server) << QString::fromLatin1(server) << false;
+        QTest::addRow("%s server, Abbrechen", server) << QString::fromLatin1(server) << true;
+    }
 }
 
 // Either way the program is left as after any failed connect: one message,
@@ -285,14 +351,19 @@ void TstSilentServer::startWithAServerThatDoesNotAnswer_data()
 // text, no connection, and the start-up still pending.
 void TstSilentServer::startWithAServerThatDoesNotAnswer()
 {
-    QFETCH(bool, stopped);
+    QFETCH(QString, server);
     QFETCH(bool, cancel);
-    if (stopped) {
+    UnreachablePort unreachable;
+    if (server == QLatin1String("stopped")) {
         prepareOnAPrivateServer(2);
         QVERIFY(m_server->freeze());
     } else {
         prepareBehindTheRelay(2);
         m_relay->silence();
+    }
+    if (server == QLatin1String("unreachable")) {
+        QVERIFY(unreachable.open());
+        configureServerPort(unreachable.port);
     }
     NoticeWatch watch(cancel);
     m_run->start();
@@ -317,6 +388,47 @@ void TstSilentServer::startWithAServerThatDoesNotAnswer()
     m_run->stop();
 }
 
+void TstSilentServer::serverFallsSilentDuringTheStart_data()
+{
+    QTest::addColumn<QByteArray>("silentFrom");
+    QTest::addColumn<QString>("status"); // the start panel's text afterwards
+    const QString checking = QStringLiteral("Überprüfe Datenbank..."),
+                  reading = QStringLiteral("Lese Konfiguration...");
+    QTest::newRow("schema check") << QByteArray("DBVersion") << checking;
+    QTest::newRow("options row") << QByteArray("`optionen`") << reading;
+    QTest::newRow("grid layout") << QByteArray("`Columns`") << reading;
+    QTest::newRow("master tables") << QByteArray("`Unternehmen`") << reading;
+    QTest::newRow("contract extension") << QByteArray("autoverl From Vertraege") << reading;
+}
+
+// The server falls silent after the connect, at one of the start steps: one
+// message within 15 s, and the start panel stays with its last text, as
+// after any failed start step.
+void TstSilentServer::serverFallsSilentDuringTheStart()
+{
+    QFETCH(QByteArray, silentFrom);
+    QFETCH(QString, status);
+    prepareBehindTheRelay(2);
+    m_relay->silenceFrom(silentFrom);
+    {
+        NoticeWatch watch(false);
+        m_run->start();
+        QVERIFY2(m_relay->silent(), "the start did not reach the statement");
+        m_relay->speakAgain();
+        verifyWaited(watch);
+    }
+    const QStringList texts = m_run->dialogs().messageTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains(QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen")),
+             qPrintable(texts[0]));
+    QVERIFY(Program.run.StartupPending);
+    QVERIFY(byName<QFrame>(Form1, "pnl_StartingStatus")->isVisible());
+    QCOMPARE(byName<QLabel>(Form1, "lbl_Status")->text(), status);
+    QVERIFY(!byName<QFrame>(Form1, "SMPN_Anmeldung")->isVisible());
+    QVERIFY(!byName<QFrame>(Form1, "pnl_MainGrid")->isVisible());
+    m_run->stop();
+}
+
 void TstSilentServer::loginWithTheServerStopped_data()
 {
     QTest::addColumn<int>("mode");
@@ -334,11 +446,11 @@ void TstSilentServer::loginWithTheServerStopped()
     QFETCH(bool, cancel);
     prepareOnAPrivateServer(mode);
     start(mode);
+    const QString password = mode == 1 ? QStringLiteral("Geheim-1") : QStringLiteral("Anna-Pw1");
     QVERIFY(m_server->freeze());
     {
         NoticeWatch watch(cancel);
-        logIn(mode, QStringLiteral("anna"), mode == 1 ? QStringLiteral("Geheim-1") : QStringLiteral("Anna-Pw1"));
-        QVERIFY(m_server->resume());
+        logIn(mode, QStringLiteral("anna"), password);
         verifyWaited(watch);
         if (cancel) {
             // the second connection that ends the statement waits 2 s at most
@@ -347,11 +459,26 @@ void TstSilentServer::loginWithTheServerStopped()
                      qPrintable(QString::number(watch.messageAfter - watch.clickedAfter)));
         }
     }
-    const QStringList texts = m_run->dialogs().messageTexts();
+    QStringList texts = m_run->dialogs().messageTexts();
     QCOMPARE(texts.size(), 1);
     QVERIFY2(texts[0].startsWith(LoginFailed), qPrintable(texts[0]));
     if (cancel)
         QVERIFY2(texts[0].contains(StepCancelled), qPrintable(texts[0]));
+    if (!cancel) {
+        // Still stopped: the next attempt begins with a new connect, and
+        // "Abbrechen" gives that up at once.
+        m_run->dialogs().clearRecords();
+        NoticeWatch watch(true);
+        logIn(mode, QStringLiteral("anna"), password);
+        verifyWaited(watch);
+        QVERIFY(watch.clickedAfter >= 0);
+        QVERIFY2(watch.messageAfter - watch.clickedAfter < 500,
+                 qPrintable(QString::number(watch.messageAfter - watch.clickedAfter)));
+        texts = m_run->dialogs().messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(LoginFailed) && texts[0].contains(StepCancelled), qPrintable(texts[0]));
+    }
+    QVERIFY(m_server->resume());
     QVERIFY(!loggedIn());
     QVERIFY(byName<QFrame>(Form1, mode == 1 ? "pnl_SimpleLogin" : "SMPN_Anmeldung")->isVisible());
     QCOMPARE(serverValue(QStringLiteral("SELECT PW FROM Users WHERE ID = 2")).toString(),
@@ -359,7 +486,7 @@ void TstSilentServer::loginWithTheServerStopped()
 
     // the server answers again: the next attempt logs in
     m_run->dialogs().clearRecords();
-    logIn(mode, QStringLiteral("anna"), mode == 1 ? QStringLiteral("Geheim-1") : QStringLiteral("Anna-Pw1"));
+    logIn(mode, QStringLiteral("anna"), password);
     QCOMPARE(m_run->dialogs().messageTexts(), QStringList());
     QVERIFY(loggedIn());
     if (mode == 2) {
@@ -384,22 +511,21 @@ void TstSilentServer::serverFallsSilentDuringTheLogin_data()
     const QString anna = QStringLiteral("anna"), carla = QStringLiteral("carla");
     QTest::newRow("user lookup") << 2 << anna << "Anna-Pw1" << QByteArray("UPPER(UserID)") << 1 << QStringList()
                                  << false << 2;
-    QTest::newRow("the written login") << 2 << anna << "Anna-Pw1" << QByteArray("UPDATE `Users`") << 1
-                                       << QStringList() << false << 2;
+    QTest::newRow("the written login") << 2 << anna << "Anna-Pw1" << QByteArray("UPDATE `Users`") << 1 << QStringList()
+                                       << false << 2;
     QTest::newRow("own edit locks looked up")
         << 2 << carla << "Carla-Pw1" << QByteArray("NOpendItems") << 1 << QStringList() << false << 0;
     QTest::newRow("own edit locks released")
         << 2 << carla << "Carla-Pw1" << QByteArray("NOpendItems") << 2 << QStringList{LocksLeft} << false << 0;
-    QTest::newRow("follow-up check") << 2 << anna << "Anna-Pw1" << QByteArray("Vertragstabelle") << 1
-                                     << QStringList() << false << 2;
-    QTest::newRow("rights") << 2 << anna << "Anna-Pw1" << QByteArray("`rights`") << 1 << QStringList() << false
-                            << 2;
+    QTest::newRow("follow-up check") << 2 << anna << "Anna-Pw1" << QByteArray("Vertragstabelle") << 1 << QStringList()
+                                     << false << 2;
+    QTest::newRow("rights") << 2 << anna << "Anna-Pw1" << QByteArray("`rights`") << 1 << QStringList() << false << 2;
     QTest::newRow("failure counter") << 2 << carla << "falsch" << QByteArray("`logoncount`") << 1 << QStringList()
                                      << false << 2;
     QTest::newRow("lock-out") << 2 << carla << "falsch" << QByteArray("`Locked`") << 1 << QStringList{Wrong} << true
                               << 3;
-    QTest::newRow("program password") << 1 << QString() << "Geheim-1" << QByteArray("`optionen`") << 1
-                                      << QStringList() << false << 2;
+    QTest::newRow("program password") << 1 << QString() << "Geheim-1" << QByteArray("`optionen`") << 1 << QStringList()
+                                      << false << 2;
     QTest::newRow("program password replaced")
         << 1 << QString() << "Geheim-1" << QByteArray("UPDATE `optionen`") << 1 << QStringList() << false << 2;
 }
@@ -432,8 +558,10 @@ void TstSilentServer::serverFallsSilentDuringTheLogin()
     QVERIFY2(!texts.isEmpty(), "no message");
     QVERIFY2(texts[0].startsWith(ends ? NotLocked : LoginFailed), qPrintable(texts[0]));
     if (ends) {
-        // the lock-out is told all the same, and the program ends
-        QVERIFY2(texts.size() >= 2 && texts[1] == LockOut, qPrintable(texts.join(QLatin1Char('|'))));
+        // The lock-out is told all the same, and the program ends; the
+        // column layout it stores on closing is not stored either.
+        QVERIFY2(texts.size() == 3 && texts[1] == LockOut && texts[2].startsWith(LayoutNotStored),
+                 qPrintable(texts.join(QLatin1Char('|'))));
     } else {
         QCOMPARE(texts.size(), 1);
     }
