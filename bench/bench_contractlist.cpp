@@ -1,7 +1,10 @@
 // How fast the contract list opens, sorts and refreshes on a large database,
 // and how much memory the program needs for it.
 //
-//     bench_contractlist [N] [--runs R]
+//     bench_contractlist [N] [--runs R] [--write FILE]
+//
+// With --write it only writes the generated database to FILE (to try the
+// program on by hand, see bench/drive-window) and ends.
 //
 // Builds a SQLite database of N generated contracts (default 100000) from a
 // copy of the template database, starts the whole program headless on it
@@ -791,14 +794,17 @@ int main(int argc, char **argv)
 {
     int n = 100000;
     int runs = 5;
+    QString writeTo;
     for (int i = 1; i < argc; ++i) {
         const QByteArray a = argv[i];
         if (a == "--runs" && i + 1 < argc)
             runs = std::max(1, QByteArray(argv[++i]).toInt());
+        else if (a == "--write" && i + 1 < argc)
+            writeTo = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
         else if (a.toInt() > 0)
             n = a.toInt();
         else {
-            std::fprintf(stderr, "usage: %s [contracts] [--runs R]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [contracts] [--runs R] [--write FILE]\n", argv[0]);
             return 2;
         }
     }
@@ -835,6 +841,14 @@ int main(int argc, char **argv)
         std::printf("database: %s\n  %lld contracts generated in %.2f s, file %.1f MB\n", qPrintable(file),
                     qint64(g.contracts), g.seconds, double(fileBytes) / 1048576.0);
         std::fflush(stdout);
+        if (!writeTo.isEmpty()) {
+            QFile::remove(writeTo);
+            if (!QFile::copy(file, writeTo))
+                fail("cannot write " + writeTo.toStdString());
+            std::printf("written to %s\n", qPrintable(writeTo));
+            keychain::setStore(previousStore);
+            return 0;
+        }
 
         const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (sqlite3.isEmpty())

@@ -7,6 +7,9 @@
 #include "data/clock.h"
 #include "data/datamodule.h"
 #include "data/datasetmodel.h"
+#include "data/dbworker.h"
+#include "data/freedmemory.h"
+#include "data/rowstore.h"
 #include "data/dberror.h"
 #include "data/programstate.h"
 #include "widgets/dialogs.h"
@@ -136,46 +139,76 @@ void ContractReports::printContractSheet()
 
 // --- contract list and expiry list ---------------------------------------------------------
 
-QList<reports::ContractBlock> ContractReports::blocks(const Dataset *ds, bool withCosts)
+rowstore::RowStore ContractReports::blockCells(const Dataset *ds, bool withCosts)
+{
+    rowstore::RowStore cells;
+    if (!ds->isActive())
+        return cells;
+    std::vector<int> cols;
+    for (const char *f :
+         {"VertragsNr", "Vertragstitel", "Bezeichnung_2", "Bezeichnung_1", "Bezeichnung", "VBegin", "VEnde"})
+        cols.push_back(ds->fieldIndex(QLatin1String(f)));
+    if (withCosts)
+        for (const char *f :
+             {"KFrist.Bezeichnung", "Bezeichnung_5", "KEText", "KostenFormatiert", "Zahlungsweise.Bezeichnung"})
+            cols.push_back(ds->fieldIndex(QLatin1String(f)));
+    else
+        cols.push_back(ds->fieldIndex(QStringLiteral("KTermin")));
+    ds->copyVisibleRows(cols, cells);
+    return cells;
+}
+
+QList<reports::ContractBlock> ContractReports::blocks(const rowstore::RowStore &cells, bool withCosts)
 {
     QList<reports::ContractBlock> out;
-    if (!ds->isActive())
-        return out;
-    auto col = [ds](const char *f) { return ds->fieldIndex(QLatin1String(f)); };
-    const int number = col("VertragsNr"), title = col("Vertragstitel"), status = col("Bezeichnung_2"),
-              type = col("Bezeichnung_1"), partner = col("Bezeichnung"), begin = col("VBegin"), end = col("VEnde"),
-              period = col("KFrist.Bezeichnung"), possible = col("Bezeichnung_5"), notice = col("KTermin"),
-              ke = col("KEText"), amount = col("KostenFormatiert"), payment = col("Zahlungsweise.Bezeichnung");
-    out.reserve(ds->recordCount());
-    for (int r = 0; r < ds->recordCount(); ++r) {
+    out.reserve(cells.size());
+    for (int r = 0; r < cells.size(); ++r) {
+        const rowstore::RowRef row = cells.row(r);
+        const auto text = [row](int c) { return DatasetModel::displayText(rowstore::cell(row, c)); };
         reports::ContractBlock b;
-        b.number = text(ds, r, number);
-        b.title = text(ds, r, title);
-        b.status = text(ds, r, status);
-        b.type = text(ds, r, type);
-        b.partner = text(ds, r, partner);
-        b.begin = text(ds, r, begin);
-        b.end = text(ds, r, end);
+        b.number = text(0);
+        b.title = text(1);
+        b.status = text(2);
+        b.type = text(3);
+        b.partner = text(4);
+        b.begin = text(5);
+        b.end = text(6);
         if (withCosts) {
-            b.third = text(ds, r, period) + QStringLiteral(" zum ") + text(ds, r, possible);
-            b.costLabel = text(ds, r, ke) + QLatin1Char(':');
-            b.costRight = text(ds, r, amount) + QStringLiteral(" - ") + text(ds, r, payment);
+            b.third = text(7) + QStringLiteral(" zum ") + text(8);
+            b.costLabel = text(9) + QLatin1Char(':');
+            b.costRight = text(10) + QStringLiteral(" - ") + text(11);
         } else {
-            b.third = text(ds, r, notice);
+            b.third = text(7);
         }
         out << b;
     }
     return out;
 }
 
+printout::Printout
+ContractReports::layOut(const Dataset *ds, bool withCosts,
+                        const std::function<printout::Printout(const QList<reports::ContractBlock> &)> &layout)
+{
+    const rowstore::RowStore cells = blockCells(ds, withCosts);
+    printout::Printout p;
+    DbWorker worker(QStringLiteral("listlayout"));
+    worker.call([&] { p = layout(blocks(cells, withCosts)); },
+                {[] { return QStringLiteral("Die Liste wird für den Druck aufbereitet …"); }, {}});
+    return p;
+}
+
 printout::Printout ContractReports::contractList() const
 {
-    return reports::contractList(blocks(m_dm.VTabelle, true), Clock::today());
+    return reports::contractList(blocks(blockCells(m_dm.VTabelle, true), true), Clock::today());
 }
 
 void ContractReports::printContractList()
 {
-    printout::preview(contractList());
+    const QDate today = Clock::today();
+    printout::preview(layOut(m_dm.VTabelle, true, [today](const QList<reports::ContractBlock> &list) {
+        return reports::contractList(list, today);
+    }));
+    freedmemory::giveBack();
     m_w.grid->setFocus();
     if (m_dm.VTabelle->isActive())
         m_dm.VTabelle->first();
@@ -219,7 +252,11 @@ bool ContractReports::printExpiryList(bool byEndDate, const QDate &from, const Q
     QString title1, title2;
     fruds_AblauflisteGetValue(QStringLiteral("ReportTitle1"), title1);
     fruds_AblauflisteGetValue(QStringLiteral("ReportTitle2"), title2);
-    printout::preview(reports::expiryList(title1, title2, blocks(q, false), Clock::today()));
+    const QDate today = Clock::today();
+    printout::preview(layOut(q, false, [&](const QList<reports::ContractBlock> &list) {
+        return reports::expiryList(title1, title2, list, today);
+    }));
+    freedmemory::giveBack();
     return true;
 }
 

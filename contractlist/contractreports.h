@@ -26,6 +26,9 @@ class TForm25;
 namespace reports {
 struct ContractBlock;
 }
+namespace rowstore {
+class RowStore;
+}
 
 class ContractReports : public QObject {
     Q_OBJECT
@@ -73,7 +76,18 @@ public:
     static bool keySet(const QVariant &key);
 
 private:
-    static QList<reports::ContractBlock> blocks(const Dataset *ds, bool withCosts);
+    // The cells the blocks are made of, copied from the dataset's rows as
+    // they are listed.
+    static rowstore::RowStore blockCells(const Dataset *ds, bool withCosts);
+    // The blocks of those cells; reads nothing else, so it may run on any
+    // thread.
+    static QList<reports::ContractBlock> blocks(const rowstore::RowStore &cells, bool withCosts);
+    // The layout of the dataset's rows: the cells copied here, the blocks
+    // and the pages made on a thread of their own while the window keeps
+    // painting (thousands of pages take a second or more).
+    static printout::Printout
+    layOut(const Dataset *ds, bool withCosts,
+           const std::function<printout::Printout(const QList<reports::ContractBlock> &)> &layout);
     void updatePrintButton();
 
     Widgets m_w;

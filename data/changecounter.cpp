@@ -24,13 +24,18 @@ Stamp read(const Connection &c)
         return {};
 
     Stamp st;
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(s, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK)
-        return {};
-    const bool read = sqlite3_step(stmt) == SQLITE_ROW;
-    if (read)
-        st.others = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
+    bool read = false;
+    // A file another program holds locked gives no stamp; waiting for it
+    // here would hold the window (the timer asks on every tick).
+    c.lookWithoutWaiting([&] {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(s, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK)
+            return;
+        read = sqlite3_step(stmt) == SQLITE_ROW;
+        if (read)
+            st.others = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    });
     if (!read)
         return {};
     unsigned int version = 0;

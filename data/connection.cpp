@@ -46,6 +46,16 @@ bool Connection::isOpen() const { return QSqlDatabase::contains(m_name) && db().
 
 bool Connection::isBusy() const { return m_worker->busy(); }
 
+void Connection::lookWithoutWaiting(const std::function<void()> &look) const
+{
+    m_cancel->setWaitForLocks(false);
+    struct Restore {
+        StatementCancel &c;
+        ~Restore() { c.setWaitForLocks(true); }
+    } restore{*m_cancel};
+    look();
+}
+
 void Connection::onWorker(const std::function<void()> &work)
 {
     DbWorker::Waiting waiting;

@@ -83,6 +83,10 @@ public:
     QString connectionName() const { return m_name; }
     // A statement is running; another one is refused until it is over.
     bool isBusy() const;
+    // Runs look on the calling thread with db(), between statements; a
+    // SQLite file locked by another program fails its statements at once
+    // rather than holding the window while the lock lasts.
+    void lookWithoutWaiting(const std::function<void()> &look) const;
 
     // Transactions; each throws DbError on failure. Beginning one on a lost
     // connection opens it again first.

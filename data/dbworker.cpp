@@ -14,9 +14,6 @@
 
 namespace {
 
-// Most statements end within this; until then the caller just waits, as a
-// direct call would.
-constexpr int FirstWaitMs = 50;
 // How often the waiting thread looks at the window system.
 constexpr int PollMs = 10;
 
@@ -74,6 +71,7 @@ private:
 } // namespace
 
 int DbWorker::NoticeDelayMs = 1000;
+int DbWorker::FirstWaitMs = 50;
 
 QString DbWorker::busyText()
 {

@@ -45,6 +45,9 @@ public:
 
     // Before the notice shows (tests and the benchmark shorten it).
     static int NoticeDelayMs;
+    // Most statements end within this; until then the caller just waits,
+    // as a direct call would, without painting (tests shorten it).
+    static int FirstWaitMs;
     // The refusal of a second statement while one waits.
     static QString busyText();
 

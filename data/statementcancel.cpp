@@ -274,6 +274,8 @@ int StatementCancel::busyHandler(void *p, int count)
         self->m_gaveUp = true;
         return 0;
     }
+    if (!self->m_waitForLocks)
+        return 0;
     if (now - self->m_lockSince >= std::chrono::milliseconds(self->m_lockWaitMs))
         return 0;
     self->m_locked = true;

@@ -56,6 +56,9 @@ public:
     bool gaveUp() const { return m_gaveUp; }
     // The statement waits for a lock another connection holds (SQLite).
     bool waitingOnLock() const { return m_locked; }
+    // While false, a statement that finds the SQLite file locked fails at
+    // once instead of waiting (a quick look that may answer "unknown").
+    void setWaitForLocks(bool wait) { m_waitForLocks = wait; }
 
 private:
     static int busyHandler(void *self, int count);
@@ -91,4 +94,5 @@ private:
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_locked{false};
     std::atomic<bool> m_gaveUp{false};
+    std::atomic<bool> m_waitForLocks{true};
 };

@@ -157,6 +157,7 @@ private slots:
     void listPrintShowsEveryTextWhole_data();
     void listPrintShowsEveryTextWhole();
     void listPrintLeavesTheWindowAnswering();
+    void contractListLeavesTheWindowAnswering();
     void printButtonFollowsItsItems();
     void windowsAsTheyLook();
 
@@ -741,6 +742,40 @@ void TstReports::listPrintLeavesTheWindowAnswering()
         QCOMPARE(p.pages[i].items.size(), direct.pages[i].items.size());
         QCOMPARE(p.pages[i].items.last().rect, direct.pages[i].items.last().rect);
     }
+}
+
+void TstReports::contractListLeavesTheWindowAnswering()
+{
+    // many thousand contracts, thousands of pages
+    QStringList rows;
+    for (int i = 1; i <= 50000; ++i)
+        rows << QStringLiteral("('%1', 'Vertrag %1')").arg(i);
+    startWith(
+        0, {QStringLiteral("INSERT INTO Vertraege (VertragsNr, Vertragstitel) VALUES ") + rows.join(QLatin1Char(','))});
+    QVERIFY(DM->VTabelle->recordCount() > 50000);
+    BusyNoticeWidget notice;
+    BusyNotice *before = BusyNotice::install(&notice);
+    const int delay = DbWorker::NoticeDelayMs, firstWait = DbWorker::FirstWaitMs;
+    DbWorker::NoticeDelayMs = DbWorker::FirstWaitMs = 0;
+    QStringList noticeTexts;
+    connect(&notice, &BusyNoticeWidget::shown, this,
+            [&noticeTexts](QFrame *box) { noticeTexts << byName<QLabel>(box, "busyNoticeText")->text(); });
+    pickFromPrintMenu(Form1->Listedrucken1);
+    DbWorker::NoticeDelayMs = delay;
+    DbWorker::FirstWaitMs = firstWait;
+    BusyNotice::install(before);
+    // the window ran its events while the pages were laid out
+    QCOMPARE(noticeTexts.value(0), QStringLiteral("Die Liste wird für den Druck aufbereitet …"));
+    QVERIFY(!notice.box());
+    // and the preview got the pages a layout in one go makes
+    QCOMPARE(m_printer->count(Request::Preview), 1);
+    const Printout &p = m_printer->entries()[0].printout;
+    const Printout direct = Form1->contractReports()->contractList();
+    QVERIFY(p.pages.size() > 5000);
+    QCOMPARE(p.pages.size(), direct.pages.size());
+    for (qsizetype i = 0; i < p.pages.size(); ++i)
+        QCOMPARE(p.pages[i].text(), direct.pages[i].text());
+    QVERIFY(p.pages.last().text().contains(QStringLiteral("50000: Vertrag 50000 ()")));
 }
 
 #include "tst_reports.moc"

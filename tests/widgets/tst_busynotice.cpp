@@ -5,6 +5,7 @@
 // SQLite file another program holds locked, and on a MariaDB server of the
 // test's own that stops answering (SIGSTOP).
 #include "data/busynotice.h"
+#include "data/changecounter.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/dberror.h"
@@ -143,6 +144,7 @@ private slots:
     void cancelGivesUpOnALockedFile();
     void nothingElseStartsWhileAStatementWaits();
     void quickStatementsShowNothing();
+    void changeStampDoesNotWaitForALockedFile();
 
     void silentServerEndsInAMessage_data();
     void silentServerEndsInAMessage();
@@ -367,6 +369,41 @@ void TstBusyNotice::quickStatementsShowNothing()
     for (int i = 0; i < 20; ++i)
         QCOMPARE(runStep(i % 2 ? Step::Refresh : Step::Save, *m_ds), QString());
     QVERIFY(!shown);
+}
+
+// The auto-refresh asks for the stamp on every tick, on the window's thread:
+// a locked file answers "unknown" at once, and the statements after it
+// wait for the lock as before.
+void TstBusyNotice::changeStampDoesNotWaitForALockedFile()
+{
+    openLite();
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.w));
+    const changecounter::Stamp before = changecounter::read(*m_conn);
+    QVERIFY(before.valid());
+    QCOMPARE(changecounter::read(*m_conn), before);
+
+    FileLock other(m_file);
+    QVERIFY(other.hold());
+    bool shown = false;
+    connect(m_notice.get(), &BusyNoticeWidget::shown, this, [&] { shown = true; });
+    QElapsedTimer looking;
+    looking.start();
+    QVERIFY(!changecounter::read(*m_conn).valid());
+    QVERIFY2(looking.elapsed() < 1000, qPrintable(QString::number(looking.elapsed())));
+    QVERIFY(!shown);
+
+    // a refresh still waits for the lock, with the notice, and reads the row
+    // the other program added
+    sqlite3_exec(other.db(), "INSERT INTO t (name) VALUES ('von nebenan')", nullptr, nullptr, nullptr);
+    whenShown([&](QFrame *) { other.release(); });
+    m_since.start();
+    QCOMPARE(runStep(Step::Refresh, *m_ds), QString());
+    QCOMPARE(m_shownText, BusyNotice::lockedFileText());
+    QCOMPARE(m_ds->recordCount(), 3);
+    const changecounter::Stamp after = changecounter::read(*m_conn);
+    QVERIFY(after.valid());
+    QVERIFY(after != before);
 }
 
 void TstBusyNotice::silentServerEndsInAMessage_data()
