@@ -311,19 +311,7 @@ void TstSilentServer::logIn(int loginMode, const QString &userId, const QString 
     QTest::mouseClick(byName<QPushButton>(Form1, "BTN_Anmeldung"), Qt::LeftButton);
 }
 
-QVariant TstSilentServer::serverValue(const QString &sql)
-{
-    QVariant v;
-    const QString name = QStringLiteral("tst_silentserver_check");
-    {
-        QSqlDatabase db = testsupport::openMariaDb(name, m_db);
-        QSqlQuery q(db);
-        if (q.exec(sql) && q.next())
-            v = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return v;
-}
+QVariant TstSilentServer::serverValue(const QString &sql) { return fixtures::mariaDbValue(m_db, sql); }
 
 void TstSilentServer::verifyWaited(const NoticeWatch &watch)
 {
