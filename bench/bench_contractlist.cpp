@@ -1000,6 +1000,11 @@ int main(int argc, char **argv)
         for (int r = 0; r < 3; ++r)
             csvRef.add(csvReferenceRun(sqlite3, file, out.filePath(QStringLiteral("reference.csv")), shownSelect));
         const qint64 referenceBytes = QFileInfo(out.filePath(QStringLiteral("reference.csv"))).size();
+        // the file as the grid's texts give it
+        const bool sameAsTexts = [&] {
+            QFile f(csvFile);
+            return f.open(QIODevice::ReadOnly) && f.readAll() == ListExport::csv(ListExport::snapshot(grid)->texts());
+        }();
 
         // f) The contract-list report's layout.
         Figure layoutFig, layoutHold;
@@ -1118,8 +1123,9 @@ int main(int argc, char **argv)
             "%.1f MB   [runs: %s]\n",
             int(shownFields.size()), csvRef.best, double(referenceBytes) / 1048576.0, qPrintable(runsText(csvRef)));
         printFigure("e) export until the file is complete", exportFig, csvRef.best, 1.5);
-        std::printf("   of which copying the shown cells %.3f s; %d columns shown, file %.1f MB\n", copyFig.best,
-                    int(Form1->listExport()->buffer().header.size()), double(exportBytes) / 1048576.0);
+        std::printf("   of which copying the shown cells %.3f s; %d columns shown, file %.1f MB, the same as the "
+                    "grid's texts give: %s\n",
+                    copyFig.best, int(shownFields.size()), double(exportBytes) / 1048576.0, sameAsTexts ? "yes" : "NO");
         std::printf("%-34s %8.3f s  (target <= 0.3 s)  %s   [runs: %s]\n", "   event loop held at most",
                     exportHold.best, exportHold.best <= 0.3 ? "PASS" : "MISS", qPrintable(runsText(exportHold)));
         std::printf("   peak memory above the open list %.1f MB\n", double(exportPeakKb) / 1024.0);

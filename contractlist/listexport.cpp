@@ -10,7 +10,6 @@
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTableView>
 #include <QTimer>
 #include <QtConcurrent>
@@ -75,20 +74,14 @@ void ListExport::copyOn(const std::shared_ptr<ExportSnapshot> &cells, const QStr
 
 void ListExport::write(const std::shared_ptr<ExportSnapshot> &cells, const QString &file)
 {
-    using Result = std::pair<QString, ExportTable>;
-    auto *watcher = new QFutureWatcher<Result>(this);
+    auto *watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file] {
-        Result r = watcher->result();
+        const QString error = watcher->result();
         watcher->deleteLater();
-        m_buffer = std::move(r.second);
-        finish(file, r.first);
+        finish(file, error);
     });
     // The task gets its own copy of the cells; it touches nothing else.
-    watcher->setFuture(QtConcurrent::run([cells, file] {
-        ExportTable table = cells->texts();
-        const QString error = writeCsv(file, table);
-        return Result(error, std::move(table));
-    }));
+    watcher->setFuture(QtConcurrent::run([cells, file] { return writeCsv(file, *cells); }));
 }
 
 void ListExport::showBusy()
@@ -202,57 +195,3 @@ ExportTable ExportSnapshot::texts() const
 }
 
 ExportTable ListExport::shownColumns(const QTableView *grid) { return snapshot(grid)->texts(); }
-
-namespace {
-void appendRow(QByteArray &out, const QStringList &fields)
-{
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += ';';
-        out += '"';
-        const QString &f = fields[i];
-        QByteArray u = f.contains(QLatin1Char('\r'))
-                           ? QString(f).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8()
-                           : f.toUtf8();
-        if (u.contains('"'))
-            u.replace("\"", "\"\"");
-        out += u;
-        out += '"';
-    }
-    out += "\r\n";
-}
-} // namespace
-
-QByteArray ListExport::csv(const ExportTable &table)
-{
-    QByteArray out;
-    out.reserve(qsizetype(table.rows.size() + 1) * 24 * qMax<qsizetype>(1, table.header.size()));
-    out += "\xEF\xBB\xBF";
-    appendRow(out, table.header);
-    for (const QStringList &row : table.rows)
-        appendRow(out, row);
-    return out;
-}
-
-QString ListExport::writeCsv(const QString &path, const ExportTable &table)
-{
-    QSaveFile f(path);
-    // Unbuffered, so that a short write (a full disk) shows at once and is
-    // never committed as a complete file.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return f.errorString();
-    const QByteArray bytes = csv(table);
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString e = f.errorString();
-            f.cancelWriting();
-            return e;
-        }
-        done += n;
-    }
-    if (!f.commit())
-        return f.errorString();
-    return QString();
-}

@@ -5,9 +5,9 @@
 // stores them (a snapshot), a few thousand rows at a time with the event
 // loop running in between (the window is disabled and the auto-refresh off
 // meanwhile; a list read again during the copy starts it over); a task on
-// the thread pool turns them into texts, writes the file and hands the
-// texts back as the buffer (which the grid print reuses); the busy panel
-// over the main window reports the end.
+// the thread pool writes the file straight from them, its row ranges made
+// side by side; the busy panel over the main window reports the end. The
+// export leaves the buffer alone: the grid print fills it itself.
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -56,7 +56,7 @@ public:
 
     // The export command: save dialog, busy panel, copy, background write.
     void exportList();
-    // Fills the buffer from the grid.
+    // Fills the buffer from the grid (the texts the grid print prints).
     void fillBuffer();
     // The busy panel's OK.
     void closeBusyPanel();
@@ -73,12 +73,15 @@ public:
     // that time (copyMore() copies the rest).
     static std::unique_ptr<ExportSnapshot> snapshot(const QTableView *grid, int maxMs = -1);
     // The file's content: UTF-8 with byte-order mark, ";" between fields,
-    // every field quoted, CR LF after every row.
+    // every field quoted, CR LF after every row. Of cells, the same as of
+    // their texts(), made without them.
     static QByteArray csv(const ExportTable &table);
-    // Writes csv(table) to a temporary file beside path and renames it to
-    // path, so that a failure leaves an existing file intact. Returns the
-    // reason of a failure, empty on success. Safe on any thread.
+    static QByteArray csv(const ExportSnapshot &cells);
+    // Writes csv(table) or csv(cells) to a temporary file beside path and
+    // renames it to path, so that a failure leaves an existing file intact.
+    // Returns the reason of a failure, empty on success. Safe on any thread.
     static QString writeCsv(const QString &path, const ExportTable &table);
+    static QString writeCsv(const QString &path, const ExportSnapshot &cells);
 
 signals:
     // The file is complete (error empty) or could not be written.

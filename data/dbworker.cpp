@@ -72,6 +72,7 @@ private:
 
 int DbWorker::NoticeDelayMs = 1000;
 int DbWorker::FirstWaitMs = 50;
+int DbWorker::s_waits = 0;
 
 QString DbWorker::busyText()
 {
@@ -175,6 +176,10 @@ void DbWorker::wait(const Waiting &waiting)
     }
     QElapsedTimer since;
     since.start();
+    struct Counted {
+        Counted() { ++s_waits; }
+        ~Counted() { --s_waits; }
+    } counted;
     InputHold hold;
     bool shown = false;
     bool cancelled = false;

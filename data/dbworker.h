@@ -40,6 +40,9 @@ public:
     // Runs job on the worker thread; on the worker itself, at once.
     void call(const std::function<void()> &job, const Waiting &waiting);
     bool onWorker() const;
+    // The user-interface thread is in the event loop of a wait: queued
+    // calls run there, in the middle of the step that waits.
+    static bool waiting() { return s_waits > 0; }
     // A job is running.
     bool busy() const { return m_busy; }
 
@@ -56,6 +59,7 @@ private:
     void wait(const Waiting &waiting);
     void moveDriverTo(QThread *thread);
 
+    static int s_waits;
     QString m_name;
     QThread *m_thread = nullptr;
     QThread *m_caller = nullptr;

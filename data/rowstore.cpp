@@ -228,6 +228,13 @@ void cellSpans(RowRef row, int count, RowRef *spans)
 
 QVariant decodeCell(RowRef cell) { return cell.data && cell.size > 0 ? decodeAt(cell.data) : QVariant(); }
 
+RowRef payload(RowRef cell)
+{
+    const char *p = cell.data + 1;
+    const quint32 n = getVarint(p);
+    return {p, qsizetype(n)};
+}
+
 Tag cellTag(RowRef row, int col)
 {
     const char *p = cellStart(row, col);

@@ -43,6 +43,9 @@ inline QByteArray replaced(const QByteArray &row, int col, const QVariant &v) { 
 void cellSpans(RowRef row, int count, RowRef *spans);
 // Decodes one cell as cellSpan() gives it (NULL for an empty span).
 QVariant decodeCell(RowRef cell);
+// The stored bytes of a text or bytes cell as cellSpan() gives it, without
+// copying them.
+RowRef payload(RowRef cell);
 // Builds a row from values.
 QByteArray encode(const QVariantList &values);
 

@@ -143,7 +143,8 @@ void TstManualPictures::takeMainWindow()
 void TstManualPictures::takeEditor()
 {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QObject step; // the handler goes when this returns
+    modal::afterWaits(&step, [&] {
         shown = Form3->isVisible();
         if (!shown)
             return;

@@ -9,6 +9,8 @@
 #include "contractlist/listexport.h"
 #include "data/connection.h"
 #include "data/datamodule.h"
+#include "data/dataset.h"
+#include "data/datasetmodel.h"
 #include "widgets/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/modal.h"
@@ -67,6 +69,31 @@ const QByteArray ExpectedFile = "\xEF\xBB\xBF"
                                 "\"B-2\";\"Zeile1\nZeile2\";\"\";\"31.01.2026 14:30\";\"\"\r\n"
                                 "\"C-3\";\"nur\rCR und\nLF\";\"\";\"\";\"\"\r\n";
 
+// Copied cells of many rows: row r holds r, a text (with quotes and line
+// breaks now and then), a date that moves on by a day and some hours, an
+// amount, a flag, a NULL and stored bytes that are not all UTF-8.
+std::unique_ptr<ExportSnapshot> manyRows(int rows)
+{
+    auto s = std::make_unique<ExportSnapshot>();
+    s->header = {QStringLiteral("Nr."), QStringLiteral("Titel"), QStringLiteral("Ende"), QStringLiteral("Betrag"),
+                 QStringLiteral("WV"),  QStringLiteral("leer"),  QStringLiteral("Daten")};
+    s->columns = int(s->header.size());
+    const QDateTime start(QDate(1998, 3, 1), QTime(0, 0));
+    for (int r = 0; r < rows; ++r) {
+        s->cells.beginRow();
+        s->cells.addVariant(r);
+        s->cells.addVariant(r % 7 == 0 ? QStringLiteral("Vertrag \"%1\"\r\nZeile 2").arg(r)
+                                       : QStringLiteral("Vertrag Nr. %1 über Größe").arg(r));
+        s->cells.addVariant(r % 5 == 0 ? start.addDays(r) : start.addDays(r).addSecs(3600 * (r % 24) + 60 * (r % 60)));
+        s->cells.addVariant(r * 12.25 - 1000.0);
+        s->cells.addVariant(r % 3 == 0);
+        s->cells.addNull();
+        s->cells.addVariant(r % 11 == 0 ? QByteArray("ab\xFF") : QByteArray::number(r));
+        s->cells.endRow();
+    }
+    return s;
+}
+
 // While it lives, no file of the process may grow beyond `bytes`.
 class FileSizeLimit {
 public:
@@ -105,6 +132,9 @@ private slots:
     void exportThroughTheToolbar_data();
     void exportThroughTheToolbar();
     void hiddenAndMovedColumns();
+    void everyKindOfColumn();
+    void manyRowsInTheirOrder();
+    void failedWriteAfterTheFirstRows();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
     void cancelRestoresTheTimer_data();
@@ -280,6 +310,100 @@ void TstListExport::hiddenAndMovedColumns()
     QCOMPARE(m_run->dialogs().choosers().size(), 1);
     QTest::mouseClick(byName<QPushButton>(Form1, "btn_ExportOK"), Qt::LeftButton);
     QVERIFY(!byName<QFrame>(Form1, "pnl_export")->isVisible());
+}
+
+// A grid over the contracts with a column of every kind a dataset shows:
+// numbers, texts (quotes, line breaks, umlauts, NULL), dates with and
+// without a time, amounts, a lookup, calculated texts and flags. The file
+// made from the copied cells is the one their texts give, byte for byte.
+void TstListExport::everyKindOfColumn()
+{
+    m_run->prepare(
+        m_provider,
+        fixture(m_provider) << QStringLiteral(
+            "INSERT INTO Vertraege (VertragsID, VertragsNr, Vertragstitel, Vertragsart, VBegin, Kosten, CurID, "
+            "Wiedervorlage, Autoverlaengerung) VALUES (4, 'D-4', 'Größe € – Ähre', 4, '2026-01-01 00:00:30', "
+            "-0.5, 1, '2020-01-01 00:00:00', 1)"));
+    m_run->start();
+    QVERIFY(!Program.run.StartupPending);
+    if (!DM->VertragsArt->isActive())
+        DM->VertragsArt->open();
+    Dataset ds(QStringLiteral("export"), Dataset::Kind::Query, DM->ADOConnection1);
+    ds.setSql(QStringLiteral("Select * from Vertragstabelle order by VertragsID"));
+    ds.addLookupField(QStringLiteral("Art"), QStringLiteral("Vertragsart"), DM->VertragsArt, QStringLiteral("VAID"),
+                      QStringLiteral("Bezeichnung"));
+    ds.addCalculatedField(QStringLiteral("KostenFormatiert"), FieldType::Text, 15);
+    ds.addCalculatedField(QStringLiteral("ShowWV"), FieldType::Boolean);
+    ds.setOnCalcFields(&TDM::VTabelleCalcFields);
+    ds.open();
+    QCOMPARE(ds.recordCount(), 4);
+    DatasetModel model(&ds);
+    QList<DatasetModel::Column> columns;
+    for (const char *field : {"VertragsID", "Vertragstitel", "Bezeichnung", "Art", "VBegin", "VEnde", "Kosten",
+                              "KostenFormatiert", "ShowWV", "Autoverlaengerung", "Beschreibung"})
+        columns << DatasetModel::Column{QLatin1String(field), QLatin1String(field).left(4)};
+    model.setColumns(columns);
+    QTableView view;
+    view.setModel(&model);
+
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "\"Vert\";\"Vert\";\"Beze\";\"Art\";\"VBeg\";\"VEnd\";\"Kost\";\"Kost\";\"Show\";"
+        "\"Auto\";\"Besc\"\r\n"
+        "\"1\";\"Wartung \"\"Nord\"\"\";\"Müller; Söhne\";\"\";\"\";\"30.06.2026\";\"1.234,5\";"
+        "\"1234,50 EUR\";\"FALSE\";\"\";\"\"\r\n"
+        "\"2\";\"Zeile1\nZeile2\";\"\";\"\";\"\";\"31.01.2026 14:30\";\"\";\"\";\"FALSE\";\"\";\"\"\r\n"
+        "\"3\";\"nur\rCR und\nLF\";\"\";\"\";\"\";\"\";\"\";\"\";\"FALSE\";\"\";\"\"\r\n"
+        "\"4\";\"Größe € – Ähre\";\"\";\"Wartung\";\"01.01.2026 00:00\";\"\";\"-0,5\";"
+        "\"-0,50 EUR\";\"TRUE\";\"1\";\"\"\r\n";
+    const std::unique_ptr<ExportSnapshot> atOnce = ListExport::snapshot(&view);
+    QCOMPARE(ListExport::csv(atOnce->texts()), expected);
+    QCOMPARE(ListExport::csv(*atOnce), expected);
+    const QString file = m_dir.filePath(QStringLiteral("alle.csv"));
+    QCOMPARE(ListExport::writeCsv(file, *atOnce), QString());
+    QCOMPARE(fixtures::readFile(file), expected);
+}
+
+// Many rows are made in ranges at the same time; the file keeps their
+// order and is the one their texts give.
+void TstListExport::manyRowsInTheirOrder()
+{
+    const int rows = 20000;
+    const std::unique_ptr<ExportSnapshot> cells = manyRows(rows);
+    const QByteArray bytes = ListExport::csv(*cells);
+    QCOMPARE(bytes, ListExport::csv(cells->texts()));
+    // no field has a CR of its own: every CR ends a row, each row in its place
+    const QList<QByteArray> lines = bytes.split('\r');
+    QCOMPARE(lines.size(), rows + 2);
+    QVERIFY(lines.last() == "\n");
+    for (int r = 0; r < rows; ++r)
+        QVERIFY2(lines[r + 1].startsWith("\n\"" + QByteArray::number(r) + "\";"), lines[r + 1].constData());
+    const QString file = m_dir.filePath(QStringLiteral("viele.csv"));
+    QCOMPARE(ListExport::writeCsv(file, *cells), QString());
+    QCOMPARE(fixtures::readFile(file), bytes);
+}
+
+// The disk is full after the first rows: the export says why, and neither
+// a part of the new file nor a temporary file is left; the old one stays.
+void TstListExport::failedWriteAfterTheFirstRows()
+{
+    const std::unique_ptr<ExportSnapshot> cells = manyRows(20000);
+    const QString file = m_dir.filePath(QStringLiteral("liste.csv"));
+    fixtures::writeFile(file, "die alte Datei");
+    QString error;
+    {
+        FileSizeLimit limit(256 * 1024);
+        error = ListExport::writeCsv(file, *cells);
+    }
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(fixtures::readFile(file), QByteArray("die alte Datei"));
+    QCOMPARE(m_dir.entryList(QDir::Files), QStringList{QStringLiteral("liste.csv")});
+    QFile::remove(file);
+    {
+        FileSizeLimit limit(256 * 1024);
+        QVERIFY(!ListExport::writeCsv(file, *cells).isEmpty());
+    }
+    QCOMPARE(m_dir.entryList(QDir::Files), QStringList());
 }
 
 void TstListExport::failedWriteKeepsTheOldFile_data()

@@ -4,6 +4,7 @@
 // read, a delete and a refresh whose reload fails, the red colour of follow-ups due
 // today, the sort arrow, the filter bar's buttons, and the timer's interval.
 #include "tests/support/byname.h"
+#include "tests/support/modal.h"
 #include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/autorefresh.h"
@@ -347,7 +348,7 @@ void TstListInUse::sortArrowOnlyOnTheOrderedColumn()
     // moving columns in the column dialog: the arrow goes with its column
     clickHeader(title);
     QVERIFY(h->isSortIndicatorShown());
-    QTimer::singleShot(0, this, [&] {
+    modal::afterWaits(this, [&] {
         QListWidget *list = byName<QListWidget>(Form19, "lst_Columns");
         const QList<QListWidgetItem *> found =
             list->findItems(Form1->contractModel()->headerData(title, Qt::Horizontal).toString(), Qt::MatchExactly);

@@ -3,6 +3,7 @@
 // expiry list with its period boundaries, the list print, the print menu,
 // and the two dialogs as they look.
 #include "tests/support/byname.h"
+#include "tests/support/modal.h"
 #include "data/programstate.h"
 #include "app/tform1.h"
 #include "contractlist/contractreports.h"
@@ -205,7 +206,8 @@ void TstReports::startWith(int refreshSeconds, const QStringList &more)
 void TstReports::whileModal(QWidget *dialog, const std::function<void()> &open, const std::function<void()> &inside)
 {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QObject step; // the handler goes when this returns
+    modal::afterWaits(&step, [&] {
         shown = dialog->isVisible();
         if (shown)
             inside();

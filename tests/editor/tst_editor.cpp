@@ -6,6 +6,7 @@
 // auto-refresh while the editor is open, locks cleared or taken elsewhere,
 // a locked database during a save.
 #include "tests/support/byname.h"
+#include "tests/support/modal.h"
 #include "data/programstate.h"
 #include "app/tform1.h"
 #include "data/clock.h"
@@ -79,7 +80,8 @@ QString dateText(const QString &column, int id)
 bool whileOpen(const std::function<void()> &open, const std::function<void()> &inside)
 {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QObject step; // the handler goes when this returns
+    modal::afterWaits(&step, [&] {
         shown = Form3->isVisible();
         if (shown)
             inside();

@@ -100,7 +100,8 @@ int count(const QString &sql) { return value(sql).toInt(); }
 bool whileNewContract(const std::function<void()> &inside)
 {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    QObject step; // the handler goes when this returns
+    modal::afterWaits(&step, [&] {
         shown = Form3->isVisible();
         QApplication::setActiveWindow(Form3); // as the window manager does for a new window
         if (shown)

@@ -2,6 +2,8 @@
 // Driving a modal window in a test: the steps run once it shows, from the
 // event loop of its exec(); a window the steps left open is closed with
 // reject(), so that no test blocks on it.
+#include "data/dbworker.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -12,6 +14,20 @@
 #include <memory>
 
 namespace modal {
+
+// Runs fn from the event loop once the command under way has come to it
+// (after a zero timer), but never from the loop in which a statement waits
+// for the database (data/dbworker.h): there the command has not yet shown
+// what the test waits for. Only while context lives.
+inline void afterWaits(QObject *context, std::function<void()> fn)
+{
+    QTimer::singleShot(0, context, [context, fn = std::move(fn)]() mutable {
+        if (DbWorker::waiting())
+            afterWaits(context, std::move(fn));
+        else
+            fn();
+    });
+}
 
 // A handler waiting for the next modal dialog. It lives as long as this
 // object, which the step that registered it keeps: when the step ends
@@ -39,7 +55,7 @@ private:
 inline Pending onNextModal(std::function<void(QDialog *)> inside, bool *ran = nullptr)
 {
     Pending pending;
-    QTimer::singleShot(0, pending.context(), [inside = std::move(inside), ran] {
+    afterWaits(pending.context(), [inside = std::move(inside), ran] {
         auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!d)
             return;
@@ -60,7 +76,7 @@ inline bool whileShown(QDialog *dialog, const std::function<void()> &open, const
     bool shown = false;
     const QPointer<QDialog> guard(dialog);
     QObject step; // the handler goes when this returns
-    QTimer::singleShot(0, &step, [&] {
+    afterWaits(&step, [&] {
         if (!guard)
             return;
         shown = dialog->isVisible();
