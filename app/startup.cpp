@@ -135,9 +135,14 @@ void StartupSequence::connectDatabase()
         c->open();
     } catch (const DbError &e) {
         Program.run.DBConnectFailed = true;
-        // A file that is there but cannot be used says why; otherwise the
-        // reason is not shown and the dialog follows.
-        if (p.provider == Provider::SQLite)
+        // A file that is there but cannot be used says why, and a connect
+        // the user gave up on says so; otherwise the reason is not shown and
+        // the dialog follows.
+        if (e.text() == Connection::connectCancelledText())
+            m_connectProblem = QStringLiteral("Die Verbindung zur Datenbank wurde nicht hergestellt, weil der "
+                                              "Verbindungsaufbau abgebrochen wurde.\r\nBitte Datenbankverbindung "
+                                              "prüfen.");
+        else if (p.provider == Provider::SQLite)
             m_connectProblem = explained(p.database, DbError::detailOf(e.text()));
         else if (p.provider == Provider::SQLServer)
             m_connectProblem = Connection::odbcRefusal(p); // a value that cannot be sent

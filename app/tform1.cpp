@@ -11,6 +11,7 @@
 #include "contractlist/tform19.h"
 #include "data/datamodule.h"
 #include "data/dbconfig.h"
+#include "data/dberror.h"
 #include "data/paths.h"
 #include "editor/contracttemplates.h"
 #include "editor/lookuplists.h"
@@ -18,6 +19,7 @@
 #include "editor/tform3.h"
 #include "ui_TForm1.h"
 #include "users/useradministration.h"
+#include "widgets/dialogs.h"
 #include "widgets/opener.h"
 #include "widgets/printicon.h"
 
@@ -276,6 +278,9 @@ void TForm1::FormCloseQuery(bool &canClose)
     try {
         if (m_grid)
             m_grid->saveColumnLayout();
+    } catch (const DbError &e) {
+        dialogs::reportFailure(QStringLiteral("Die Spaltenanordnung der Vertragsliste konnte nicht gespeichert werden"),
+                               e.text(), dialogs::MsgKind::Warning);
     } catch (...) {
         QuorvantaApplication::reportCurrentException();
     }

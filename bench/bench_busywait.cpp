@@ -6,14 +6,21 @@
 //   a) against a MariaDB server of its own that stops answering (SIGSTOP)
 //      with the connection open,
 //   b) against a SQLite file another program holds locked,
+// and the whole program
+//   c) starting against that server stopped, and logging in (user login,
+//      "Anmelden" clicked) after it stopped, waited for and with
+//      "Abbrechen" clicked as the notice comes up,
 // each timed from the step until the busy notice comes up, and until the
 // step ends with its message; meanwhile the longest time the event loop is
 // held (a thread posts a call every 5 ms and notes how late it runs).
 // Targets: the notice after 1 s, the message within 15 s, the event loop
 // never held longer than 0.1 s. Printed as PASS or MISS; exits with 0.
 #include "bench/holdprobe.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/privatemariadb.h"
 #include "tests/support/testsupport.h"
+#include "app/tform1.h"
+#include "data/programstate.h"
 #include "data/busynotice.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -23,6 +30,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -41,14 +50,42 @@ struct Result {
     QString failure;
 };
 
-Result timeStep(BusyNoticeWidget &notice, const std::function<void()> &step)
+// Notes when the busy notice's box first comes up (also one made by
+// windows that do not exist yet when the step begins), and clicks its
+// "Abbrechen" then when asked to.
+class NoticeSeen : public QObject {
+public:
+    NoticeSeen(const QElapsedTimer &t, double &when, bool cancel) : m_t(t), m_when(when), m_cancel(cancel)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~NoticeSeen() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show || m_when >= 0 || o->objectName() != QLatin1String("busyNotice"))
+            return false;
+        m_when = double(m_t.nsecsElapsed()) / 1e9;
+        if (m_cancel)
+            if (auto *b = o->findChild<QPushButton *>(QStringLiteral("busyNoticeCancel")))
+                QMetaObject::invokeMethod(b, &QPushButton::click, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    const QElapsedTimer &m_t;
+    double &m_when;
+    bool m_cancel;
+};
+
+// The step's failure: its DbError's text, or the program's last message.
+Result timeStep(const std::function<void()> &step, bool cancel = false,
+                const std::function<QString()> &message = nullptr)
 {
     Result r;
     QElapsedTimer t;
-    const auto c = QObject::connect(&notice, &BusyNoticeWidget::shown, [&] {
-        if (r.notice < 0)
-            r.notice = double(t.nsecsElapsed()) / 1e9;
-    });
+    NoticeSeen seen(t, r.notice, cancel);
     HoldProbe probe;
     t.start();
     try {
@@ -58,7 +95,8 @@ Result timeStep(BusyNoticeWidget &notice, const std::function<void()> &step)
     }
     r.message = double(t.nsecsElapsed()) / 1e9;
     r.held = probe.stop();
-    QObject::disconnect(c);
+    if (message && r.failure.isEmpty())
+        r.failure = message();
     return r;
 }
 
@@ -120,11 +158,11 @@ int main(int argc, char **argv)
             std::printf("a) MariaDB server frozen with the connection open (read/write wait %d s, connect %d s)\n",
                         Connection::Timeouts.readWriteSeconds, Connection::Timeouts.connectSeconds);
             server.freeze();
-            print("   refresh", timeStep(notice, [&] { ds.reopen(true); }));
+            print("   refresh", timeStep([&] { ds.reopen(true); }));
             server.resume();
             ds.reopen(true); // connected again
             server.freeze();
-            print("   save", timeStep(notice, [&] { editStep(ds); }));
+            print("   save", timeStep([&] { editStep(ds); }));
             server.resume();
         }
     }
@@ -148,10 +186,51 @@ int main(int argc, char **argv)
         ds.open();
         std::printf("b) SQLite file held locked by another program (BEGIN EXCLUSIVE)\n");
         sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        print("   refresh", timeStep(notice, [&] { ds.reopen(true); }));
-        print("   save", timeStep(notice, [&] { editStep(ds); }));
+        print("   refresh", timeStep([&] { ds.reopen(true); }));
+        print("   save", timeStep([&] { editStep(ds); }));
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
+    }
+
+    // c) the program's start and login against a server that stopped
+    {
+        testsupport::PrivateMariaDb server;
+        if (!server.start()) {
+            std::printf("c) skipped: the private MariaDB server did not start (%s)\n", qPrintable(server.error()));
+        } else {
+            std::printf("c) the program, user login, against a MariaDB server frozen (SIGSTOP)\n");
+            const QStringList loginMode = {QStringLiteral("UPDATE optionen SET Login = 2, RefreshTime = 0")};
+            const auto lastMessage = [](fixtures::ProgramRun &run) {
+                return [&run] {
+                    const QStringList texts = run.dialogs().messageTexts();
+                    return texts.isEmpty() ? QStringLiteral("(no message)") : texts.last();
+                };
+            };
+            for (const bool cancel : {false, true}) {
+                fixtures::ProgramRun run;
+                run.prepareMariaDb(loginMode);
+                server.freeze();
+                print(cancel ? "   start, Abbrechen" : "   start (connect)",
+                      timeStep([&] { run.start(); }, cancel, lastMessage(run)));
+                server.resume();
+            }
+            for (const bool cancel : {false, true}) {
+                fixtures::ProgramRun run;
+                run.prepareMariaDb(loginMode);
+                run.start();
+                if (!Form1 || !Program.run.StartupPending) {
+                    std::printf("   login skipped: the program did not reach the login panel\n");
+                    break;
+                }
+                Form1->findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(QStringLiteral("Admin"));
+                Form1->findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("falsch"));
+                server.freeze();
+                print(cancel ? "   login, Abbrechen" : "   login (Anmelden)",
+                      timeStep([&] { Form1->findChild<QPushButton *>(QStringLiteral("BTN_Anmeldung"))->click(); },
+                               cancel, lastMessage(run)));
+                server.resume();
+            }
+        }
     }
     std::fflush(stdout);
     return 0;

@@ -178,10 +178,14 @@ void Vertragsverlaengerung(TDM &dm)
         q->close();
         writeExtensions(*dm.ADOConnection1, std::move(due));
     } catch (const DbError &e) {
+        q->close();
+        // Without a connection the next start step cannot read either: the
+        // start-up ends here with one message.
+        if (dm.ADOConnection1->isLost())
+            throw;
         // A database that may not be written (read-only, locked by another
         // program) still opens: the contracts stay as they are until a later
         // start can move them.
-        q->close();
         dialogs::reportFailure(QStringLiteral("Die fälligen Verträge konnten nicht verlängert werden"), e.text(),
                                dialogs::MsgKind::Warning);
     }
@@ -197,6 +201,11 @@ void CheckWV(TDM &dm, FilterBar &filterBar, QTabWidget *detailPages, const std::
     try {
         list->open();
     } catch (const DbError &e) {
+        // Without a connection the full list cannot be read either: one
+        // message, from the step that ran the check, rather than a second
+        // wait for the server.
+        if (dm.ADOConnection1->isLost())
+            throw;
         dialogs::reportFailure(QStringLiteral("Die Wiedervorlagen konnten nicht geprüft werden"), e.text(),
                                dialogs::MsgKind::Warning);
         filterBar.openFullList();

@@ -64,7 +64,9 @@ void Connection::onWorker(const std::function<void()> &work)
             return BusyNotice::serverText();
         return m_cancel->waitingOnLock() ? BusyNotice::lockedFileText() : BusyNotice::databaseText();
     };
-    if (m_params.provider != Provider::SQLServer && m_cancel->canCancel())
+    // a connect (also the one of a lost connection) can be given up on too
+    if (m_params.provider != Provider::SQLServer &&
+        (m_cancel->canCancel() || (StatementCancel::canCancelConnect(m_params.provider) && !isOpen())))
         waiting.cancel = [this] { m_cancel->cancel(); };
     m_cancel->reset();
     m_worker->call(work, waiting);
@@ -150,6 +152,7 @@ void Connection::open()
         case Provider::None: break;
         }
         d.setConnectOptions(dialect().connectOptions(Timeouts.connectSeconds, Timeouts.readWriteSeconds));
+        m_cancel->connecting(m_params);
         if (!d.open()) {
             failure = DbError::textOf(d.lastError(), m_params.provider, notOpened);
         } else {
@@ -168,11 +171,19 @@ void Connection::open()
                 sqlitereader::useExtendedResultCodes(d);
         }
     }
-    if (!failure.isNull() || !db().isOpen()) {
+    // "Abbrechen" during the connect: no connection, also when the server
+    // answered after all
+    const bool cancelled = m_cancel->cancelled();
+    if (!failure.isNull() || !db().isOpen() || cancelled) {
         close();
-        throw DbError(failure.isEmpty() ? notOpened : failure);
+        throw DbError(cancelled ? connectCancelledText() : failure.isEmpty() ? notOpened : failure);
     }
     m_cancel->attach(db(), m_params, SqliteLockWaitMs, qMin(Timeouts.connectSeconds, 2));
+}
+
+QString Connection::connectCancelledText()
+{
+    return QStringLiteral("Der Verbindungsaufbau wurde abgebrochen; es besteht keine Verbindung zur Datenbank.");
 }
 
 void Connection::requireOpen()
@@ -181,22 +192,26 @@ void Connection::requireOpen()
         return;
     if (!m_lost)
         throw DbError(QStringLiteral("Keine Datenbankverbindung."));
+    const DbError lost(QStringLiteral("Keine Datenbankverbindung."), m_params.provider, QString(), QString());
     try {
         open();
     } catch (const DbError &failure) {
         m_lost = true;
-        throw DbError::reconnectFailed(
-            DbError(QStringLiteral("Keine Datenbankverbindung."), m_params.provider, QString(), QString()), failure);
+        if (m_cancel->cancelled())
+            throw cancelled(lost, Repeat::Safe); // nothing was sent
+        throw DbError::reconnectFailed(lost, failure);
     }
 }
 
-void Connection::reconnect(const DbError &lost)
+void Connection::reconnect(const DbError &lost, Repeat repeat)
 {
     qCWarning(lcSqlFailure).noquote() << "connection to the server lost; connecting again";
     try {
         open();
     } catch (const DbError &failure) {
         m_lost = true;
+        if (m_cancel->cancelled())
+            throw cancelled(lost, lost.mayHaveRun() ? repeat : Repeat::Safe);
         throw DbError::reconnectFailed(lost, failure);
     }
 }
@@ -231,7 +246,7 @@ void Connection::run(const std::function<void()> &statement, Repeat repeat)
             throw;
         if (m_inTransaction)
             throw DbError::lostInTransaction(e);
-        reconnect(e);
+        reconnect(e, repeat);
         if (repeat == Repeat::NotTwice && e.mayHaveRun())
             throw DbError::lostWhileRunning(e);
     }

@@ -55,6 +55,8 @@ public:
     // file is an error (never a new empty file); a file that is no SQLite
     // database is detected here rather than at the first query.
     void open();
+    // The failure of open() given up with "Abbrechen" of the busy notice.
+    static QString connectCancelledText();
     void close();
     bool isOpen() const;
     // The connection to the server was lost and could not be opened again;
@@ -141,8 +143,9 @@ private:
     // Throws "Keine Datenbankverbindung." when the connection is closed,
     // unless it was lost: then it is opened again.
     void requireOpen();
-    // Opens the lost connection again, or throws DbError::reconnectFailed.
-    void reconnect(const DbError &lost);
+    // Opens the lost connection again, or throws DbError::reconnectFailed
+    // (given up with "Abbrechen": the failure of a cancelled `repeat`).
+    void reconnect(const DbError &lost, Repeat repeat = Repeat::Safe);
     // After the answer to COMMIT was lost: returns when the new connection
     // finds the transaction stored, throws otherwise (see commit()).
     void settleLostCommit(const DbError &lost, const std::vector<WriteCheck> &checks);

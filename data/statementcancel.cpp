@@ -8,9 +8,15 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 
 namespace {
@@ -74,6 +80,66 @@ bool killQuery(const QString &host, int port, const QString &user, const QString
     return done;
 }
 
+// The process's open sockets: descriptor and inode.
+std::set<std::pair<int, unsigned long long>> openSockets()
+{
+    std::set<std::pair<int, unsigned long long>> sockets;
+    DIR *dir = opendir("/dev/fd");
+    if (!dir)
+        return sockets;
+    while (const dirent *e = readdir(dir)) {
+        char *end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        struct stat st {};
+        if (end != e->d_name && *end == '\0' && fstat(int(fd), &st) == 0 && S_ISSOCK(st.st_mode))
+            sockets.emplace(int(fd), static_cast<unsigned long long>(st.st_ino));
+    }
+    closedir(dir);
+    return sockets;
+}
+
+// Whether the socket fd, new since the connect began, is the connect's:
+// connected to the MySQL server at host:port (a local server's socket file
+// for "localhost"), or a TCP socket still waiting for its connection to be
+// taken (a server that cannot be reached).
+bool ofTheConnect(int fd, const QString &host, int port)
+{
+    sockaddr_storage peer{};
+    socklen_t len = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &len) != 0) {
+        if (errno != ENOTCONN)
+            return false;
+        int type = 0, listening = 0;
+        socklen_t size = sizeof type;
+        sockaddr_storage own{};
+        socklen_t ownLen = sizeof own;
+        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+            return false;
+        size = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening)
+            return false;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLen) != 0)
+            return false;
+        // bound by connect() to a port of its own
+        if (own.ss_family == AF_INET)
+            return reinterpret_cast<const sockaddr_in &>(own).sin_port != 0;
+        if (own.ss_family == AF_INET6)
+            return reinterpret_cast<const sockaddr_in6 &>(own).sin6_port != 0;
+        return false;
+    }
+    const int wanted = port > 0 ? port : 3306;
+    switch (peer.ss_family) {
+    case AF_INET: return ntohs(reinterpret_cast<const sockaddr_in &>(peer).sin_port) == wanted;
+    case AF_INET6: return ntohs(reinterpret_cast<const sockaddr_in6 &>(peer).sin6_port) == wanted;
+    case AF_UNIX: return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+    default: return false;
+    }
+}
+
+// How long a cancel looks for the socket of a connect at most; the connect
+// itself ends earlier by its timeout.
+constexpr auto ConnectCancelBound = std::chrono::seconds(60);
+
 void *handleOf(const QSqlDatabase &db, const char *type)
 {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
@@ -84,8 +150,27 @@ void *handleOf(const QSqlDatabase &db, const char *type)
 
 } // namespace
 
+void StatementCancel::connecting(const ConnectionParams &params)
+{
+    if (!canCancelConnect(params.provider))
+        return;
+    std::lock_guard<std::mutex> lock(m_connect->mutex);
+    m_connect->underWay = true;
+    m_connect->host = params.server;
+    m_connect->port = params.port;
+    m_connect->before = openSockets();
+}
+
+void StatementCancel::connectOver()
+{
+    std::lock_guard<std::mutex> lock(m_connect->mutex);
+    m_connect->underWay = false;
+    m_connect->before.clear();
+}
+
 void StatementCancel::attach(const QSqlDatabase &db, const ConnectionParams &params, int lockWaitMs, int killSeconds)
 {
+    connectOver();
     const Provider provider = params.provider;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_provider = provider;
@@ -112,6 +197,7 @@ void StatementCancel::attach(const QSqlDatabase &db, const ConnectionParams &par
 
 void StatementCancel::detach()
 {
+    connectOver();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_sqlite)
         sqlite3_busy_handler(m_sqlite, nullptr, nullptr);
@@ -139,6 +225,30 @@ void StatementCancel::cancel()
     m_cancelled = true;
     if (m_sqlite)
         sqlite3_interrupt(m_sqlite);
+    {
+        std::lock_guard<std::mutex> connectLock(m_connect->mutex);
+        if (m_connect->underWay) {
+            // The connect's sockets are shut as soon as they are connected,
+            // until the connect is over; under the lock, so never one that
+            // the connect has closed and another has taken since.
+            std::thread([connect = m_connect] {
+                const auto until = std::chrono::steady_clock::now() + ConnectCancelBound;
+                while (std::chrono::steady_clock::now() < until) {
+                    {
+                        std::lock_guard<std::mutex> lock(connect->mutex);
+                        if (!connect->underWay)
+                            return;
+                        for (const auto &socket : openSockets())
+                            if (!connect->before.count(socket) &&
+                                ofTheConnect(socket.first, connect->host, connect->port))
+                                ::shutdown(socket.first, SHUT_RDWR);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }).detach();
+            return;
+        }
+    }
     if (m_socket->fd < 0)
         return;
     // Off the caller's thread: the server may not answer the second

@@ -9,16 +9,22 @@
 // the statement on the server (KILL QUERY, so that a statement waiting for
 // a lock is not carried out later), then the connection's socket is shut
 // down, which ends the wait also when the server no longer answers at all;
-// the server rolls back an open transaction. SQL Server: nothing (no
-// "Abbrechen").
+// the server rolls back an open transaction. While a MySQL/MariaDB
+// connection is still being made (connecting()), the sockets that the
+// connect opened are shut down, so that a server that cannot be reached or
+// takes the connection but never answers the login is given up on at once.
+// SQL Server: nothing (no "Abbrechen").
 //
-// attach() and detach() run on the thread that runs the statements;
-// cancel() may be called from any thread while a statement runs.
+// connecting(), attach() and detach() run on the thread that runs the
+// statements; cancel() may be called from any thread while a statement or
+// a connect runs.
 #include <QString>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "data/provider.h"
 
@@ -28,6 +34,9 @@ struct sqlite3;
 
 class StatementCancel {
 public:
+    // Before a connection with params opens (until attach() or detach()):
+    // cancel() then ends the connect, where canCancelConnect() says so.
+    void connecting(const ConnectionParams &params);
     // After the connection opened; lockWaitMs bounds the wait for a SQLite
     // lock, killSeconds the second connection's connect.
     void attach(const QSqlDatabase &db, const ConnectionParams &params, int lockWaitMs, int killSeconds);
@@ -36,6 +45,8 @@ public:
 
     // Whether cancel() can end a statement on the attached connection.
     bool canCancel() const;
+    // Whether cancel() can end a connect of provider (before it begins).
+    static bool canCancelConnect(Provider provider) { return provider == Provider::MySQL; }
     // Before each statement: nothing asked, no lock seen.
     void reset();
     void cancel();
@@ -62,6 +73,18 @@ private:
         int fd = -1;
     };
     std::shared_ptr<Socket> m_socket = std::make_shared<Socket>();
+    // A connect under way, shared with a cancel that waits for its socket:
+    // where it goes and the sockets open before it began (not under way
+    // once it is over).
+    struct Connect {
+        std::mutex mutex;
+        bool underWay = false;
+        QString host;
+        int port = 0;
+        std::set<std::pair<int, unsigned long long>> before; // descriptor, inode
+    };
+    std::shared_ptr<Connect> m_connect = std::make_shared<Connect>();
+    void connectOver();
     unsigned long m_threadId = 0;
     QString m_host, m_user, m_password;
     int m_port = 0;

@@ -103,19 +103,7 @@ void TstLostConnection::otherProgram(const QStringList &statements)
     }
 }
 
-QVariant TstLostConnection::serverValue(const QString &sql)
-{
-    QVariant v;
-    const QString name = QStringLiteral("tst_lostconnection_check");
-    {
-        QSqlDatabase db = testsupport::openMariaDb(name, m_db);
-        QSqlQuery q(db);
-        if (q.exec(sql) && q.next())
-            v = q.value(0);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return v;
-}
+QVariant TstLostConnection::serverValue(const QString &sql) { return fixtures::mariaDbValue(m_db, sql); }
 
 void TstLostConnection::killProgramsConnection()
 {

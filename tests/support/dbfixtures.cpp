@@ -85,6 +85,20 @@ void mariaDbExec(const QString &database, const QStringList &statements)
         conn, [&] { return testsupport::openMariaDb(conn, database); }, statements);
 }
 
+QVariant mariaDbValue(const QString &database, const QString &sql)
+{
+    QVariant v;
+    const QString name = QStringLiteral("fixtures_mariaDbValue");
+    {
+        QSqlDatabase db = testsupport::openMariaDb(name, database);
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            v = q.value(0);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return v;
+}
+
 QVariant dbValue(const QString &sql)
 {
     QSqlQuery q(DM->ADOConnection1->db());

@@ -35,6 +35,9 @@ void sqliteExec(const QString &file, const QStringList &statements);
 // The same on a database of the private MariaDB server, as another program
 // connected to it does.
 void mariaDbExec(const QString &database, const QStringList &statements);
+// The first column of the first row a query gives on such a connection;
+// invalid when it gives no row or fails.
+QVariant mariaDbValue(const QString &database, const QString &sql);
 
 // The first column of the first row a query on DM's connection gives; the
 // text "<none>" when it gives no row or fails.

@@ -60,6 +60,16 @@ bool sendAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
+// The bytes of a client packet that carry a statement's text: COM_QUERY,
+// COM_STMT_PREPARE, and COM_STMT_EXECUTE, whose values may hold the text
+// of a statement prepared on the server; empty for others.
+QByteArray statementText(const QByteArray &payload)
+{
+    if (payload.size() > 1 && (payload[0] == char(0x03) || payload[0] == char(0x16) || payload[0] == char(0x17)))
+        return payload.mid(1);
+    return QByteArray();
+}
+
 // Whether a whole client packet is COM_QUERY "COMMIT".
 bool isCommit(const QByteArray &payload)
 {
@@ -79,6 +89,20 @@ void closeLink(Link &l)
 } // namespace
 
 MySqlRelay::MySqlRelay(QString host, int port) : m_host(std::move(host)), m_serverPort(port) {}
+
+void MySqlRelay::silenceFrom(const QByteArray &text, int nth)
+{
+    std::lock_guard<std::mutex> lock(m_silenceMutex);
+    m_silenceText = text;
+    m_silenceCount = nth;
+}
+
+void MySqlRelay::speakAgain()
+{
+    std::lock_guard<std::mutex> lock(m_silenceMutex);
+    m_silenceText.clear();
+    m_silent = false;
+}
 
 MySqlRelay::~MySqlRelay()
 {
@@ -115,6 +139,17 @@ bool MySqlRelay::start()
     return true;
 }
 
+bool MySqlRelay::silencedBy(const QByteArray &payload)
+{
+    std::lock_guard<std::mutex> lock(m_silenceMutex);
+    if (m_silenceText.isEmpty() || !statementText(payload).contains(m_silenceText))
+        return false;
+    if (--m_silenceCount > 0)
+        return false;
+    m_silenceText.clear();
+    return true;
+}
+
 void MySqlRelay::run()
 {
     std::vector<Link> links;
@@ -133,7 +168,10 @@ void MySqlRelay::run()
         const size_t polled = links.size();
         if (fds[0].revents & POLLIN) {
             const int client = ::accept(m_listen, nullptr, nullptr);
-            if (client >= 0) {
+            if (client >= 0 && m_silent && !m_refuse && int(links.size()) < MaxConnections) {
+                // taken, never answered
+                links.push_back(Link{client, -1, {}, true, true});
+            } else if (client >= 0) {
                 const int server =
                     (m_refuse || int(links.size()) >= MaxConnections) ? -1 : connectTo(m_host, m_serverPort);
                 if (server < 0)
@@ -162,6 +200,13 @@ void MySqlRelay::run()
                             break;
                         const QByteArray packet = l.fromClient.left(4 + size);
                         l.fromClient.remove(0, 4 + size);
+                        if (silencedBy(packet.mid(4)))
+                            m_silent = true;
+                        if (m_silent) {
+                            for (Link &other : links)
+                                other.clientDone = other.serverDone = true;
+                            break;
+                        }
                         const Mode mode = m_mode;
                         if (mode != Mode::Forward && isCommit(packet.mid(4))) {
                             ++m_swallowed;
