@@ -46,10 +46,26 @@ void Dataset::resolveUpdateTarget(QString &table, QString &key) const
     key = m_kind == Kind::Table ? QString() : m_updateKey;
     if (key.isEmpty()) {
         m_conn->run([&] {
+            if (m_conn->provider() == Provider::SQLite) {
+                // The driver's own look at the table drops its failure: a
+                // file locked by another program would read as a table
+                // without a key.
+                QSqlQuery info(m_conn->db());
+                const QString sql = QStringLiteral("PRAGMA table_info(%1)").arg(m_conn->quoteIdentifier(table));
+                if (!info.exec(sql))
+                    throw m_conn->sqlError(info.lastError(), sql);
+                QStringList keys;
+                while (info.next())
+                    if (info.value(5).toInt() > 0)
+                        keys << info.value(1).toString();
+                if (keys.size() == 1)
+                    key = keys.first();
+                return;
+            }
             const QSqlIndex pk = m_conn->db().primaryIndex(table);
             if (pk.count() == 1) {
                 key = pk.fieldName(0);
-            } else if (pk.isEmpty() && m_conn->provider() != Provider::SQLite) {
+            } else if (pk.isEmpty()) {
                 // The driver keeps the reason to itself: a lost connection
                 // shows in a statement of our own.
                 QSqlQuery probe(m_conn->db());

@@ -145,6 +145,7 @@ private slots:
     void nothingElseStartsWhileAStatementWaits();
     void quickStatementsShowNothing();
     void changeStampDoesNotWaitForALockedFile();
+    void saveOnAFileLockedTooLongSaysSo();
 
     void silentServerEndsInAMessage_data();
     void silentServerEndsInAMessage();
@@ -404,6 +405,26 @@ void TstBusyNotice::changeStampDoesNotWaitForALockedFile()
     const changecounter::Stamp after = changecounter::read(*m_conn);
     QVERIFY(after.valid());
     QVERIFY(after != before);
+}
+
+// The lock outlasts the wait: the save says the file is locked (not that
+// the table has no key), keeps the row as typed, and stores it once later.
+void TstBusyNotice::saveOnAFileLockedTooLongSaysSo()
+{
+    openLite();
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.w));
+    FileLock other(m_file);
+    QVERIFY(other.hold());
+    m_since.start();
+    const QString failure = runStep(Step::Save, *m_ds);
+    QVERIFY2(failure.startsWith(QStringLiteral("Die Datenbank ist gerade durch einen anderen Zugriff gesperrt.")),
+             qPrintable(failure));
+    QCOMPARE(m_shownText, BusyNotice::lockedFileText());
+    other.release();
+    QCOMPARE(runStep(Step::Save, *m_ds), QString());
+    QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t where name = 'geändert'")), 1);
+    QCOMPARE(countWhere(m_conn->connectionName(), QStringLiteral("select count(*) from t")), 2);
 }
 
 void TstBusyNotice::silentServerEndsInAMessage_data()
