@@ -179,8 +179,10 @@ private:
     void startWith(int refreshSeconds, const QStringList &more = {});
     // Runs `inside` once the modal dialog opened by `open` shows.
     void whileModal(QWidget *dialog, const std::function<void()> &open, const std::function<void()> &inside);
-    // "Drucken" in the list-print dialog on `table`, with the busy notice
-    // coming up at once; onShown runs whenever it comes up or changes.
+    // Runs command with the busy notice coming up as soon as the window
+    // waits; onShown runs whenever it comes up or changes.
+    void withNotice(const std::function<void()> &command, const std::function<void(QFrame *)> &onShown);
+    // "Drucken" in the list-print dialog on `table`, withNotice().
     void printWithNotice(const ExportTable &table, const std::function<void(QFrame *)> &onShown);
     Provider m_provider;
     std::unique_ptr<Clock::Override> m_clock;
@@ -235,21 +237,31 @@ void TstReports::whileModal(QWidget *dialog, const std::function<void()> &open, 
     QVERIFY(!dialog->isVisible());
 }
 
-void TstReports::printWithNotice(const ExportTable &table, const std::function<void(QFrame *)> &onShown)
+void TstReports::withNotice(const std::function<void()> &command, const std::function<void(QFrame *)> &onShown)
 {
     BusyNoticeWidget notice;
     BusyNotice *before = BusyNotice::install(&notice);
-    const int delay = DbWorker::NoticeDelayMs;
-    DbWorker::NoticeDelayMs = 0;
+    const int delay = DbWorker::NoticeDelayMs, firstWait = DbWorker::FirstWaitMs;
+    DbWorker::NoticeDelayMs = DbWorker::FirstWaitMs = 0;
     connect(&notice, &BusyNoticeWidget::shown, this, onShown);
-    TForm25 *dlg = Form1->contractReports()->form25();
-    dlg->setTable(table);
-    whileModal(
-        dlg, [dlg] { dlg->exec(); },
-        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+    command();
     DbWorker::NoticeDelayMs = delay;
+    DbWorker::FirstWaitMs = firstWait;
     BusyNotice::install(before);
     QVERIFY(!notice.box());
+}
+
+void TstReports::printWithNotice(const ExportTable &table, const std::function<void(QFrame *)> &onShown)
+{
+    TForm25 *dlg = Form1->contractReports()->form25();
+    dlg->setTable(table);
+    withNotice(
+        [&] {
+            whileModal(
+                dlg, [dlg] { dlg->exec(); },
+                [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
+        },
+        onShown);
 }
 
 void TstReports::contractSheet_data()
@@ -750,25 +762,13 @@ void TstReports::listPrintLeavesTheWindowAnswering()
     const QString words = QStringLiteral("Wartung der Heizungsanlage und der Lüftung ").repeated(12);
     for (int r = 0; r < 4000; ++r)
         table.rows << QStringList{QString::number(r), words + QString::number(r)};
-    BusyNoticeWidget notice;
-    BusyNotice *before = BusyNotice::install(&notice);
-    const int delay = DbWorker::NoticeDelayMs;
-    DbWorker::NoticeDelayMs = 0;
     QStringList noticeTexts;
-    connect(&notice, &BusyNoticeWidget::shown, this,
-            [&noticeTexts](QFrame *box) { noticeTexts << byName<QLabel>(box, "busyNoticeText")->text(); });
-    TForm25 *dlg = Form1->contractReports()->form25();
-    dlg->setTable(table);
-    whileModal(
-        dlg, [dlg] { dlg->exec(); },
-        [&] { QTest::mouseClick(byName<QPushButton>(dlg, "AdvGlowButton1"), Qt::LeftButton); });
-    DbWorker::NoticeDelayMs = delay;
-    BusyNotice::install(before);
+    printWithNotice(table,
+                    [&noticeTexts](QFrame *box) { noticeTexts << byName<QLabel>(box, "busyNoticeText")->text(); });
     // the window ran its events while the list was laid out: the notice came up
     QVERIFY(!noticeTexts.isEmpty());
     QCOMPARE(noticeTexts.first(), QStringLiteral("Die Liste wird für den Druck aufbereitet …"));
-    QVERIFY(!notice.box());
-    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(Form1->contractReports()->form25()->result(), int(QDialog::Accepted));
     // and the preview got the same printout as a layout in one go
     QCOMPARE(m_printer->count(Request::Preview), 1);
     const Printout &p = m_printer->entries()[0].printout;
@@ -839,20 +839,11 @@ void TstReports::contractListLeavesTheWindowAnswering()
     startWith(
         0, {QStringLiteral("INSERT INTO Vertraege (VertragsNr, Vertragstitel) VALUES ") + rows.join(QLatin1Char(','))});
     QVERIFY(DM->VTabelle->recordCount() > 50000);
-    BusyNoticeWidget notice;
-    BusyNotice *before = BusyNotice::install(&notice);
-    const int delay = DbWorker::NoticeDelayMs, firstWait = DbWorker::FirstWaitMs;
-    DbWorker::NoticeDelayMs = DbWorker::FirstWaitMs = 0;
     QStringList noticeTexts;
-    connect(&notice, &BusyNoticeWidget::shown, this,
-            [&noticeTexts](QFrame *box) { noticeTexts << byName<QLabel>(box, "busyNoticeText")->text(); });
-    pickFromPrintMenu(Form1->Listedrucken1);
-    DbWorker::NoticeDelayMs = delay;
-    DbWorker::FirstWaitMs = firstWait;
-    BusyNotice::install(before);
+    withNotice([] { pickFromPrintMenu(Form1->Listedrucken1); },
+               [&noticeTexts](QFrame *box) { noticeTexts << byName<QLabel>(box, "busyNoticeText")->text(); });
     // the window ran its events while the pages were laid out
     QCOMPARE(noticeTexts.value(0), QStringLiteral("Die Liste wird für den Druck aufbereitet …"));
-    QVERIFY(!notice.box());
     // and the preview got the pages a layout in one go makes
     QCOMPARE(m_printer->count(Request::Preview), 1);
     const Printout &p = m_printer->entries()[0].printout;
